@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs every package the build, the tests and the demo need (Debian 12). Idempotent.
+set -euo pipefail
+PKGS=(
+  g++ cmake make pkg-config
+  libtinyxml-dev libjpeg-dev libgif-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libx11-dev libcanberra-dev
+  fonts-liberation2 fonts-dejavu-core
+  libgtest-dev libbenchmark-dev
+  xvfb xauth x11-apps x11-utils
+  dovecot-pop3d desktop-file-utils
+  clang-14 libclang-rt-14-dev
+  imagemagick
+)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,18 @@
+// Where a picture lands on a canvas for each wallpaper style: the one placement
+// rule that the wallpaper, the settings window's preview and the screen saver share.
+#pragma once
+
+#include "modules/gr32/Rect32.h"
+
+struct TPlacement {
+    enum EKind { Stretch, Fit, Center, Tile };
+    EKind Kind = Tile;
+    // Stretch and Fit: the rectangle the picture is stretched into. Center: the
+    // picture drawn unscaled at (Left, Top). Tile: copies from (0, 0).
+    TRect32 Rect;
+};
+
+// style is a CWallpaperStyleEx value; AUTO chooses by the area ratio of picture
+// and canvas, computed in single precision as the stored results depend on it.
+// Sizes must be positive.
+TPlacement PlacePicture(int pictureWidth, int pictureHeight, int canvasWidth, int canvasHeight, int style);

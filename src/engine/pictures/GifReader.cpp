@@ -1,0 +1,193 @@
+#include "engine/pictures/GifReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <gif_lib.h>
+
+namespace {
+
+constexpr TColor32 kBlack = 0xFF000000u;
+
+struct MemoryInput {
+    const uint8_t* data;
+    size_t size;
+    size_t position;
+};
+
+int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int length)
+{
+    auto* input = static_cast<MemoryInput*>(gif->UserData);
+    if (length <= 0) return 0;
+    const size_t count = std::min(size_t(length), input->size - input->position);
+    std::memcpy(buffer, input->data + input->position, count);
+    input->position += count;
+    return int(count);
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const
+    {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
+
+using ColourTable = std::array<TColor32, 256>;
+
+TColor32 ToColor32(const GifColorType& colour)
+{
+    return kBlack | uint32_t(colour.Red) << 16 | uint32_t(colour.Green) << 8 | colour.Blue;
+}
+
+// Reads one extension record to its end; a graphic control block sets the
+// transparent index of the image that follows.
+bool ReadExtension(GifFileType* gif, int& transparentIndex)
+{
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] == 4) {
+        GraphicsControlBlock control{};
+        if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+            transparentIndex = control.TransparentColor;
+    }
+    while (block)
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+    return true;
+}
+
+// Advances to the first image and reads its descriptor.
+bool ReadFirstImageDesc(GifFileType* gif, int& transparentIndex)
+{
+    for (;;) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &record) == GIF_ERROR) return false;
+        if (record == IMAGE_DESC_RECORD_TYPE) return DGifGetImageDesc(gif) == GIF_OK;
+        if (record != EXTENSION_RECORD_TYPE) return false;
+        if (!ReadExtension(gif, transparentIndex)) return false;
+    }
+}
+
+TColor32 BackgroundColour(const GifFileType* gif)
+{
+    const ColorMapObject* map = gif->SColorMap;
+    const int index = gif->SBackGroundColor;
+    if (!map || !map->Colors || index < 0 || index >= std::min(map->ColorCount, 256))
+        return kBlack;
+    return ToColor32(map->Colors[index]);
+}
+
+ColourTable BuildColourTable(const ColorMapObject& map, int transparentIndex, TColor32 background)
+{
+    ColourTable table;
+    table.fill(kBlack);
+    const int count = std::min(map.ColorCount, 256);
+    for (int i = 0; i < count; ++i) table[size_t(i)] = ToColor32(map.Colors[i]);
+    if (transparentIndex >= 0 && transparentIndex < 256) table[size_t(transparentIndex)] = background;
+    return table;
+}
+
+struct Canvas {
+    int width = 0;
+    int height = 0;
+};
+
+Canvas ScreenCanvas(const GifFileType* gif)
+{
+    const GifImageDesc& frame = gif->Image;
+    Canvas canvas;
+    canvas.width = gif->SWidth > 0 ? gif->SWidth : frame.Left + frame.Width;
+    canvas.height = gif->SHeight > 0 ? gif->SHeight : frame.Top + frame.Height;
+    return canvas;
+}
+
+// The image rows in the order they are stored: straight, or in the four
+// interlace passes.
+std::vector<int> StoredRowOrder(int height, bool interlaced)
+{
+    std::vector<int> rows;
+    rows.reserve(size_t(height));
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y) rows.push_back(y);
+        return rows;
+    }
+    static constexpr int kStart[] = {0, 4, 2, 1};
+    static constexpr int kStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = kStart[pass]; y < height; y += kStep[pass]) rows.push_back(y);
+    return rows;
+}
+
+void PutFrameRow(const GifPixelType* line, int frameRow, const GifImageDesc& frame,
+                 const ColourTable& table, TBitmap32& picture)
+{
+    const int y = frame.Top + frameRow;
+    if (y >= picture.Height() || frame.Left >= picture.Width()) return;
+    const int count = std::min(frame.Width, picture.Width() - frame.Left);
+    TColor32* out = picture.ScanLine(y) + frame.Left;
+    for (int x = 0; x < count; ++x) out[x] = table[line[x]];
+}
+
+bool DecodeFrame(GifFileType* gif, const ColourTable& table, TBitmap32& picture)
+{
+    const GifImageDesc& frame = gif->Image;
+    if (frame.Width <= 0 || frame.Height <= 0) return true;
+    std::vector<GifPixelType> line(size_t(frame.Width));
+    // Rows of a plain frame below the picture need not be decoded.
+    const int wanted = frame.Interlace ? frame.Height
+                                       : std::clamp(picture.Height() - frame.Top, 0, frame.Height);
+    const std::vector<int> order = StoredRowOrder(frame.Height, frame.Interlace);
+    for (int i = 0; i < wanted; ++i) {
+        if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return false;
+        PutFrameRow(line.data(), order[size_t(i)], frame, table, picture);
+    }
+    return true;
+}
+
+void FillPicture(TBitmap32& picture, TColor32 colour)
+{
+    for (int y = 0; y < picture.Height(); ++y)
+        std::fill_n(picture.ScanLine(y), picture.Width(), colour);
+}
+
+bool DecodeFirstFrame(GifFileType* gif, TBitmap32& picture)
+{
+    int transparentIndex = NO_TRANSPARENT_COLOR;
+    if (!ReadFirstImageDesc(gif, transparentIndex)) return false;
+    const GifImageDesc& frame = gif->Image;
+    const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+    if (!map || !map->Colors) return false;
+
+    const Canvas canvas = ScreenCanvas(gif);
+    if (canvas.width <= 0 || canvas.height <= 0
+        || int64_t(canvas.width) * canvas.height > kMaxPicturePixels)
+        return false;
+    if (!picture.SetSize(canvas.width, canvas.height)) return false;
+
+    const TColor32 background = BackgroundColour(gif);
+    FillPicture(picture, background);
+    return DecodeFrame(gif, BuildColourTable(*map, transparentIndex, background), picture);
+}
+
+} // namespace
+
+bool ReadGifPicture(const uint8_t* data, size_t size, TBitmap32& target)
+{
+    if (!data) return false;
+    try {
+        MemoryInput input{data, size, 0};
+        int error = 0;
+        GifHandle gif(DGifOpen(&input, ReadFromMemory, &error));
+        if (!gif) return false;
+        TBitmap32 picture;
+        if (!DecodeFirstFrame(gif.get(), picture)) return false;
+        return target.Assign(picture.ToQImage());
+    } catch (...) {
+        return false;
+    }
+}

@@ -1,0 +1,94 @@
+#include "engine/pictures/Gr32Utils.h"
+
+#include "engine/pictures/PictureFile.h"
+
+#include <algorithm>
+
+namespace {
+
+CGr32Utils* g_instance = nullptr;
+
+// Deletes the instance when the program ends.
+struct Finaliser {
+    ~Finaliser() { CGr32Utils::ReleaseInstance(); }
+} g_finaliser;
+
+} // namespace
+
+namespace gr32blend {
+
+void DrawBase(TBitmap32& base, TBitmap32& target)
+{
+    base.DrawMode = dmBlend;
+    // Blending a bitmap over itself leaves it as it is.
+    if (&target == &base) return;
+    target.SetSize(base.Width(), base.Height());
+    target.Clear(Color32(0, 0, 0));
+    base.DrawTo(target, target.BoundsRect());
+}
+
+void AlphaFromIntensity(TBitmap32& overlay)
+{
+    TColor32* pixel = overlay.Bits();
+    const int64_t count = int64_t(overlay.Width()) * overlay.Height();
+    for (int64_t i = 0; i < count; ++i)
+        pixel[i] = SetAlpha(pixel[i], uint8_t(255 - Intensity(pixel[i])));
+}
+
+void DrawOverlay(TBitmap32& overlay, TBitmap32& target, unsigned masterAlpha)
+{
+    overlay.DrawMode = dmBlend;
+    overlay.MasterAlpha = uint8_t(std::min(masterAlpha, 255u));
+    overlay.DrawTo(target, target.BoundsRect());
+}
+
+} // namespace gr32blend
+
+CGr32Utils* CGr32Utils::GetInstance()
+{
+    if (!g_instance) g_instance = new CGr32Utils;
+    return g_instance;
+}
+
+void CGr32Utils::ReleaseInstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+bool CGr32Utils::LoadImageFile(const std::string& fileName, TBitmap32& target, bool quality)
+{
+    return LoadPictureFile(fileName, target, quality, TBitmapFiles::PlainOrCompressed);
+}
+
+void CGr32Utils::BlendBitmaps(TBitmap32& base, TBitmap32& overlay, TBitmap32& target,
+                              unsigned masterAlpha)
+{
+    if (&target == &overlay) {
+        // Sizing the target would lose the overlay; blend from a copy.
+        TBitmap32 separate(overlay);
+        BlendBitmaps(base, separate, target, masterAlpha);
+        return;
+    }
+    gr32blend::DrawBase(base, target);
+    overlay.ResetAlpha();
+    gr32blend::DrawOverlay(overlay, target, masterAlpha);
+}
+
+void CGr32Utils::BlendBitmapsByIntensity(TBitmap32& base, TBitmap32& overlay, TBitmap32& target,
+                                         unsigned masterAlpha)
+{
+    if (&target == &overlay) {
+        TBitmap32 separate(overlay);
+        BlendBitmapsByIntensity(base, separate, target, masterAlpha);
+        return;
+    }
+    gr32blend::DrawBase(base, target);
+    gr32blend::AlphaFromIntensity(overlay);
+    gr32blend::DrawOverlay(overlay, target, masterAlpha);
+}
+
+void CGr32Utils::ToGrayscale(TBitmap32& source, TBitmap32& target)
+{
+    ColorToGrayscale(target, source);
+}

@@ -1,0 +1,125 @@
+#include "engine/pictures/PictureFile.h"
+
+#include "engine/pictures/BmpReader.h"
+#include "engine/pictures/GifReader.h"
+#include "engine/pictures/JpegReader.h"
+#if __has_include("engine/pictures/MetafileReader.h")
+#include "engine/pictures/MetafileReader.h"
+#define TEMP_HAVE_METAFILE 1
+#endif
+#include "engine/pictures/PcxReader.h"
+#include "engine/pictures/UniBmp.h"
+#include "platform/Conversions.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum class TPictureFormat { Unknown, Bitmap, Jpeg, Metafile, Gif, Pcx };
+
+struct TExtensionFormat {
+    const char* extension;
+    TPictureFormat format;
+};
+
+constexpr TExtensionFormat kExtensionFormats[] = {
+    {".BMP", TPictureFormat::Bitmap},   {".DIB", TPictureFormat::Bitmap},
+    {".JPG", TPictureFormat::Jpeg},     {".JPEG", TPictureFormat::Jpeg},
+    {".WMF", TPictureFormat::Metafile}, {".EMF", TPictureFormat::Metafile},
+    {".GIF", TPictureFormat::Gif},      {".PCX", TPictureFormat::Pcx},
+};
+
+TPictureFormat FormatOfFile(const std::string& fileName)
+{
+    const std::string extension = platform::UpperCase(platform::ExtractFileExt(fileName));
+    for (const TExtensionFormat& entry : kExtensionFormats)
+        if (extension == entry.extension) return entry.format;
+    return TPictureFormat::Unknown;
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0) close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+bool ReadAll(int fd, std::vector<uint8_t>& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = read(fd, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return false;
+        if (count == 0) break;  // the file shrank while it was read
+        done += size_t(count);
+    }
+    bytes.resize(done);
+    return true;
+}
+
+bool Decode(TPictureFormat format, const std::vector<uint8_t>& bytes, TBitmap32& target,
+            bool bestQuality, TBitmapFiles bitmapFiles)
+{
+    const uint8_t* data = bytes.data();
+    const size_t size = bytes.size();
+    switch (format) {
+    case TPictureFormat::Bitmap:
+        return bitmapFiles == TBitmapFiles::PlainOrCompressed
+                   ? ReadUniBitmapPicture(data, size, target)
+                   : ReadBmpPicture(data, size, target);
+    case TPictureFormat::Jpeg:
+        return ReadJpegPicture(data, size, target, bestQuality);
+    case TPictureFormat::Metafile:
+#ifdef TEMP_HAVE_METAFILE
+        return ReadMetafilePicture(data, size, target);
+#else
+        return false;
+#endif
+    case TPictureFormat::Gif:
+        return ReadGifPicture(data, size, target);
+    case TPictureFormat::Pcx:
+        return ReadPcxPicture(data, size, target);
+    case TPictureFormat::Unknown:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes)
+{
+    const FileDescriptor file(open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status {};
+    if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    if (status.st_size < 0 || uint64_t(status.st_size) > kMaxPictureFileSize) return false;
+    bytes.assign(size_t(status.st_size), 0);
+    return ReadAll(file.Get(), bytes);
+}
+
+bool LoadPictureFile(const std::string& fileName, TBitmap32& target, bool bestQuality,
+                     TBitmapFiles bitmapFiles)
+{
+    try {
+        const TPictureFormat format = FormatOfFile(fileName);
+        if (format == TPictureFormat::Unknown) return false;
+        std::vector<uint8_t> bytes;
+        if (!ReadWholeFile(fileName, bytes)) return false;
+        return Decode(format, bytes, target, bestQuality, bitmapFiles);
+    } catch (...) {
+        return false;
+    }
+}

@@ -1,0 +1,26 @@
+// Picture files by extension: the one place that knows which extensions the
+// programs read and which reader serves each.
+#pragma once
+
+#include "modules/gr32/Bitmap32.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Larger files are refused before they are read.
+constexpr uint64_t kMaxPictureFileSize = uint64_t(512) << 20;
+
+// How .bmp and .dib files are read: either also the compressed bitmap
+// containers, or plain device-independent bitmaps only.
+enum class TBitmapFiles { PlainOrCompressed, PlainOnly };
+
+// The whole content of a regular file of at most kMaxPictureFileSize bytes.
+bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes);
+
+// Loads the picture by the upper-cased extension of fileName: .BMP/.DIB,
+// .JPG/.JPEG (bestQuality chooses the decoder's quality over its speed),
+// .WMF/.EMF, .GIF, .PCX. False, with the target unchanged, for any other
+// extension, a file that cannot be read and bad data. Never throws.
+bool LoadPictureFile(const std::string& fileName, TBitmap32& target, bool bestQuality,
+                     TBitmapFiles bitmapFiles);

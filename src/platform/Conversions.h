@@ -1,0 +1,47 @@
+// Text and number conversions with the exact rules the stored files rely on.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+// The error every conversion and file routine of the platform layer raises.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ConvertError : public Error {
+public:
+    using Error::Error;
+};
+
+// Leading blanks skipped, an optional sign, then decimal digits or "$", "0x", "x"
+// and hexadecimal digits, and nothing after them. Decimal must fit 32 bits signed;
+// hexadecimal may use all 32 bits and wraps ("$FFFFFFFF" is -1).
+bool TryStrToInt(const std::string& text, int32_t& value);
+// As TryStrToInt; raises ConvertError "'<text>' is not a valid integer value".
+int32_t StrToInt(const std::string& text);
+
+// "True" or "False" in any case, or a number ("." as decimal point): zero is false.
+bool TryStrToBool(const std::string& text, bool& value);
+// As TryStrToBool; raises ConvertError "'<text>' is not a valid boolean value".
+bool StrToBool(const std::string& text);
+// "True" or "False".
+std::string BoolToStr(bool value);
+
+std::string IntToStr(int64_t value);
+
+// ASCII upper-casing: only a to z change.
+std::string UpperCase(const std::string& text);
+// ASCII comparison without regard to case.
+bool SameText(const std::string& a, const std::string& b);
+// Removes bytes up to 0x20 at both ends.
+std::string Trim(const std::string& text);
+
+// Dot and what follows the last dot of the file name part; empty when none.
+std::string ExtractFileExt(const std::string& path);
+
+} // namespace platform

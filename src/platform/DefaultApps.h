@@ -1,0 +1,27 @@
+// The desktop's default programs for address schemes ("mailto", "http"), read from
+// the XDG mimeapps.list files and the programs' desktop entries.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The command of the default program for "x-scheme-handler/<scheme>" in the form a
+// Windows "shell\open\command" value has (see ExecToCommandLine); empty when no
+// default is set or no desktop entry of the ones named is installed.
+//
+// The mimeapps.list files are read in the order of the XDG rules: in
+// $XDG_CONFIG_HOME, each of $XDG_CONFIG_DIRS, $XDG_DATA_HOME/applications and each
+// of $XDG_DATA_DIRS/applications, in each folder "<desktop>-mimeapps.list" for the
+// names of $XDG_CURRENT_DESKTOP before "mimeapps.list". The first listed program
+// whose desktop entry is found in an "applications" folder of $XDG_DATA_HOME or
+// $XDG_DATA_DIRS wins. Entries marked Hidden count as not installed.
+std::string FindDefaultSchemeCommand(const std::string& scheme);
+
+// A desktop entry's Exec value as a Windows command line: the program in double
+// quotes, then the arguments, quoted where they hold blanks or quotes; the field
+// codes for files and addresses (%u %U %f %F) become %1, the other field codes are
+// dropped and %% becomes %. "firefox --new-window %u" gives "\"firefox\" --new-window %1".
+std::string ExecToCommandLine(const std::string& exec);
+
+} // namespace platform

@@ -1,0 +1,40 @@
+// The file that holds one root key of the registry.
+#pragma once
+
+#include "platform/Registry.h"
+#include "platform/RegistryFile.h"
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+class CRegistryStore {
+public:
+    explicit CRegistryStore(RootKey root) : root_(root) {}
+
+    // $XDG_CONFIG_HOME/dalto/registry/ (default ~/.config/dalto/registry/).
+    static std::string Folder();
+    // Folder() + "HKEY_CURRENT_USER.reg" and so on.
+    std::string FilePath() const;
+
+    // The store as the file holds it now; a missing file is an empty store. The key
+    // "Control Panel\desktop" of HKEY_CURRENT_USER is always there. Raises
+    // RegistryError StoreFailure when the file exists but cannot be read.
+    CRegistryFile Load() const;
+
+    // Holding an exclusive lock on the lock file beside the store, reads the file
+    // afresh, applies change and replaces the file atomically (mode 0600), so
+    // concurrent changes by other processes are kept. A file that held lines which
+    // did not read is first copied to FilePath() + ".corrupt". Raises RegistryError
+    // StoreFailure when the store cannot be read or written; the file is then unchanged.
+    void Update(const std::function<void(CRegistryFile&)>& change) const;
+
+private:
+    CRegistryFile ParseWithDefaults(const std::string& text) const;
+    std::string ReadText() const;
+
+    RootKey root_;
+};
+
+} // namespace platform

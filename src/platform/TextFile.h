@@ -1,0 +1,39 @@
+// Whole-file reads with a size limit, and saves that never leave a half-written file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+
+namespace platform {
+
+// No file larger than this is ever read into memory.
+constexpr size_t kMaxFileReadSize = 16u * 1024u * 1024u;
+
+// Reads the bytes of a regular file, unchanged. False with a reason when the file
+// cannot be opened or read, is no regular file, or is larger than maxSize.
+bool LoadBytesFromFile(const std::string& path, std::string& bytes, std::string& reason,
+                       size_t maxSize = kMaxFileReadSize);
+
+// Reads a text file whole and gives its lines, whatever ended them (CR LF, lone CR,
+// lone LF), each followed by CR LF, the last one included. An empty file gives "".
+// Raises Error "Cannot open file <path>" when the file cannot be opened, and Error
+// with its own text when it cannot be read or is larger than kMaxFileReadSize.
+std::string LoadStringFromFile(const std::string& path);
+
+// Splits text into lines at CR LF, lone CR and lone LF and joins them with CR LF
+// after every line.
+std::string NormalizeLineBreaks(const std::string& text);
+
+// Writes bytes to a temporary file in the folder of path, flushes it to disk and
+// renames it over path, which gets the given permission bits. On any failure the
+// temporary file is removed, path keeps its old content, and the result is false
+// with the reason in reason.
+bool SaveStringToFileAtomically(const std::string& path, const std::string& bytes, mode_t mode,
+                                std::string& reason);
+
+// Creates the folder and every missing parent with the given permission bits (an
+// existing folder keeps its own). True when the folder exists afterwards.
+bool ForceDirectories(const std::string& path, mode_t mode);
+
+} // namespace platform

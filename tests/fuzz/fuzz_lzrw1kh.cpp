@@ -1,0 +1,32 @@
+// Decompresses arbitrary bytes as one block, into a full and into a short
+// buffer, and checks that compressing the bytes gives them back.
+#include "engine/pictures/Lzrw1kh.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // Exactly sized buffers, so that the sanitizer sees any write past them.
+    std::vector<uint8_t> output(CLzrw1kh::kBlockSize);
+    std::vector<uint8_t> shortOutput(size % 64);
+    size_t produced = 0;
+    CLzrw1kh::Decompression(data, size, output.data(), output.size(), produced);
+    CLzrw1kh::Decompression(data, size, shortOutput.data(), shortOutput.size(), produced);
+
+    const size_t length = std::min(size, CLzrw1kh::kBlockSize);
+    std::vector<uint8_t> input(data, data + length);
+    std::vector<uint8_t> block(CLzrw1kh::kBufferSize);
+    CLzrw1kh codec;
+    const uint16_t blockLength = codec.Compression(input.data(), block.data(), length);
+    if (blockLength > length + 1) std::abort();
+    block.resize(blockLength);
+    if (!CLzrw1kh::Decompression(block.data(), block.size(), output.data(), output.size(), produced))
+        std::abort();
+    if (produced != length || !std::equal(input.begin(), input.end(), output.begin())) std::abort();
+    return 0;
+}

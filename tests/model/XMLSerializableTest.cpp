@@ -1,0 +1,287 @@
+// The load and save rules every settings class shares, checked on a small class
+// that uses each kind of field.
+#include "model/TimeUnit.h"
+#include "model/XMLFieldSerializable.h"
+#include "model/XMLRecordSet.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CSampleChild : public AXMLFieldSerializable {
+public:
+    int32_t A = 1;
+    CSampleChild() : AXMLFieldSerializable("Child", EVersionRule::Absent) {}
+    void SetDefaults() { SetFieldDefaults(); }
+
+protected:
+    void DescribeFields(CXMLFields& fields) override { fields.AttrInt("A", A, 1); }
+};
+
+class CSample : public AXMLFieldSerializable {
+public:
+    std::string Name;
+    int32_t Count = 0;
+    bool On = false;
+    TColor Back = 0;
+    CTimeUnit Unit;
+    CSampleChild Child;
+
+    CSample() : AXMLFieldSerializable("Sample", EVersionRule::Required) { SetFieldDefaults(); }
+
+protected:
+    void DescribeFields(CXMLFields& fields) override
+    {
+        fields.Text("Name", Name, "Default")
+            .Int("Count", Count, 7)
+            .Bool("On", On, true)
+            .Color("Back", Back, 0xC08000)
+            .Enum("Unit", Unit, CTimeUnit::DAY)
+            .Nested("Child", Child, [this] { Child.SetDefaults(); });
+    }
+};
+
+// A record whose two fields are element fields, to show what a set load carries over.
+class CPair : public AXMLFieldSerializable {
+public:
+    std::string Key, Other;
+    CPair() : AXMLFieldSerializable("Pair", EVersionRule::Absent) { SetFieldDefaults(); }
+    void Assign(const CPair& other)
+    {
+        Key = other.Key;
+        Other = other.Other;
+    }
+
+protected:
+    void DescribeFields(CXMLFields& fields) override { fields.Text("Key", Key, "").Text("Other", Other, "-"); }
+};
+
+class CPairSet : public AXMLRecordSet<CPair> {
+public:
+    CPairSet() : AXMLRecordSet("PairSet") {}
+
+protected:
+    bool HasKey(const CPair& record) const override { return !record.Key.empty(); }
+};
+
+std::string Doc(const std::string& children, const std::string& version = " Version=\"1\"")
+{
+    return "<Sample" + version + ">" + children + "</Sample>";
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+struct TempDir {
+    fs::path path = fs::temp_directory_path() / ("dalto-xml-" + std::to_string(::getpid()));
+    TempDir() { fs::create_directories(path); }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+} // namespace
+
+TEST(XMLSerializable, RefusedDocumentsLeaveTheObjectAndSayWhy)
+{
+    struct Case {
+        std::string text, error;
+        bool prefixOnly = false;
+    } cases[] = {
+        {"", "Parse XML error:\nError document empty."},
+        {"   \r\n ", "Parse XML error:\nError document empty."},
+        {"<!-- only a comment -->", "Wrong type of feed in XML."},
+        {"<sample Version=\"1\"/>", "Wrong type of feed in XML."},
+        {Doc("", ""), "Can't load XML of version: "},
+        {Doc("", " Version=\"1.0\""), "Can't load XML of version: 1.0"},
+        {Doc("", " Version=\" 1\""), "Can't load XML of version:  1"},
+        {Doc("<Name>x</Name"), "Parse XML error:\n", true},
+    };
+    for (const Case& c : cases) {
+        CSample sample;
+        sample.Name = "kept";
+        EXPECT_FALSE(sample.LoadFromXMLString(c.text)) << c.text;
+        EXPECT_EQ(sample.Name, "kept") << c.text;
+        // The parser's own description follows the fixed prefix.
+        const std::string& error = sample.GetErrMsg();
+        EXPECT_EQ(c.prefixOnly ? error.substr(0, c.error.size()) : error, c.error) << c.text;
+    }
+}
+
+TEST(XMLSerializable, EachFieldConvertsOnItsOwn)
+{
+    struct Case {
+        std::string children;
+        std::string name;
+        int32_t count;
+        bool on;
+        TColor back;
+        int32_t unit;
+    } cases[] = {
+        // A document with the root alone changes nothing.
+        {"", "was", 3, false, 0x123456, CTimeUnit::WEEK},
+        {"<Name>  two   words </Name><Count>-12</Count><On>TRUE</On><Back>0080C0</Back><Unit>minute</Unit>",
+         "two words", -12, true, 0xC08000, CTimeUnit::MINUTE},
+        // Elements without text take the defaults, the enumeration included.
+        {"<Name></Name><Count/><On/><Back/><Unit/>", "Default", 7, true, 0xC08000, CTimeUnit::DAY},
+        // Bad text: numbers and bools their default, colour white, enumeration unchanged.
+        {"<Count>abc</Count><On>yes</On><Back>12345</Back><Unit>DAYS</Unit>", "was", 7, true, 0xFFFFFF,
+         CTimeUnit::WEEK},
+        // Child names match without regard to case; a repeated field is applied twice.
+        {"<NAME>a</NAME><name>b</name><count>$10</count>", "b", 16, false, 0x123456, CTimeUnit::WEEK},
+    };
+    for (const Case& c : cases) {
+        CSample sample;
+        sample.Name = "was";
+        sample.Count = 3;
+        sample.On = false;
+        sample.Back = 0x123456;
+        sample.Unit.value = CTimeUnit::WEEK;
+        ASSERT_TRUE(sample.LoadFromXMLString("<?xml version=\"1.0\"?><!-- c -->" + Doc(c.children)))
+            << c.children;
+        EXPECT_EQ(sample.Name, c.name) << c.children;
+        EXPECT_EQ(sample.Count, c.count) << c.children;
+        EXPECT_EQ(sample.On, c.on) << c.children;
+        EXPECT_EQ(sample.Back, c.back) << c.children;
+        EXPECT_EQ(sample.Unit.value, c.unit) << c.children;
+    }
+}
+
+TEST(XMLSerializable, NestedObjectRefusingItsElementKeepsItsValues)
+{
+    CSample sample;
+    sample.Child.A = 5;
+    ASSERT_TRUE(sample.LoadFromXMLString(Doc("<child A=\"9\"/><Count>1</Count>")));
+    EXPECT_EQ(sample.Child.A, 5);
+    EXPECT_EQ(sample.Count, 1);
+    ASSERT_TRUE(sample.LoadFromXMLString(Doc("<Child A=\"9\" Version=\"1\"/>")));
+    EXPECT_EQ(sample.Child.A, 5);
+    EXPECT_EQ(sample.Child.GetErrMsg(), "Can't load XML of version: 1");
+    ASSERT_TRUE(sample.LoadFromXMLString(Doc("<Child A=\"x\" Version=\"\"/>")));
+    EXPECT_EQ(sample.Child.A, 1);
+}
+
+TEST(XMLSerializable, RoundTripKeepsLineBreaksAndSpecialCharacters)
+{
+    CSample sample;
+    sample.Name = "line one\r\nline \"two\" & <three> 'x'\t\xE9";
+    sample.Count = -2147483647 - 1;
+    sample.On = false;
+    CSample copy;
+    ASSERT_TRUE(copy.LoadFromXMLString(sample.SaveToXMLString()));
+    EXPECT_EQ(copy.Name, sample.Name);
+    EXPECT_EQ(copy.Count, sample.Count);
+    EXPECT_FALSE(copy.On);
+    EXPECT_EQ(copy.SaveToXMLString(), sample.SaveToXMLString());
+}
+
+TEST(XMLSerializable, StringFormIsCompact)
+{
+    CSample sample;
+    sample.Name = "";
+    EXPECT_EQ(sample.SaveToXMLString(),
+              "<Sample Version=\"1\"><Name></Name><Count>7</Count><On>True</On><Back>0080C0</Back>"
+              "<Unit>DAY</Unit><Child A=\"1\" /></Sample>");
+}
+
+TEST(XMLSerializable, FileFormUsesCrLfAndFourSpacesWithoutFinalLineBreak)
+{
+    TempDir dir;
+    CSample sample;
+    const fs::path file = dir.path / "s.xml";
+    ASSERT_TRUE(sample.SaveToXMLFile(file.string()));
+    EXPECT_EQ(ReadFile(file),
+              "<Sample Version=\"1\">\r\n    <Name>Default</Name>\r\n    <Count>7</Count>\r\n"
+              "    <On>True</On>\r\n    <Back>0080C0</Back>\r\n    <Unit>DAY</Unit>\r\n"
+              "    <Child A=\"1\" />\r\n</Sample>");
+    CSample loaded;
+    loaded.Count = 0;
+    ASSERT_TRUE(loaded.LoadFromXMLFile(file.string()));
+    EXPECT_EQ(loaded.Count, 7);
+}
+
+TEST(XMLSerializable, FileFailuresKeepOldTextsAndFiles)
+{
+    TempDir dir;
+    CSample sample;
+    EXPECT_FALSE(sample.LoadFromXMLFile((dir.path / "missing.xml").string()));
+    EXPECT_EQ(sample.GetErrMsg(), "LoadFromXMLFile exception:\nCannot open file " + (dir.path / "missing.xml").string());
+    // A later success does not clear the text; a save into a missing folder leaves it too.
+    ASSERT_TRUE(sample.LoadFromXMLString(Doc("")));
+    EXPECT_FALSE(sample.SaveToXMLFile((dir.path / "no" / "such" / "s.xml").string()));
+    EXPECT_EQ(sample.GetErrMsg().rfind("LoadFromXMLFile exception:\n", 0), 0u);
+}
+
+TEST(XMLSerializable, HostileDocumentsAreParseErrors)
+{
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<a>";
+    CSample sample;
+    EXPECT_FALSE(sample.LoadFromXMLString(deep));
+    EXPECT_EQ(sample.GetErrMsg().rfind("Parse XML error:\n", 0), 0u);
+
+    std::string huge = Doc("<Name>" + std::string(AXMLSerializable::kMaxDocumentBytes, 'x') + "</Name>");
+    EXPECT_FALSE(sample.LoadFromXMLString(huge));
+    EXPECT_EQ(sample.GetErrMsg().rfind("Parse XML error:\n", 0), 0u);
+
+    // Attributes and comments holding angle brackets do not count as nesting.
+    std::string shallow = "<Sample Version=\"1\" x=\"<<<<\"><!--" + std::string(300, '<') + "--></Sample>";
+    EXPECT_TRUE(sample.LoadFromXMLString(shallow));
+}
+
+TEST(XMLRecordSet, LoadCarriesFieldsOverAndDropsRecordsWithoutKey)
+{
+    CPairSet set;
+    set.Add(CPair());
+    const std::string text =
+        "<PairSet Version=\"1\">"
+        "<Pair><Key>a</Key><Other>x</Other></Pair>"
+        "<Pair><Key>b</Key></Pair>"          // takes Other from the record before it
+        "<pair><Key>c</Key></pair>"          // another element name: skipped
+        "<Pair Version=\"2\"><Key>d</Key></Pair>"
+        "<Pair><Key></Key></Pair>"           // empty key: dropped
+        "</PairSet>";
+    ASSERT_TRUE(set.LoadFromXMLString(text));
+    ASSERT_EQ(set.GetCount(), 2);
+    EXPECT_EQ(set.GetAt(0)->Key, "a");
+    EXPECT_EQ(set.GetAt(1)->Key, "b");
+    EXPECT_EQ(set.GetAt(1)->Other, "x");
+    EXPECT_EQ(set.GetAt(2), nullptr);
+    EXPECT_EQ(set.GetAt(-1), nullptr);
+
+    // A refused version keeps the records.
+    EXPECT_FALSE(set.LoadFromXMLString("<PairSet Version=\"2\"/>"));
+    EXPECT_EQ(set.GetCount(), 2);
+
+    CPairSet copy;
+    ASSERT_TRUE(copy.LoadFromXMLString(set.SaveToXMLString()));
+    EXPECT_EQ(copy.SaveToXMLString(), set.SaveToXMLString());
+}
+
+TEST(XMLRecordSet, OwnershipOperations)
+{
+    CPairSet set;
+    EXPECT_FALSE(set.AddOwned(nullptr));
+    auto* owned = new CPair;
+    owned->Key = "k";
+    EXPECT_TRUE(set.AddOwned(owned));
+    EXPECT_EQ(set.GetAt(0), owned);
+    std::unique_ptr<CPair> clone(set.CloneAt(0));
+    ASSERT_NE(clone, nullptr);
+    clone->Key = "changed";
+    EXPECT_EQ(set.GetAt(0)->Key, "k");
+    set.DeleteAt(1);
+    set.DeleteAt(-1);
+    EXPECT_EQ(set.GetCount(), 1);
+    set.DeleteAt(0);
+    EXPECT_EQ(set.GetCount(), 0);
+}

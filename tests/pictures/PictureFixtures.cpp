@@ -1,0 +1,285 @@
+#include "PictureFixtures.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+
+namespace picturefixtures {
+
+namespace {
+
+void PutU16(Bytes& out, uint32_t value)
+{
+    out.push_back(uint8_t(value));
+    out.push_back(uint8_t(value >> 8));
+}
+
+void PutU32(Bytes& out, uint32_t value)
+{
+    PutU16(out, value & 0xFFFF);
+    PutU16(out, value >> 16);
+}
+
+uint8_t RedOf(TColor32 c) { return uint8_t(c >> 16); }
+uint8_t GreenOf(TColor32 c) { return uint8_t(c >> 8); }
+uint8_t BlueOf(TColor32 c) { return uint8_t(c); }
+
+void PutHeader(Bytes& out, const BmpSpec& spec)
+{
+    PutU32(out, spec.headerSize);
+    if (spec.headerSize == 12) {
+        PutU16(out, uint32_t(spec.width));
+        PutU16(out, uint32_t(spec.height));
+        PutU16(out, 1);
+        PutU16(out, spec.bitCount);
+        return;
+    }
+    PutU32(out, uint32_t(spec.width));
+    PutU32(out, uint32_t(spec.height));
+    PutU16(out, 1);
+    PutU16(out, spec.bitCount);
+    PutU32(out, spec.compression);
+    PutU32(out, uint32_t(spec.pixels.size()));
+    PutU32(out, 2835);
+    PutU32(out, 2835);
+    PutU32(out, spec.colorsUsed);
+    PutU32(out, 0);
+    // The masks lie inside the longer headers and follow the 40-byte one.
+    if (spec.headerSize > 40 || spec.compression == 3)
+        for (uint32_t mask : spec.masks) PutU32(out, mask);
+    const size_t headerEnd = 14 + spec.headerSize;
+    while (out.size() < headerEnd) out.push_back(0);
+}
+
+} // namespace
+
+Picture PictureOf(const TBitmap32& bitmap)
+{
+    Picture picture{bitmap.Width(), bitmap.Height(), {}};
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x) picture.pixels.push_back(bitmap.ScanLine(y)[x]);
+    return picture;
+}
+
+TBitmap32 BitmapOf(const Picture& picture)
+{
+    TBitmap32 bitmap;
+    bitmap.SetSize(picture.width, picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) bitmap.ScanLine(y)[x] = picture.At(x, y);
+    return bitmap;
+}
+
+Picture BlockPicture(int blocksWide, int blocksHigh, int blockSize,
+                     const std::vector<TColor32>& colours)
+{
+    Picture picture{blocksWide * blockSize, blocksHigh * blockSize, {}};
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const size_t block = size_t(y / blockSize * blocksWide + x / blockSize);
+            picture.pixels.push_back(colours[block % colours.size()]);
+        }
+    return picture;
+}
+
+Bytes BmpFile(const BmpSpec& spec)
+{
+    Bytes out = {'B', 'M'};
+    PutU32(out, 0);  // file size, patched below
+    PutU32(out, 0);
+    PutU32(out, 0);  // pixel offset, patched below
+    PutHeader(out, spec);
+    for (uint32_t colour : spec.palette) {
+        out.push_back(uint8_t(colour));
+        out.push_back(uint8_t(colour >> 8));
+        out.push_back(uint8_t(colour >> 16));
+        if (spec.headerSize != 12) out.push_back(0);
+    }
+    const uint32_t offBits = spec.offBits >= 0 ? uint32_t(spec.offBits) : uint32_t(out.size());
+    out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+    const uint32_t fileSize = uint32_t(out.size());
+    for (int i = 0; i < 4; ++i) {
+        out[size_t(2 + i)] = uint8_t(fileSize >> (8 * i));
+        out[size_t(10 + i)] = uint8_t(offBits >> (8 * i));
+    }
+    return out;
+}
+
+Bytes PaddedRows(const std::vector<Bytes>& rows)
+{
+    Bytes out;
+    for (const Bytes& row : rows) {
+        out.insert(out.end(), row.begin(), row.end());
+        for (size_t i = row.size(); i % 4; ++i) out.push_back(0);
+    }
+    return out;
+}
+
+Bytes Bmp24File(const Picture& picture)
+{
+    std::vector<Bytes> rows;
+    for (int y = picture.height - 1; y >= 0; --y) {
+        Bytes row;
+        for (int x = 0; x < picture.width; ++x) {
+            const TColor32 c = picture.At(x, y);
+            row.insert(row.end(), {BlueOf(c), GreenOf(c), RedOf(c)});
+        }
+        rows.push_back(row);
+    }
+    BmpSpec spec;
+    spec.width = picture.width;
+    spec.height = picture.height;
+    spec.pixels = PaddedRows(rows);
+    return BmpFile(spec);
+}
+
+namespace {
+
+Bytes SamplesOf(const Picture& picture, JpegKind kind, int y)
+{
+    Bytes row;
+    for (int x = 0; x < picture.width; ++x) {
+        const TColor32 c = picture.At(x, y);
+        const uint8_t r = RedOf(c), g = GreenOf(c), b = BlueOf(c);
+        switch (kind) {
+        case JpegKind::Grey:
+            row.push_back(r);
+            break;
+        case JpegKind::CmykAdobe:  // inverted inks: 255 is none
+            row.insert(row.end(), {r, g, b, 255});
+            break;
+        case JpegKind::CmykPlain:
+            row.insert(row.end(), {uint8_t(255 - r), uint8_t(255 - g), uint8_t(255 - b), 0});
+            break;
+        default:
+            row.insert(row.end(), {r, g, b});
+        }
+    }
+    return row;
+}
+
+} // namespace
+
+Bytes JpegFile(const Picture& picture, JpegKind kind, int quality)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(picture.width);
+    info.image_height = JDIMENSION(picture.height);
+    const bool cmyk = kind == JpegKind::CmykAdobe || kind == JpegKind::CmykPlain;
+    info.input_components = kind == JpegKind::Grey ? 1 : cmyk ? 4 : 3;
+    info.in_color_space = kind == JpegKind::Grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    if (kind == JpegKind::Progressive) jpeg_simple_progression(&info);
+    if (kind == JpegKind::CmykPlain) info.write_Adobe_marker = FALSE;
+    jpeg_start_compress(&info, TRUE);
+    for (int y = 0; y < picture.height; ++y) {
+        Bytes row = SamplesOf(picture, kind, y);
+        JSAMPROW pointer = row.data();
+        jpeg_write_scanlines(&info, &pointer, 1);
+    }
+    jpeg_finish_compress(&info);
+    Bytes out(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return out;
+}
+
+size_t JpegFrameSizeOffset(const Bytes& jpeg)
+{
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) return i + 5;
+    throw std::runtime_error("no frame marker");
+}
+
+namespace {
+
+int WriteToBytes(GifFileType* gif, const GifByteType* data, int length)
+{
+    auto* out = static_cast<Bytes*>(gif->UserData);
+    out->insert(out->end(), data, data + length);
+    return length;
+}
+
+struct ColourMap {
+    explicit ColourMap(const std::vector<uint32_t>& colours)
+    {
+        if (colours.empty()) return;
+        std::vector<GifColorType> entries;
+        for (uint32_t c : colours)
+            entries.push_back({GifByteType(c >> 16), GifByteType(c >> 8), GifByteType(c)});
+        map = GifMakeMapObject(int(entries.size()), entries.data());
+        if (!map) throw std::runtime_error("colour map size is no power of two");
+    }
+    ~ColourMap() { GifFreeMapObject(map); }
+    ColorMapObject* map = nullptr;
+};
+
+std::vector<int> StorageOrder(int height, bool interlaced)
+{
+    std::vector<int> rows;
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y) rows.push_back(y);
+        return rows;
+    }
+    const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = start[pass]; y < height; y += step[pass]) rows.push_back(y);
+    return rows;
+}
+
+void Check(int result, const char* what)
+{
+    if (result != GIF_OK) throw std::runtime_error(what);
+}
+
+} // namespace
+
+Bytes GifFile(const GifSpec& spec)
+{
+    Bytes out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, WriteToBytes, &error);
+    if (!gif) throw std::runtime_error("EGifOpen");
+    const ColourMap global(spec.globalMap);
+    const ColourMap local(spec.localMap);
+    EGifSetGifVersion(gif, true);
+    Check(EGifPutScreenDesc(gif, spec.screenWidth, spec.screenHeight, 8, spec.background,
+                            global.map),
+          "screen");
+    if (spec.transparent >= 0) {
+        GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, spec.transparent};
+        GifByteType extension[4];
+        const size_t length = EGifGCBToExtension(&control, extension);
+        Check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension), "control");
+    }
+    Check(EGifPutImageDesc(gif, spec.left, spec.top, spec.width, spec.height, spec.interlaced,
+                           local.map),
+          "image");
+    for (int y : StorageOrder(spec.height, spec.interlaced)) {
+        std::vector<GifPixelType> line(spec.indices.begin() + y * spec.width,
+                                       spec.indices.begin() + (y + 1) * spec.width);
+        Check(EGifPutLine(gif, line.data(), spec.width), "line");
+    }
+    Check(EGifCloseFile(gif, &error), "close");
+    return out;
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+} // namespace picturefixtures

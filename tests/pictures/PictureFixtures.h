@@ -1,0 +1,85 @@
+// Small pictures made in code for the reader and loader tests: bitmap files
+// written byte by byte, JPEG and GIF files made by libjpeg's and giflib's own
+// encoders.
+#pragma once
+
+#include "modules/gr32/Bitmap32.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace picturefixtures {
+
+using Bytes = std::vector<uint8_t>;
+
+// Opaque colours of the test pictures.
+constexpr TColor32 kRed = 0xFFFF0000u;
+constexpr TColor32 kGreen = 0xFF00FF00u;
+constexpr TColor32 kBlue = 0xFF0000FFu;
+constexpr TColor32 kWhite = 0xFFFFFFFFu;
+constexpr TColor32 kBlack = 0xFF000000u;
+constexpr TColor32 kGrey = 0xFF808080u;
+constexpr TColor32 kYellow = 0xFFFFFF00u;
+constexpr TColor32 kCyan = 0xFF00FFFFu;
+
+// ARGB pixels, top row first.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<TColor32> pixels;
+
+    TColor32 At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+Picture PictureOf(const TBitmap32& bitmap);
+TBitmap32 BitmapOf(const Picture& picture);
+// A picture of blocks x blocks-high squares of blockSize pixels, each of one
+// colour taken in turn from colours.
+Picture BlockPicture(int blocksWide, int blocksHigh, int blockSize,
+                     const std::vector<TColor32>& colours);
+
+// The fields of a bitmap file; the writer lays them out as the format does.
+struct BmpSpec {
+    uint32_t headerSize = 40;  // 12 (core), 40, 56, 108, 124
+    int32_t width = 0;
+    int32_t height = 0;        // negative: rows stored top-down
+    uint16_t bitCount = 24;
+    uint32_t compression = 0;
+    uint32_t colorsUsed = 0;
+    std::vector<uint32_t> palette;  // 0x00RRGGBB
+    std::array<uint32_t, 3> masks{}; // red, green, blue; written for compression 3
+    Bytes pixels;                    // in file order
+    int64_t offBits = -1;            // -1: right after the colour table
+};
+Bytes BmpFile(const BmpSpec& spec);
+// Rows of bytes, each padded to a multiple of four bytes.
+Bytes PaddedRows(const std::vector<Bytes>& rows);
+// A plain 24-bit bottom-up bitmap file of the picture.
+Bytes Bmp24File(const Picture& picture);
+
+enum class JpegKind { Rgb, Grey, Progressive, CmykAdobe, CmykPlain };
+Bytes JpegFile(const Picture& picture, JpegKind kind, int quality = 95);
+// Offset of the first start-of-frame marker's height field.
+size_t JpegFrameSizeOffset(const Bytes& jpeg);
+
+struct GifSpec {
+    int screenWidth = 0;
+    int screenHeight = 0;
+    int background = 0;
+    std::vector<uint32_t> globalMap;  // 0x00RRGGBB; a power of two entries, or none
+    std::vector<uint32_t> localMap;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool interlaced = false;
+    int transparent = -1;
+    std::vector<uint8_t> indices;     // width x height, top row first
+};
+Bytes GifFile(const GifSpec& spec);
+
+void WriteFile(const std::string& path, const Bytes& bytes);
+
+} // namespace picturefixtures

@@ -1,0 +1,298 @@
+#include "platform/Registry.h"
+#include "platform/RegistryStore.h"
+#include "platform/TextFile.h"
+
+#include "TestFolders.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace platform;
+using platform_test::ReadBytes;
+using platform_test::ScopedEnv;
+using platform_test::TempFolder;
+using platform_test::WriteBytes;
+
+namespace {
+
+const char* const kDaltoKey = "Software\\Morvale\\Dalto";
+const char* const kLauncherKey = "Software\\Morvale\\Dalto\\CommandLauncher";
+
+// Every test gets an empty store of its own, and no desktop defaults.
+class RegistryTest : public testing::Test {
+protected:
+    std::string StoreFile(const char* root = "HKEY_CURRENT_USER") const
+    {
+        return folder_.Path() + "/config/dalto/registry/" + root + ".reg";
+    }
+
+    TempFolder folder_;
+    ScopedEnv configHome_{"XDG_CONFIG_HOME", folder_.Path() + "/config"};
+    ScopedEnv configDirs_{"XDG_CONFIG_DIRS", folder_.Path() + "/etc"};
+    ScopedEnv dataHome_{"XDG_DATA_HOME", folder_.Path() + "/data"};
+    ScopedEnv dataDirs_{"XDG_DATA_DIRS", folder_.Path() + "/usr"};
+};
+
+RegistryFailure FailureOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const RegistryError& error) {
+        EXPECT_FALSE(std::string(error.what()).empty());
+        return error.Failure();
+    }
+    ADD_FAILURE() << "no RegistryError raised";
+    return RegistryFailure::StoreFailure;
+}
+
+mode_t FileMode(const std::string& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+} // namespace
+
+TEST_F(RegistryTest, StoreFollowsXdgConfigHome)
+{
+    EXPECT_EQ(CRegistryStore::Folder(), folder_.Path() + "/config/dalto/registry/");
+    EXPECT_EQ(CRegistryStore(RootKey::HKEY_LOCAL_MACHINE).FilePath(), StoreFile("HKEY_LOCAL_MACHINE"));
+}
+
+TEST_F(RegistryTest, FreshStoreHasOnlyTheDesktopKey)
+{
+    CRegistry registry;
+    EXPECT_TRUE(registry.OpenKey(RootKey::HKEY_CURRENT_USER, "\\Control Panel\\desktop\\", false));
+    EXPECT_TRUE(registry.OpenKeyReadOnly(RootKey::HKEY_CURRENT_USER, "control panel\\DESKTOP"));
+    EXPECT_FALSE(registry.OpenKey(RootKey::HKEY_CURRENT_USER, kDaltoKey, false));
+    EXPECT_FALSE(registry.HasOpenKey());
+    EXPECT_FALSE(registry.OpenKeyReadOnly(RootKey::HKEY_LOCAL_MACHINE, kDaltoKey));
+    EXPECT_FALSE(registry.OpenKeyReadOnly(RootKey::HKEY_LOCAL_MACHINE, "Control Panel\\desktop"));
+    EXPECT_FALSE(registry.OpenKey(RootKey::HKEY_CURRENT_USER, "Software\\\\Morvale", true));
+    // Looking creates nothing.
+    EXPECT_FALSE(CRegistry::KeyExists(RootKey::HKEY_CURRENT_USER, kDaltoKey));
+    EXPECT_EQ(::access(StoreFile().c_str(), F_OK), -1);
+}
+
+TEST_F(RegistryTest, WrittenValuesReadBackInAnotherInstance)
+{
+    {
+        CRegistry writer;
+        ASSERT_TRUE(writer.OpenKey(RootKey::HKEY_CURRENT_USER, kLauncherKey, true));
+        writer.WriteDateTime("LastImgChgDateTime", 37987.5);
+        writer.WriteDateTime("LastPvbChgDateTime", -1.25);
+        writer.WriteInteger("LastChgImgIndex", 7);
+        writer.WriteInteger("LastChgPvbIndex", -2);
+        writer.WriteString("Text", std::string("line 1\r\nline \"2\"=\\\0end", 23));
+        writer.WriteString("", "default");
+        writer.WriteBinaryData("Bytes", {0x00, 0xFF, 0x0A});
+    }
+    CRegistry reader;
+    ASSERT_TRUE(reader.OpenKey(RootKey::HKEY_CURRENT_USER, "SOFTWARE\\morvale\\dalto\\commandlauncher", false));
+    EXPECT_EQ(reader.ReadDateTime("lastimgchgdatetime"), 37987.5);
+    EXPECT_EQ(reader.ReadDateTime("LastPvbChgDateTime"), -1.25);
+    EXPECT_EQ(reader.ReadInteger("LASTCHGIMGINDEX"), 7);
+    EXPECT_EQ(reader.ReadInteger("LastChgPvbIndex"), -2);
+    EXPECT_EQ(reader.ReadString("Text"), std::string("line 1\r\nline \"2\"=\\\0end", 23));
+    EXPECT_EQ(reader.ReadString(""), "default");
+    EXPECT_EQ(reader.ReadBinaryData("Bytes"), (std::vector<uint8_t>{0x00, 0xFF, 0x0A}));
+    EXPECT_EQ(reader.GetValueNames(), (std::vector<std::string>{"LastImgChgDateTime", "LastPvbChgDateTime",
+                                                                "LastChgImgIndex", "LastChgPvbIndex", "Text", "",
+                                                                "Bytes"}));
+    EXPECT_TRUE(CRegistry::KeyExists(RootKey::HKEY_CURRENT_USER, "Software\\Morvale"));
+    EXPECT_FALSE(CRegistry::KeyExists(RootKey::HKEY_LOCAL_MACHINE, kLauncherKey));
+}
+
+TEST_F(RegistryTest, DateTimeIsStoredAsEightLittleEndianBytes)
+{
+    CRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(RootKey::HKEY_CURRENT_USER, kLauncherKey, true));
+    registry.WriteDateTime("LastImgChgDateTime", 1.0);
+    EXPECT_EQ(registry.GetDataType("LastImgChgDateTime"), RegDataType::Binary);
+    EXPECT_EQ(registry.ReadBinaryData("LastImgChgDateTime"),
+              (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
+}
+
+TEST_F(RegistryTest, ReadFailuresAreToldApart)
+{
+    CRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(RootKey::HKEY_CURRENT_USER, kLauncherKey, true));
+    registry.WriteString("LastChgImgIndex", "1");
+    registry.WriteInteger("Number", 1);
+    registry.WriteBinaryData("Seven", std::vector<uint8_t>(7));
+    registry.WriteBinaryData("Nine", std::vector<uint8_t>(9));
+
+    struct Case {
+        const char* what;
+        std::function<void()> read;
+        RegistryFailure failure;
+    };
+    const std::vector<Case> cases = {
+        {"missing integer", [&] { registry.ReadInteger("LastChgPvbIndex"); }, RegistryFailure::ValueMissing},
+        {"missing date-time", [&] { registry.ReadDateTime("LastImgChgDateTime"); }, RegistryFailure::ValueMissing},
+        {"missing binary", [&] { registry.ReadBinaryData("Nothing"); }, RegistryFailure::ValueMissing},
+        {"missing type", [&] { registry.GetDataType("Nothing"); }, RegistryFailure::ValueMissing},
+        {"missing raw data", [&] { registry.ReadRawData("Nothing"); }, RegistryFailure::ValueMissing},
+        {"integer stored as string", [&] { registry.ReadInteger("LastChgImgIndex"); }, RegistryFailure::WrongType},
+        {"string stored as integer", [&] { registry.ReadString("Number"); }, RegistryFailure::WrongType},
+        {"date-time stored as integer", [&] { registry.ReadDateTime("Number"); }, RegistryFailure::WrongType},
+        {"date-time of 7 bytes", [&] { registry.ReadDateTime("Seven"); }, RegistryFailure::WrongSize},
+        {"date-time of 9 bytes", [&] { registry.ReadDateTime("Nine"); }, RegistryFailure::WrongSize},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FailureOf(c.read), c.failure) << c.what;
+
+    EXPECT_EQ(registry.ReadString("Missing"), "");
+    EXPECT_FALSE(registry.ValueExists("Missing"));
+    registry.CloseKey();
+    EXPECT_EQ(FailureOf([&] { registry.ReadString("Number"); }), RegistryFailure::KeyNotOpen);
+    EXPECT_EQ(FailureOf([&] { registry.ValueExists("Number"); }), RegistryFailure::KeyNotOpen);
+}
+
+TEST_F(RegistryTest, WritesNeedAWritableOpenKey)
+{
+    CRegistry registry;
+    EXPECT_EQ(FailureOf([&] { registry.WriteString("TileWallpaper", "0"); }), RegistryFailure::KeyNotOpen);
+    ASSERT_TRUE(registry.OpenKeyReadOnly(RootKey::HKEY_CURRENT_USER, "Control Panel\\desktop"));
+    EXPECT_EQ(FailureOf([&] { registry.WriteString("TileWallpaper", "0"); }), RegistryFailure::KeyReadOnly);
+    EXPECT_EQ(FailureOf([&] { registry.WriteInteger("A", 0); }), RegistryFailure::KeyReadOnly);
+    EXPECT_EQ(FailureOf([&] { registry.DeleteValue("A"); }), RegistryFailure::KeyReadOnly);
+    EXPECT_FALSE(registry.ValueExists("TileWallpaper"));
+    EXPECT_EQ(::access(StoreFile().c_str(), F_OK), -1);
+
+    // A key that did not open leaves no key open, whatever was open before.
+    EXPECT_FALSE(registry.OpenKey(RootKey::HKEY_CURRENT_USER, "Missing", false));
+    EXPECT_EQ(FailureOf([&] { registry.WriteString("TileWallpaper", "0"); }), RegistryFailure::KeyNotOpen);
+}
+
+TEST_F(RegistryTest, RawDataIsWhatWindowsHandsOut)
+{
+    CRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(RootKey::HKEY_CURRENT_USER,
+                                 "Software\\Microsoft\\Windows\\CurrentVersion\\Screen Savers", true));
+    registry.WriteInteger("Password Delay", 15);
+    registry.WriteString("Mouse Threshold", "50");
+    EXPECT_EQ(registry.ReadRawData("Password Delay"), (std::vector<uint8_t>{15, 0, 0, 0}));
+    EXPECT_EQ(registry.ReadRawData("Mouse Threshold"), (std::vector<uint8_t>{'5', '0', 0}));
+}
+
+TEST_F(RegistryTest, OverwriteKeepsThePlaceAndDeleteRemoves)
+{
+    CRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(RootKey::HKEY_CURRENT_USER, "Control Panel\\desktop", false));
+    registry.WriteString("TileWallpaper", "1");
+    registry.WriteString("WallpaperStyle", "0");
+    registry.WriteString("tilewallpaper", "0");
+    EXPECT_EQ(registry.GetValueNames(), (std::vector<std::string>{"TileWallpaper", "WallpaperStyle"}));
+    EXPECT_EQ(registry.ReadString("TileWallpaper"), "0");
+    registry.WriteInteger("TileWallpaper", 3); // a new type replaces the old one
+    EXPECT_EQ(registry.ReadInteger("TileWallpaper"), 3);
+    EXPECT_TRUE(registry.DeleteValue("TILEWALLPAPER"));
+    EXPECT_FALSE(registry.DeleteValue("TileWallpaper"));
+    EXPECT_EQ(registry.GetValueNames(), std::vector<std::string>{"WallpaperStyle"});
+}
+
+TEST_F(RegistryTest, StoreFileIsPrivateAndReadable)
+{
+    CRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(RootKey::HKEY_LOCAL_MACHINE, "\\Software\\Morvale\\Dalto", true));
+    registry.WriteString("InstallPath", "/opt/dalto/");
+    const std::string file = StoreFile("HKEY_LOCAL_MACHINE");
+    EXPECT_EQ(FileMode(file), 0600u);
+    EXPECT_EQ(FileMode(file + ".lock"), 0600u);
+    EXPECT_EQ(FileMode(CRegistryStore::Folder()), 0700u);
+    EXPECT_NE(ReadBytes(file).find("[Software\\Morvale\\Dalto]\n\"InstallPath\"=\"/opt/dalto/\"\n"),
+              std::string::npos);
+}
+
+TEST_F(RegistryTest, HandEditedFileKeepsItsGoodLinesAndTheOriginalIsSaved)
+{
+    const std::string original = "[Control Panel\\desktop]\n"
+                                 "\"TileWallpaper\"=\"1\n" // quote lost in an edit
+                                 "\"WallpaperStyle\"=\"2\"\n"
+                                 "\x01\xFF\xFE binary junk\n"
+                                 "[Software\\Morvale\\Dalto\\CommandLauncher]\n"
+                                 "\"LastChgImgIndex\"=dword:00000004";
+    ASSERT_TRUE(ForceDirectories(CRegistryStore::Folder(), 0700));
+    WriteBytes(StoreFile(), original);
+
+    CRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(RootKey::HKEY_CURRENT_USER, kLauncherKey, false));
+    EXPECT_EQ(registry.ReadInteger("LastChgImgIndex"), 4);
+    registry.WriteInteger("LastChgPvbIndex", 5);
+    EXPECT_EQ(registry.ReadInteger("LastChgImgIndex"), 4);
+    ASSERT_TRUE(registry.OpenKey(RootKey::HKEY_CURRENT_USER, "Control Panel\\desktop", false));
+    EXPECT_EQ(registry.ReadString("WallpaperStyle"), "2");
+    EXPECT_FALSE(registry.ValueExists("TileWallpaper"));
+    EXPECT_EQ(ReadBytes(StoreFile() + ".corrupt"), original);
+}
+
+TEST_F(RegistryTest, UnreadableStoreIsNeverOverwritten)
+{
+    ASSERT_TRUE(ForceDirectories(CRegistryStore::Folder(), 0700));
+    WriteBytes(StoreFile(), "[Software\\Morvale\\Dalto]\n");
+    ASSERT_EQ(::truncate(StoreFile().c_str(), 17 * 1024 * 1024), 0);
+
+    CRegistry registry;
+    EXPECT_FALSE(registry.OpenKey(RootKey::HKEY_CURRENT_USER, kDaltoKey, false));
+    EXPECT_FALSE(registry.OpenKey(RootKey::HKEY_CURRENT_USER, kLauncherKey, true));
+    ASSERT_TRUE(registry.OpenKey(RootKey::HKEY_LOCAL_MACHINE, kDaltoKey, true)); // other roots still work
+    struct stat info {};
+    ASSERT_EQ(::stat(StoreFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, 17 * 1024 * 1024);
+}
+
+TEST_F(RegistryTest, ConcurrentWritersInTwoProcessesKeepAllValues)
+{
+    constexpr int kWrites = 60;
+    std::vector<pid_t> children;
+    for (const char* prefix : {"A", "B"}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            CRegistry registry;
+            bool ok = registry.OpenKey(RootKey::HKEY_CURRENT_USER, kLauncherKey, true);
+            for (int i = 0; ok && i < kWrites; ++i) {
+                try {
+                    registry.WriteInteger(prefix + std::to_string(i), i);
+                } catch (...) {
+                    ok = false;
+                }
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    CRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(RootKey::HKEY_CURRENT_USER, kLauncherKey));
+    EXPECT_EQ(registry.GetValueNames().size(), 2u * kWrites);
+    for (int i = 0; i < kWrites; ++i) {
+        EXPECT_EQ(registry.ReadInteger("A" + std::to_string(i)), i);
+        EXPECT_EQ(registry.ReadInteger("B" + std::to_string(i)), i);
+    }
+}
+
+TEST_F(RegistryTest, ConcurrentWritersInTwoThreadsKeepAllValues)
+{
+    constexpr int kWrites = 60;
+    auto writeAll = [](std::string prefix) {
+        CRegistry registry;
+        if (!registry.OpenKey(RootKey::HKEY_LOCAL_MACHINE, kDaltoKey, true)) return;
+        for (int i = 0; i < kWrites; ++i) registry.WriteString(prefix + std::to_string(i), prefix);
+    };
+    std::thread first(writeAll, "A"), second(writeAll, "B");
+    first.join();
+    second.join();
+    CRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(RootKey::HKEY_LOCAL_MACHINE, kDaltoKey));
+    EXPECT_EQ(registry.GetValueNames().size(), 2u * kWrites);
+}

@@ -1,0 +1,153 @@
+#include "platform/Conversions.h"
+#include "platform/TextFile.h"
+
+#include "TestFolders.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+using platform_test::ReadBytes;
+using platform_test::TempFolder;
+using platform_test::WriteBytes;
+
+namespace {
+
+std::string ErrorText(const std::string& path)
+{
+    try {
+        LoadStringFromFile(path);
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
+mode_t FileMode(const std::string& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+} // namespace
+
+TEST(LoadStringFromFile, EveryLineEndsInCrLf)
+{
+    struct Case {
+        std::string content, expected;
+    };
+    const std::vector<Case> cases = {
+        {"", ""},
+        {"a", "a\r\n"},
+        {"a\n", "a\r\n"},
+        {"a\r\n", "a\r\n"},
+        {"a\r", "a\r\n"},
+        {"a\nb", "a\r\nb\r\n"},
+        {"a\rb\nc\r\nd", "a\r\nb\r\nc\r\nd\r\n"},
+        {"\n", "\r\n"},
+        {"\r\n\r\n", "\r\n\r\n"},
+        {"a\n\r", "a\r\n\r\n"},      // LF then CR: two line ends, not one
+        {"a\r\r\n", "a\r\n\r\n"},    // a lone CR, then CR LF
+        {"a\n\nb", "a\r\n\r\nb\r\n"}, // empty lines stay
+        {std::string("a\0b", 3), std::string("a\0b\r\n", 5)},
+        {"caf\xC3\xA9\n", "caf\xC3\xA9\r\n"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        const std::string path = folder.File("text.xml");
+        WriteBytes(path, c.content);
+        EXPECT_EQ(LoadStringFromFile(path), c.expected) << "content: " << testing::PrintToString(c.content);
+    }
+}
+
+TEST(LoadStringFromFile, UnopenableFilesRaiseCannotOpen)
+{
+    TempFolder folder;
+    const std::string missing = folder.File("missing.xml");
+    EXPECT_EQ(ErrorText(missing), "Cannot open file " + missing);
+    EXPECT_EQ(ErrorText(folder.Path()), "Cannot open file " + folder.Path());
+
+    // A FIFO without a writer would block a plain open for ever.
+    const std::string fifo = folder.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ErrorText(fifo), "Cannot open file " + fifo);
+}
+
+TEST(LoadStringFromFile, RefusesFilesOverTheLimit)
+{
+    TempFolder folder;
+    const std::string path = folder.File("huge.xml");
+    WriteBytes(path, "x");
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kMaxFileReadSize) + 1), 0);
+    EXPECT_NE(ErrorText(path).find("larger than the limit"), std::string::npos) << ErrorText(path);
+}
+
+TEST(LoadBytesFromFile, LimitIsInclusive)
+{
+    TempFolder folder;
+    const std::string path = folder.File("ten");
+    WriteBytes(path, "0123456789");
+    std::string bytes, reason;
+    EXPECT_TRUE(LoadBytesFromFile(path, bytes, reason, 10));
+    EXPECT_EQ(bytes, "0123456789");
+    EXPECT_FALSE(LoadBytesFromFile(path, bytes, reason, 9));
+    EXPECT_NE(reason.find(path), std::string::npos);
+}
+
+TEST(SaveStringToFileAtomically, WritesBytesWithTheGivenModeAndLeavesNoTemporaryFile)
+{
+    TempFolder folder;
+    const std::string path = folder.File("DaltoOpts.xml");
+    const std::string bytes("<a>\r\n\0\xFF</a>", 11);
+    const mode_t oldMask = ::umask(0077);
+    std::string reason;
+    EXPECT_TRUE(SaveStringToFileAtomically(path, "old", 0600, reason)) << reason;
+    EXPECT_TRUE(SaveStringToFileAtomically(path, bytes, 0644, reason)) << reason;
+    ::umask(oldMask);
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_EQ(FileMode(path), 0644u);
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"DaltoOpts.xml"});
+}
+
+TEST(SaveStringToFileAtomically, FailureKeepsTheOldContentAndRemovesTheTemporaryFile)
+{
+    TempFolder folder;
+    // A folder in place of the file: everything works up to the rename.
+    const std::string path = folder.File("ImgOpts.xml");
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    WriteBytes(path + "/inside", "kept");
+    std::string reason;
+    EXPECT_FALSE(SaveStringToFileAtomically(path, "new", 0600, reason));
+    EXPECT_NE(reason.find(path), std::string::npos) << reason;
+    EXPECT_EQ(ReadBytes(path + "/inside"), "kept");
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"ImgOpts.xml"});
+
+    EXPECT_FALSE(SaveStringToFileAtomically(folder.File("no/such/folder.xml"), "x", 0600, reason));
+    EXPECT_FALSE(reason.empty());
+}
+
+TEST(ForceDirectories, CreatesMissingParentsAndFailsOnAFileInTheWay)
+{
+    TempFolder folder;
+    EXPECT_TRUE(ForceDirectories(folder.File("a/b/c/"), 0700));
+    EXPECT_TRUE(ForceDirectories(folder.File("a/b/c"), 0700)); // already there
+    EXPECT_EQ(FileMode(folder.File("a/b")), 0700u);
+    WriteBytes(folder.File("file"), "x");
+    EXPECT_FALSE(ForceDirectories(folder.File("file/sub"), 0700));
+}
