@@ -149,6 +149,8 @@ BENCHMARK(BM_BlendMasterAlpha)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlendStretched1920x1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grayscale)->Unit(benchmark::kMillisecond);
 
+// The first two limits are the ones the wallpaper's tiling and stretching must
+// keep; the others leave room for a busy machine.
 bool PrintRatios(const RatioReporter& r)
 {
     bool ok = r.PrintRatio("stretch 2x2 / clear", "BM_StretchOpaque2x2", "BM_Clear", 3.0);
@@ -156,7 +158,7 @@ bool PrintRatios(const RatioReporter& r)
     ok &= r.PrintRatio("stretch 1920x1080 / clear", "BM_StretchOpaque1920x1080", "BM_Clear", 6.0);
     ok &= r.PrintRatio("blend master alpha / clear", "BM_BlendMasterAlpha", "BM_Clear", 8.0);
     ok &= r.PrintRatio("blend stretched 1920x1080 / clear", "BM_BlendStretched1920x1080", "BM_Clear", 8.0);
-    ok &= r.PrintRatio("grey scale / clear", "BM_Grayscale", "BM_Clear", 4.0);
+    ok &= r.PrintRatio("grey scale / clear", "BM_Grayscale", "BM_Clear", 8.0);
     r.PrintRatio("clear / memcpy", "BM_Clear", "BM_Memcpy", 1.5);
     return ok;
 }

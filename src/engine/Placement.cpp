@@ -1,6 +1,7 @@
 #include "engine/Placement.h"
 
 #include "model/WallpaperStyleEx.h"
+#include "modules/gr32/Bitmap32.h"
 
 namespace {
 
@@ -46,4 +47,20 @@ TPlacement PlacePicture(int w, int h, int canvasWidth, int canvasHeight, int sty
     if (style == CWallpaperStyleEx::CENTER || (autoStyle && ratio > 0.25))
         return Centered(w, h, canvasWidth, canvasHeight);
     return {TPlacement::Tile, Rect32(0, 0, w, h)};
+}
+
+void DrawPlacedPicture(const TBitmap32& picture, TBitmap32& canvas, const TPlacement& placement)
+{
+    switch (placement.Kind) {
+    case TPlacement::Stretch:
+    case TPlacement::Fit:
+        picture.DrawTo(canvas, placement.Rect);
+        break;
+    case TPlacement::Center:
+        picture.DrawTo(canvas, placement.Rect.Left, placement.Rect.Top);
+        break;
+    case TPlacement::Tile:
+        picture.TileTo(canvas);
+        break;
+    }
 }

@@ -4,6 +4,8 @@
 
 #include "modules/gr32/Rect32.h"
 
+class TBitmap32;
+
 struct TPlacement {
     enum EKind { Stretch, Fit, Center, Tile };
     EKind Kind = Tile;
@@ -16,3 +18,6 @@ struct TPlacement {
 // and canvas, computed in single precision as the stored results depend on it.
 // Sizes must be positive.
 TPlacement PlacePicture(int pictureWidth, int pictureHeight, int canvasWidth, int canvasHeight, int style);
+
+// Draws the picture on the canvas as placed, in the picture's own draw mode.
+void DrawPlacedPicture(const TBitmap32& picture, TBitmap32& canvas, const TPlacement& placement);

@@ -5,6 +5,7 @@
 
 #include <tinyxml.h>
 
+#include <climits>
 #include <cstring>
 #include <unistd.h>
 
@@ -12,10 +13,15 @@ namespace {
 
 const char kParseErrorPrefix[] = "Parse XML error:\n";
 
+// What a document may hold before it is parsed: the parser recurses once per
+// level of nesting, and checks each attribute against all earlier ones of its
+// element, so both are bounded.
+constexpr int kMaxAttributesPerElement = 1024;
+
 // Deepest element nesting of the text, found without building a tree, so a
-// hostile document cannot exhaust the stack of the recursive parser. Markup
-// that is not an element (comments, declarations, CDATA) and quoted attribute
-// values are skipped.
+// hostile document cannot exhaust the stack of the recursive parser; an element
+// with too many attributes counts as too deep. Markup that is not an element
+// (comments, declarations, CDATA) and quoted attribute values are skipped.
 int MaxElementDepth(const std::string& text)
 {
     int depth = 0, deepest = 0;
@@ -32,13 +38,15 @@ int MaxElementDepth(const std::string& text)
         if (text.compare(i, 2, "<?") == 0 || text.compare(i, 2, "<!") == 0) { skipPast(">"); continue; }
         const bool closing = i + 1 < n && text[i + 1] == '/';
         char quote = 0;
+        int quotedValues = 0;
         size_t j = i + 1;
         for (; j < n; ++j) {
             const char c = text[j];
             if (quote) { if (c == quote) quote = 0; }
-            else if (c == '"' || c == '\'') quote = c;
+            else if (c == '"' || c == '\'') { quote = c; ++quotedValues; }
             else if (c == '>') break;
         }
+        if (quotedValues > kMaxAttributesPerElement) return INT_MAX;
         const bool selfClosing = j < n && j > i + 1 && text[j - 1] == '/';
         if (closing) --depth;
         else if (!selfClosing && ++depth > deepest) deepest = depth;
@@ -80,7 +88,7 @@ bool AXMLSerializable::LoadFromXMLString(const std::string& text)
     if (text.size() > kMaxDocumentBytes)
         return m_errMsg.ReturnErrMsg(kParseErrorPrefix + std::string("Error document too large."));
     if (MaxElementDepth(text) > kMaxDocumentDepth)
-        return m_errMsg.ReturnErrMsg(kParseErrorPrefix + std::string("Error document nested too deeply."));
+        return m_errMsg.ReturnErrMsg(kParseErrorPrefix + std::string("Error document nested too deeply or an element with too many attributes."));
     TiXmlDocument document;
     document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     if (document.Error()) return m_errMsg.ReturnErrMsg(kParseErrorPrefix + std::string(document.ErrorDesc()));

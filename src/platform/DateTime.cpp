@@ -8,8 +8,6 @@ namespace platform {
 
 namespace {
 
-// Days from 0001-01-01 to 1899-12-30.
-constexpr int64_t kEpochOffset = 693594;
 constexpr double kMinDateTime = -693593.0;        // 0001-01-01
 constexpr double kMaxDateTime = 2958466.0;        // 10000-01-01, exclusive
 

@@ -46,7 +46,10 @@ uint64_t FromLittleEndian(const std::string& bytes)
     return bits;
 }
 
-std::vector<uint8_t> AsByteVector(const std::string& bytes) { return std::vector<uint8_t>(bytes.begin(), bytes.end()); }
+std::vector<uint8_t> AsByteVector(const std::string& bytes)
+{
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
 
 // The command keys of HKEY_CLASSES_ROOT that the desktop's default programs answer
 // when the store does not hold them; the scheme, or "" for any other key.
@@ -145,7 +148,8 @@ bool CRegistry::KeyExists(RootKey root, const std::string& path)
 
 CRegistryKey CRegistry::LoadCurrentKey(const std::string& valueName) const
 {
-    if (!open_) Raise(RegistryFailure::KeyNotOpen, "No registry key is open to read the value '" + valueName + "'");
+    if (!open_)
+        Raise(RegistryFailure::KeyNotOpen, "No registry key is open to read the value '" + valueName + "'");
     const CRegistryFile file = CRegistryStore(root_).Load();
     if (const CRegistryKey* key = file.FindKey(path_)) return *key;
     return hasDesktopKey_ ? desktopKey_ : CRegistryKey(path_);
@@ -168,7 +172,10 @@ RegistryValue CRegistry::ReadTyped(const std::string& name, RegDataType type) co
     return value;
 }
 
-bool CRegistry::ValueExists(const std::string& name) const { return LoadCurrentKey(name).FindValue(name) != nullptr; }
+bool CRegistry::ValueExists(const std::string& name) const
+{
+    return LoadCurrentKey(name).FindValue(name) != nullptr;
+}
 
 RegDataType CRegistry::GetDataType(const std::string& name) const
 {
@@ -232,7 +239,8 @@ void CRegistry::CheckWritable(const std::string& valueName) const
     const std::string what = "Cannot write the registry value '" + valueName + "': ";
     if (!open_) Raise(RegistryFailure::KeyNotOpen, what + "no key is open");
     if (readOnly_)
-        Raise(RegistryFailure::KeyReadOnly, what + "the key " + RootKeyName(root_) + "\\" + path_ + " is open read-only");
+        Raise(RegistryFailure::KeyReadOnly,
+              what + "the key " + RootKeyName(root_) + "\\" + path_ + " is open read-only");
 }
 
 // A key the desktop answered becomes a stored key, with its answer, at the first write.

@@ -161,7 +161,8 @@ std::string FormatData(const RegistryValue& value)
     if (value.type == RegDataType::String) return Quote(value.data);
     std::string out = value.type == RegDataType::Integer ? "dword:" : "hex:";
     if (value.type == RegDataType::Integer) {
-        for (size_t i = value.data.size(); i-- > 0;) AppendHexByte(out, static_cast<unsigned char>(value.data[i]));
+        for (size_t i = value.data.size(); i-- > 0;)
+            AppendHexByte(out, static_cast<unsigned char>(value.data[i]));
         return out;
     }
     for (size_t i = 0; i < value.data.size(); ++i) {

@@ -233,6 +233,11 @@ TEST(XMLSerializable, HostileDocumentsAreParseErrors)
     EXPECT_FALSE(sample.LoadFromXMLString(huge));
     EXPECT_EQ(sample.GetErrMsg().rfind("Parse XML error:\n", 0), 0u);
 
+    std::string crowded = "<Sample Version=\"1\"";
+    for (int i = 0; i < 40000; ++i) crowded += " a" + std::to_string(i) + "=\"\"";
+    EXPECT_FALSE(sample.LoadFromXMLString(crowded + "/>"));
+    EXPECT_EQ(sample.GetErrMsg().rfind("Parse XML error:\n", 0), 0u);
+
     // Attributes and comments holding angle brackets do not count as nesting.
     std::string shallow = "<Sample Version=\"1\" x=\"<<<<\"><!--" + std::string(300, '<') + "--></Sample>";
     EXPECT_TRUE(sample.LoadFromXMLString(shallow));

@@ -102,12 +102,29 @@ TEST(JpegReader, RefusesWhatIsNoJpegOrTooLargeAndLeavesTargetUnchanged)
     }
 }
 
+// Each scan of a progressive file is a pass over the whole picture; a file
+// with hundreds of them is hostile, not a photograph.
+TEST(JpegReader, RefusesProgressiveFilesWithMoreThan500Scans)
+{
+    const Picture source = BlockPicture(2, 2, kBlock, kBlockColours);
+    const Bytes many = JpegManyScansFile(source, 1);     // 379 scans
+    const Bytes tooMany = JpegManyScansFile(source, 2);  // 568 scans
+    TBitmap32 target;
+    ASSERT_TRUE(ReadJpegPicture(many.data(), many.size(), target, true));
+    ExpectBlockCentres(target, source, 10);
+    EXPECT_FALSE(ReadJpegPicture(tooMany.data(), tooMany.size(), target, true));
+}
+
 // As viewers do, a file cut inside its picture data shows what arrived.
 TEST(JpegReader, FileCutInsideThePictureDataGivesWholeSizedPicture)
 {
     const Picture source = BlockPicture(4, 4, kBlock, kBlockColours);
     const Bytes file = JpegFile(source, JpegKind::Rgb);
-    const Bytes half(file.begin(), file.begin() + long(file.size() * 3 / 4));
+    size_t scanStart = 0;
+    while (scanStart + 1 < file.size() && !(file[scanStart] == 0xFF && file[scanStart + 1] == 0xDA))
+        ++scanStart;
+    ASSERT_LT(scanStart + 20, file.size());
+    const Bytes half(file.begin(), file.begin() + long((scanStart + file.size()) / 2));
     TBitmap32 target;
     ASSERT_TRUE(ReadJpegPicture(half.data(), half.size(), target, true));
     EXPECT_EQ(target.Width(), source.width);

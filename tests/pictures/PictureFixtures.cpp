@@ -137,6 +137,9 @@ Bytes Bmp24File(const Picture& picture)
     return BmpFile(spec);
 }
 
+Bytes JpegFileWithScans(const Picture& picture, JpegKind kind, int quality,
+                        const std::vector<jpeg_scan_info>& scans);
+
 namespace {
 
 Bytes SamplesOf(const Picture& picture, JpegKind kind, int y)
@@ -164,7 +167,35 @@ Bytes SamplesOf(const Picture& picture, JpegKind kind, int y)
 
 } // namespace
 
+namespace {
+
+std::vector<jpeg_scan_info> OneScanPerCoefficient(int refinementBits)
+{
+    std::vector<jpeg_scan_info> scans;
+    scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+    for (int component = 0; component < 3; ++component)
+        for (int k = 1; k < 64; ++k) {
+            scans.push_back({1, {component, 0, 0, 0}, k, k, 0, refinementBits});
+            for (int bit = refinementBits; bit > 0; --bit)
+                scans.push_back({1, {component, 0, 0, 0}, k, k, bit, bit - 1});
+        }
+    return scans;
+}
+
+} // namespace
+
 Bytes JpegFile(const Picture& picture, JpegKind kind, int quality)
+{
+    return JpegFileWithScans(picture, kind, quality, {});
+}
+
+Bytes JpegManyScansFile(const Picture& picture, int refinementBits)
+{
+    return JpegFileWithScans(picture, JpegKind::Rgb, 95, OneScanPerCoefficient(refinementBits));
+}
+
+Bytes JpegFileWithScans(const Picture& picture, JpegKind kind, int quality,
+                        const std::vector<jpeg_scan_info>& scans)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr error{};
@@ -182,6 +213,10 @@ Bytes JpegFile(const Picture& picture, JpegKind kind, int quality)
     jpeg_set_quality(&info, quality, TRUE);
     if (kind == JpegKind::Progressive) jpeg_simple_progression(&info);
     if (kind == JpegKind::CmykPlain) info.write_Adobe_marker = FALSE;
+    if (!scans.empty()) {
+        info.scan_info = scans.data();
+        info.num_scans = int(scans.size());
+    }
     jpeg_start_compress(&info, TRUE);
     for (int y = 0; y < picture.height; ++y) {
         Bytes row = SamplesOf(picture, kind, y);

@@ -61,6 +61,10 @@ Bytes Bmp24File(const Picture& picture);
 
 enum class JpegKind { Rgb, Grey, Progressive, CmykAdobe, CmykPlain };
 Bytes JpegFile(const Picture& picture, JpegKind kind, int quality = 95);
+// A progressive RGB file with one scan per coefficient and component, each
+// coefficient sent in refinementBits + 1 steps: 1 + 189 x (refinementBits + 1)
+// scans in all.
+Bytes JpegManyScansFile(const Picture& picture, int refinementBits);
 // Offset of the first start-of-frame marker's height field.
 size_t JpegFrameSizeOffset(const Bytes& jpeg);
 

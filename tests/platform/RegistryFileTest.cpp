@@ -169,7 +169,8 @@ TEST(RegistryFile, EveryTruncationKeepsTheLinesBeforeTheCut)
         const CRegistryFile part = CRegistryFile::Parse(cut);
         EXPECT_LE(part.SkippedLines(), 1u) << length;
         const size_t lastBreak = cut.rfind('\n');
-        const CRegistryFile complete = CRegistryFile::Parse(cut.substr(0, lastBreak == std::string::npos ? 0 : lastBreak + 1));
+        const size_t completeLength = lastBreak == std::string::npos ? 0 : lastBreak + 1;
+        const CRegistryFile complete = CRegistryFile::Parse(cut.substr(0, completeLength));
         // Whatever the complete lines held is still there.
         for (const CRegistryKey& key : complete.Keys()) {
             const CRegistryKey* found = part.FindKey(key.Path());

@@ -70,6 +70,8 @@ bool TSPCX256::LoadFromStream(const uint8_t* data, size_t size)
     m_size = size;
     m_bitmapFile.clear();
     m_errorText.clear();
+    std::fill(std::begin(m_palette), std::end(m_palette), uint8_t(0));
+    m_lastByte = 0;
     try {
         Read_PCX();
         return true;

@@ -51,21 +51,33 @@ inline __m128i Div255x8(__m128i v)
     return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
 }
 
-// Two pixels widened to 16-bit lanes (B, G, R, A each).
-inline __m128i BlendTwo(__m128i fg, __m128i bg, __m128i master)
+// Two pixels widened to 16-bit lanes (B, G, R, A each), mixed by the weights of fg.
+inline __m128i MixTwo(__m128i fg, __m128i bg, __m128i weight)
 {
-    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(fg, 0xFF), 0xFF);
-    const __m128i weight = Div255x8(_mm_mullo_epi16(alpha, master));
     const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), weight);
     return Div255x8(_mm_add_epi16(_mm_mullo_epi16(fg, weight), _mm_mullo_epi16(bg, inverse)));
 }
 
+inline __m128i WeightsOfTwo(__m128i fg, __m128i master)
+{
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(fg, 0xFF), 0xFF);
+    return Div255x8(_mm_mullo_epi16(alpha, master));
+}
+
+// master holds the master alpha in every lane.
 inline __m128i BlendFour(__m128i fg, __m128i bg, __m128i master)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i low = BlendTwo(_mm_unpacklo_epi8(fg, zero), _mm_unpacklo_epi8(bg, zero), master);
-    const __m128i high = BlendTwo(_mm_unpackhi_epi8(fg, zero), _mm_unpackhi_epi8(bg, zero), master);
     const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i fgLow = _mm_unpacklo_epi8(fg, zero);
+    const __m128i fgHigh = _mm_unpackhi_epi8(fg, zero);
+    // Opaque pixels, the usual case, all weigh round(M * 255 / 255) = M.
+    const bool opaque =
+        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(fg, alphaMask), alphaMask)) == 0xFFFF;
+    const __m128i weightLow = opaque ? master : WeightsOfTwo(fgLow, master);
+    const __m128i weightHigh = opaque ? master : WeightsOfTwo(fgHigh, master);
+    const __m128i low = MixTwo(fgLow, _mm_unpacklo_epi8(bg, zero), weightLow);
+    const __m128i high = MixTwo(fgHigh, _mm_unpackhi_epi8(bg, zero), weightHigh);
     return _mm_or_si128(_mm_andnot_si128(alphaMask, _mm_packus_epi16(low, high)),
                         _mm_and_si128(alphaMask, bg));
 }

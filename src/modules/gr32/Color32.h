@@ -1,14 +1,13 @@
 // 32-bit ARGB colours of our bitmap and their conversions.
 #pragma once
 
+#include "platform/Color.h"
+
 #include <cstdint>
 
 // 0xAARRGGBB, the layout of QImage::Format_ARGB32 in memory on every platform.
 // An alpha of 255 is opaque.
 using TColor32 = uint32_t;
-
-// The platform colour value: red in the lowest byte, then green, then blue.
-using TColor = uint32_t;
 
 constexpr uint8_t AlphaComponent(TColor32 color) { return uint8_t(color >> 24); }
 constexpr uint8_t RedComponent(TColor32 color) { return uint8_t(color >> 16); }
@@ -20,7 +19,8 @@ constexpr TColor32 Color32(uint8_t red, uint8_t green, uint8_t blue, uint8_t alp
     return TColor32(alpha) << 24 | TColor32(red) << 16 | TColor32(green) << 8 | blue;
 }
 
-// The opaque ARGB form of a platform colour; its top byte is ignored.
+// The opaque ARGB form of a plain RGB platform colour (red in the lowest byte); the
+// top byte, which marks system colours, is ignored.
 constexpr TColor32 Color32(TColor color)
 {
     return Color32(uint8_t(color), uint8_t(color >> 8), uint8_t(color >> 16));

@@ -1,0 +1,90 @@
+#include "engine/EntryPoint.h"
+
+#include "engine/CommandLauncherForm.h"
+#include "engine/Functions.h"
+#include "model/CommandList.h"
+#include "model/CommandObject.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/SingleInstance.h"
+
+#include <QApplication>
+#include <QLabel>
+
+#include <exception>
+
+namespace {
+
+const char kSettingsMutex[] = "DALTOCFGQTRMWKZE030312";
+const char kCommandMutex[] = "CMDLCRQTRMWKZE030309";
+const char kSettingsTitle[] = "WallpaperChanger";
+const char kCommandTitle[] = "CommandLaucher";
+
+void ShowException(const std::string& message)
+{
+    platform::Dialogs().MessageBox(platform::EMsgType::Error, "", message, platform::EMsgButtons::Ok);
+}
+
+int RunCommandMode(const std::vector<std::string>& arguments)
+{
+    if (platform::IsInstanceRunning(kCommandMutex)) {
+        platform::ActivateRunningInstance(kCommandTitle);
+        return 0;
+    }
+    QApplication::setApplicationDisplayName(kCommandTitle);
+    platform::CActivationServer activation(kCommandTitle);
+    CCommandList list;
+    if (!BuildCommandList(arguments, list)) return 0;
+    TCommandLauncherForm launcher;
+    activation.SetWindow(&launcher);
+    launcher.ExecuteCommandList(list);
+    return 0;
+}
+
+// The settings window is not part of this program yet: a plain window says so.
+int RunSettingsMode()
+{
+    if (platform::IsInstanceRunning(kSettingsMutex)) {
+        platform::ActivateRunningInstance(kSettingsTitle);
+        return 0;
+    }
+    QApplication::setApplicationDisplayName(kSettingsTitle);
+    platform::CActivationServer activation(kSettingsTitle);
+    QLabel window("The settings window is not available in this version.\n"
+                  "Run \"daltocfg -ChangeNow\" to change the wallpaper.");
+    window.setWindowTitle(kSettingsTitle);
+    window.setMargin(24);
+    activation.SetWindow(&window);
+    window.show();
+    QApplication::exec();
+    return 0;
+}
+
+} // namespace
+
+bool BuildCommandList(const std::vector<std::string>& arguments, CCommandList& list)
+{
+    const std::string& first = arguments.at(0);
+    if (first != "-ChangeNow") {
+        ShowErrorMsg("Unrecogonized command: '" + first + "'.", true);
+        return false;
+    }
+    CCommandObject command;
+    command.SetCommand("ChangeNow");
+    list.Add(command);
+    return true;
+}
+
+int RunDaltoCfg(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName("");
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    try {
+        return arguments.empty() ? RunSettingsMode() : RunCommandMode(arguments);
+    } catch (const std::exception& error) {
+        ShowException(error.what());
+    } catch (...) {
+        ShowException("Unhandled exception.");
+    }
+    return 0;
+}

@@ -1,0 +1,84 @@
+#include "engine/pictures/BmpWriter.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+void Put16(uint8_t* at, uint32_t v)
+{
+    at[0] = uint8_t(v);
+    at[1] = uint8_t(v >> 8);
+}
+
+void Put32(uint8_t* at, uint32_t v)
+{
+    Put16(at, v);
+    Put16(at + 2, v >> 16);
+}
+
+constexpr uint32_t kHeadersSize = 14 + 40;
+
+void FillHeaders(uint8_t* h, int width, int height, uint32_t imageSize)
+{
+    std::memset(h, 0, kHeadersSize);
+    h[0] = 'B';
+    h[1] = 'M';
+    Put32(h + 2, kHeadersSize + imageSize);
+    Put32(h + 10, kHeadersSize);
+    Put32(h + 14, 40);
+    Put32(h + 18, static_cast<uint32_t>(width));
+    Put32(h + 22, static_cast<uint32_t>(height));
+    Put16(h + 26, 1);
+    Put16(h + 28, 24);
+    Put32(h + 34, imageSize);
+    Put32(h + 38, 3780); // 96 dots per inch
+    Put32(h + 42, 3780);
+}
+
+} // namespace
+
+bool SaveBitmapToBmpFile(const TBitmap32& bitmap, const std::string& path, std::string& reason)
+{
+    const int width = bitmap.Width(), height = bitmap.Height();
+    if (width <= 0 || height <= 0) {
+        reason = "empty bitmap";
+        return false;
+    }
+    const size_t rowSize = (size_t(width) * 3 + 3) & ~size_t(3);
+    const uint64_t imageSize = uint64_t(rowSize) * uint64_t(height);
+    if (imageSize + kHeadersSize > 0xFFFFFFFFull) {
+        reason = "bitmap too large for a BMP file";
+        return false;
+    }
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+    if (!file) {
+        reason = "Cannot create file \"" + path + "\". " + std::strerror(errno);
+        return false;
+    }
+    uint8_t headers[kHeadersSize];
+    FillHeaders(headers, width, height, static_cast<uint32_t>(imageSize));
+    bool ok = std::fwrite(headers, 1, kHeadersSize, file.get()) == kHeadersSize;
+    std::vector<uint8_t> row(rowSize, 0);
+    for (int y = height - 1; ok && y >= 0; --y) {
+        const TColor32* src = bitmap.ScanLine(y);
+        uint8_t* dst = row.data();
+        for (int x = 0; x < width; ++x, dst += 3) {
+            dst[0] = uint8_t(src[x]);
+            dst[1] = uint8_t(src[x] >> 8);
+            dst[2] = uint8_t(src[x] >> 16);
+        }
+        ok = std::fwrite(row.data(), 1, rowSize, file.get()) == rowSize;
+    }
+    ok = std::fflush(file.get()) == 0 && ok;
+    if (!ok) {
+        reason = "Cannot write file \"" + path + "\". " + std::strerror(errno);
+        file.reset();
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,10 @@
+// Writes a bitmap as a plain BMP file: 24 bits per pixel, rows bottom-up.
+#pragma once
+
+#include "modules/gr32/Bitmap32.h"
+
+#include <string>
+
+// False with the reason when the bitmap is empty or the file cannot be written
+// whole; a partial file is removed.
+bool SaveBitmapToBmpFile(const TBitmap32& bitmap, const std::string& path, std::string& reason);

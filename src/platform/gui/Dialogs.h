@@ -1,0 +1,32 @@
+// The system's message boxes behind one small interface, so tests can answer
+// them. Without a display a box prints its text to stderr and takes its safe
+// answer (OK, No or Cancel), so an unattended run never waits on a box.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+enum class EMsgType { Error, Warning, Information, Confirmation };
+enum class EMsgButtons { Ok, YesNo, YesCancel, OkCancel };
+enum class EMsgResult { Ok, Yes, No, Cancel };
+enum class EBeep { Default, Exclamation };
+
+class IDialogs {
+public:
+    virtual ~IDialogs() = default;
+    // A modal box; caption empty means the standard caption of the box's type.
+    virtual EMsgResult MessageBox(EMsgType type, const std::string& caption, const std::string& text,
+                                  EMsgButtons buttons) = 0;
+    virtual void Beep(EBeep beep) = 0;
+};
+
+// The dialogs in use: Qt's on a display, the console's without one.
+IDialogs& Dialogs();
+// Replaces the dialogs (tests); null restores the default.
+void SetDialogs(IDialogs* dialogs);
+
+// Whether a box can be shown to a person: a Qt application with a real display.
+bool HasInteractiveDisplay();
+
+} // namespace platform

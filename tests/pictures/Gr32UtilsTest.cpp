@@ -1,0 +1,135 @@
+#include "engine/pictures/Gr32Utils.h"
+
+#include "PictureFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace picturefixtures;
+
+TBitmap32 Filled(int width, int height, TColor32 colour)
+{
+    return BitmapOf(Picture{width, height, std::vector<TColor32>(size_t(width * height), colour)});
+}
+
+// round((f * w + b * (255 - w)) / 255) per channel, opaque.
+TColor32 Mix(TColor32 front, TColor32 back, unsigned weight)
+{
+    TColor32 out = 0xFF000000u;
+    for (int shift : {16, 8, 0}) {
+        const unsigned f = (front >> shift) & 0xFF, b = (back >> shift) & 0xFF;
+        out |= ((f * weight + b * (255 - weight) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+constexpr TColor32 kBase = 0xFF204060u;
+constexpr TColor32 kOverlay = 0x00C08040u;  // alpha 0: the blend makes it opaque
+
+TEST(Gr32Utils, BlendAppliesTheMasterAlphaToAnOpaqueOverlay)
+{
+    struct Case {
+        unsigned masterAlpha;
+        TColor32 expected;
+    };
+    const std::vector<Case> cases = {
+        {0, kBase},
+        {128, Mix(kOverlay, kBase, 128)},
+        {255, kOverlay | 0xFF000000u},
+        {1000, kOverlay | 0xFF000000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.masterAlpha);
+        TBitmap32 base = Filled(4, 3, kBase);
+        TBitmap32 overlay = Filled(2, 2, kOverlay);
+        TBitmap32 target;
+        CGr32Utils::GetInstance()->BlendBitmaps(base, overlay, target, c.masterAlpha);
+        const Picture result = PictureOf(target);
+        EXPECT_EQ(result.width, 4);
+        EXPECT_EQ(result.height, 3);
+        EXPECT_EQ(result.pixels, std::vector<TColor32>(12, c.expected));
+        EXPECT_EQ(overlay.ScanLine(0)[0], kOverlay | 0xFF000000u);
+        EXPECT_EQ(PictureOf(base).pixels, std::vector<TColor32>(12, kBase));
+    }
+}
+
+TEST(Gr32Utils, OverlayOfAnotherSizeIsStretchedOverTheBase)
+{
+    const Picture quadrants = BlockPicture(2, 2, 1, {kRed, kGreen, kBlue, kWhite});
+    struct Case {
+        const char* name;
+        Picture overlay;
+    };
+    // Nearest neighbour: target (x, y) shows overlay (x * ow / 4, y * oh / 4).
+    const std::vector<Case> cases = {
+        {"smaller", quadrants},
+        {"larger", BlockPicture(2, 2, 4, {kRed, kGreen, kBlue, kWhite})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap32 base = Filled(4, 4, kBase);
+        TBitmap32 overlay = BitmapOf(c.overlay);
+        TBitmap32 target = Filled(9, 1, kBlack);
+        CGr32Utils::GetInstance()->BlendBitmaps(base, overlay, target, 255);
+        EXPECT_EQ(PictureOf(target).pixels, BlockPicture(2, 2, 2, {kRed, kGreen, kBlue, kWhite}).pixels);
+    }
+}
+
+TEST(Gr32Utils, BlendIntoTheBaseItselfAndIntoTheOverlayItself)
+{
+    TBitmap32 base = Filled(2, 2, kBase);
+    TBitmap32 overlay = Filled(1, 1, kOverlay);
+    CGr32Utils::GetInstance()->BlendBitmaps(base, overlay, base, 128);
+    EXPECT_EQ(PictureOf(base).pixels, std::vector<TColor32>(4, Mix(kOverlay, kBase, 128)));
+
+    TBitmap32 base2 = Filled(2, 2, kBase);
+    TBitmap32 overlayAndTarget = Filled(1, 1, kOverlay);
+    CGr32Utils::GetInstance()->BlendBitmaps(base2, overlayAndTarget, overlayAndTarget, 128);
+    EXPECT_EQ(PictureOf(overlayAndTarget).pixels, std::vector<TColor32>(4, Mix(kOverlay, kBase, 128)));
+}
+
+// A fresh target's memory is undefined; a translucent base is laid over black.
+TEST(Gr32Utils, TranslucentBaseIsLaidOverBlack)
+{
+    TBitmap32 base = Filled(2, 1, 0x80FF0000u);
+    TBitmap32 overlay = Filled(1, 1, kWhite);
+    TBitmap32 target = Filled(2, 1, kWhite);
+    CGr32Utils::GetInstance()->BlendBitmaps(base, overlay, target, 0);
+    EXPECT_EQ(PictureOf(target).pixels, std::vector<TColor32>(2, 0xFF800000u));
+}
+
+TEST(Gr32Utils, IntensityBlendLetsBlackCoverAndWhiteShowTheBase)
+{
+    const TColor32 mid = 0xFF6496C8u;  // (100, 150, 200): intensity 142
+    TBitmap32 base = Filled(3, 1, kBase);
+    TBitmap32 overlay = BitmapOf(BlockPicture(3, 1, 1, {kBlack, kWhite, mid}));
+    TBitmap32 target;
+    CGr32Utils::GetInstance()->BlendBitmapsByIntensity(base, overlay, target, 255);
+    EXPECT_EQ(PictureOf(target).pixels,
+              (std::vector<TColor32>{kBlack, kBase, Mix(mid, kBase, 255 - 142)}));
+    EXPECT_EQ(PictureOf(overlay).pixels,
+              (std::vector<TColor32>{kBlack, 0x00FFFFFFu, (mid & 0xFFFFFFu) | (113u << 24)}));
+
+    TBitmap32 overlay2 = BitmapOf(BlockPicture(3, 1, 1, {kBlack, kWhite, mid}));
+    CGr32Utils::GetInstance()->BlendBitmapsByIntensity(base, overlay2, target, 0);
+    EXPECT_EQ(PictureOf(target).pixels, std::vector<TColor32>(3, kBase));
+}
+
+TEST(Gr32Utils, GrayscaleInPlaceAndIntoAnotherBitmap)
+{
+    const Picture source = BlockPicture(2, 1, 1, {0x326496C8u, kWhite});
+    const std::vector<TColor32> grey = {0xFF8E8E8Eu, kWhite};
+
+    TBitmap32 inPlace = BitmapOf(source);
+    CGr32Utils::GetInstance()->ToGrayscale(inPlace, inPlace);
+    EXPECT_EQ(PictureOf(inPlace).pixels, grey);
+
+    TBitmap32 original = BitmapOf(source);
+    TBitmap32 target;
+    CGr32Utils::GetInstance()->ToGrayscale(original, target);
+    EXPECT_EQ(PictureOf(target).pixels, grey);
+    EXPECT_EQ(PictureOf(original).pixels, source.pixels);
+}
+
+} // namespace
