@@ -18,10 +18,19 @@
 #include "platform/Color.h"
 #include "platform/DateTime.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
+
+class CCommandList;
+class CStringMap;
+
+namespace Ui {
+class TCommandLauncherForm;
+}
 
 // What the launcher takes from its surroundings; tests replace any of it.
 struct TLauncherEnvironment {
@@ -33,7 +42,7 @@ struct TLauncherEnvironment {
     // The whole virtual desktop of all monitors.
     std::function<TRect32()> VirtualDesktop;
     // Today's date for the calendar.
-    std::function<TDateTime()> Today;
+    std::function<QDate()> Today;
 
     static TLauncherEnvironment System();
 };
@@ -46,6 +55,18 @@ public:
                                   TLauncherEnvironment environment = TLauncherEnvironment::System());
     ~TCommandLauncherForm() override;
 
+    // Runs the commands of the list in order; the one entry point of the engine.
+    void ExecuteCommandList(const CCommandList& list);
+    void ShowProgress(const std::string& text, int percent);
+    void LoadLastChangeState();
+    void SaveLastChangeState();
+
+    // The four commands.
+    void ClearWallpaper();
+    void SetWallpaper(const CStringMap& parameters);
+    void ChangePreview();
+    void ChangeNow();
+
     // Picture and proverb selection.
     bool SelectNextImage(std::string& path, bool forced);
     bool SelectNextProverb(CProverbRec& proverb, bool forced);
@@ -57,9 +78,9 @@ public:
     void ApplyGlassPaneEffect(TBitmap32& bitmap, const std::string& paneFile, int alpha);
     bool RenderProverbStep(TBitmap32& bitmap, const CProverbRec& proverb);
     bool RenderCalendar(TBitmap32& bitmap);
-    // Writes the canvas as "TmpWPImg.BMP" in the program folder; the path, or
-    // empty with the reason when the file cannot be written.
-    std::string SaveTemporaryWallpaperFile(const TBitmap32& bitmap, std::string& reason);
+    bool ApplyWallpaperImage(TBitmap32& bitmap);
+    bool ApplyDesktopIconEffects();
+    bool CheckEmail();
 
     TBitmap32 SrcBitmap;
     TBitmap32 WallpaperBitmap;
@@ -79,8 +100,15 @@ public:
 
 private:
     void FormCreate();
+    void ShowCentredOnDesktop();
+    // The option and scheme files every change reads; ChangeNow adds the mail files.
+    void ReadConfigData(bool withMail);
+    // Grey scale, glass pane, proverb and calendar over the built wallpaper.
+    void RenderEffects(bool forced, const int percents[4]);
+    bool HasGlassPane() const;
     // The first existing file among the candidates the next-index rule gives.
     bool SearchNextImage(std::string& path);
 
+    std::unique_ptr<Ui::TCommandLauncherForm> m_ui;
     TLauncherEnvironment m_environment;
 };

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 
+#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -59,6 +60,17 @@ int RunSettingsMode()
     return 0;
 }
 
+// Without any display the program still runs: boxes then print to stderr.
+void UseOffscreenWithoutDisplay()
+{
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (!set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
 } // namespace
 
 bool BuildCommandList(const std::vector<std::string>& arguments, CCommandList& list)
@@ -76,6 +88,7 @@ bool BuildCommandList(const std::vector<std::string>& arguments, CCommandList& l
 
 int RunDaltoCfg(int argc, char** argv)
 {
+    UseOffscreenWithoutDisplay();
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName("");
     const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -5,31 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace {
-
-// Larger glyphs only cost time and memory; the bitmap draws none larger either.
-constexpr int64_t kMaxFontPixels = 4096;
-
-int PixelSizeOf(int points)
-{
-    const int64_t magnitude = points < 0 ? -int64_t(points) : int64_t(points);
-    const int64_t pixels = (magnitude * 96 * 2 + 72) / (72 * 2);
-    return int(std::clamp<int64_t>(pixels, 1, kMaxFontPixels));
-}
-
-} // namespace
-
 QFont ToQFont(const TFont& font)
 {
-    QFont result(QString::fromStdString(font.Name));
-    result.setPixelSize(PixelSizeOf(font.Size));
-    result.setBold(font.Style.Contains(TFontStyle::fsBold));
-    result.setItalic(font.Style.Contains(TFontStyle::fsItalic));
-    result.setUnderline(font.Style.Contains(TFontStyle::fsUnderline));
-    result.setStrikeOut(font.Style.Contains(TFontStyle::fsStrikeout));
-    // As the bitmap measures its text.
-    result.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
-    return result;
+    return ToQFont(ToFont32(font), true);
 }
 
 TFont32 ToFont32(const TFont& font)

@@ -32,17 +32,18 @@
 class QPainter;
 
 // What the month picture looks like. The settings window's preview fills it from
-// its controls, the wallpaper from the calendar options (MonthLookOf).
+// its controls, the wallpaper from the calendar options (MonthLookOf); the
+// options' defaults are MonthLookOf(CCalendarOptions()).
 struct TMonthLook {
-    TFont Font;                     // its colour is not used: the colours below are
-    TColor MonthBkgColor = RGBToColor(255, 255, 0);
+    TFont Font; // its colour is not used: the colours below are
+    TColor MonthBkgColor = clBlack;
     TColor TextColor = clBlack;
-    TColor TitleBkgColor = RGBToColor(0, 0, 128);
-    TColor TitleTextColor = clWhite;
-    TColor TrailingTextColor = clSilver;
+    TColor TitleBkgColor = clBlack;
+    TColor TitleTextColor = clBlack;
+    TColor TrailingTextColor = clBlack;
     bool ShowWeekNumber = false;
-    bool ShowToday = true;
-    bool ShowTodayCircle = true;
+    bool ShowToday = false;
+    bool ShowTodayCircle = false;
 };
 
 TMonthLook MonthLookOf(const CCalendarOptions& options);
@@ -61,6 +62,7 @@ struct TMonthGeometry {
     int CellWidth = 0;
     int CellHeight = 0;
     int LineWidth = 1;    // of the separating lines and the circles
+    int Spacing = 2;      // the gap between the parts
 
     // The cell of a week (0 to 5) and a weekday (0 Sunday to 6 Saturday).
     QRect Cell(int week, int weekday) const;

@@ -57,6 +57,11 @@ private:
     std::optional<QFontMetricsF> m_fractional;
 };
 
+// How far past the width a line's summed advances may land and still be
+// measured as a whole, and how often a line is measured so.
+constexpr qreal kEstimateSlack = 3;
+constexpr int kExactTriesPerLine = 8;
+
 bool IsBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
@@ -146,14 +151,25 @@ private:
     }
 
     // The last of the words from first on that fit on the line from lineStart.
+    // Adding up the words' own advances tracks the line's width to within
+    // kerning and rounding without measuring the growing line again and again;
+    // a word whose sum lands just past the width is tried by measuring the whole
+    // line, a few times a line at most, and the line found is measured as a whole.
     size_t LastWordOnLine(const std::vector<TWord>& words, size_t first, int lineStart) const
     {
         qreal estimate = m_measure.Advance(Piece(lineStart, words[first].End));
+        int exactTries = kExactTriesPerLine;
         size_t last = first;
         while (last + 1 < words.size()) {
             const TWord& next = words[last + 1];
-            const qreal grown = estimate + m_measure.Advance(Piece(next.GapStart, next.End));
-            if (grown > m_width) break;
+            qreal grown = estimate + m_measure.Advance(Piece(next.GapStart, next.End));
+            if (grown > m_width) {
+                if (grown > m_width + kEstimateSlack || exactTries == 0) break;
+                --exactTries;
+                const int exact = m_measure.Width(Piece(lineStart, next.End));
+                if (exact > m_width) break;
+                grown = exact;
+            }
             estimate = grown;
             ++last;
         }

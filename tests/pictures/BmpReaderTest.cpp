@@ -15,36 +15,37 @@ const std::vector<TColor32> kSixColours = {kRed, kGreen, kBlue, kWhite, kBlack, 
 const std::vector<uint32_t> kSixPalette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000,
                                            0x808080};
 
-BmpSpec Spec(uint16_t bitCount, int32_t height, Bytes pixels)
+BmpFields Fields(uint16_t bitCount, int32_t height, Bytes pixels)
 {
-    BmpSpec spec;
-    spec.width = 3;
-    spec.height = height;
-    spec.bitCount = bitCount;
-    spec.pixels = std::move(pixels);
-    return spec;
+    BmpFields fields;
+    fields.width = 3;
+    fields.height = height;
+    fields.bitCount = bitCount;
+    fields.pixels = std::move(pixels);
+    return fields;
 }
 
-BmpSpec Indexed(uint16_t bitCount, Bytes pixels, uint32_t headerSize = 40)
+BmpFields Indexed(uint16_t bitCount, Bytes pixels, uint32_t headerSize = 40)
 {
-    BmpSpec spec = Spec(bitCount, 2, std::move(pixels));
-    spec.headerSize = headerSize;
-    spec.palette = kSixPalette;
-    spec.colorsUsed = uint32_t(kSixPalette.size());
-    return spec;
+    BmpFields fields = Fields(bitCount, 2, std::move(pixels));
+    fields.headerSize = headerSize;
+    fields.palette = kSixPalette;
+    fields.colorsUsed = uint32_t(kSixPalette.size());
+    return fields;
 }
 
-BmpSpec WithCompression(BmpSpec spec, uint32_t compression, std::array<uint32_t, 3> masks = {})
+BmpFields WithCompression(BmpFields fields, uint32_t compression,
+                          std::array<uint32_t, 3> masks = {})
 {
-    spec.compression = compression;
-    spec.masks = masks;
-    return spec;
+    fields.compression = compression;
+    fields.masks = masks;
+    return fields;
 }
 
-BmpSpec With(BmpSpec spec, const std::function<void(BmpSpec&)>& change)
+BmpFields With(BmpFields fields, const std::function<void(BmpFields&)>& change)
 {
-    change(spec);
-    return spec;
+    change(fields);
+    return fields;
 }
 
 const Bytes kBgr24BottomUp = PaddedRows({{0xFF, 0xFF, 0xFF, 0, 0, 0, 0x80, 0x80, 0x80},
@@ -52,7 +53,7 @@ const Bytes kBgr24BottomUp = PaddedRows({{0xFF, 0xFF, 0xFF, 0, 0, 0, 0x80, 0x80,
 
 struct DecodeCase {
     const char* name;
-    BmpSpec spec;
+    BmpFields fields;
     int width;
     int height;
     std::vector<TColor32> expected;  // top row first
@@ -64,34 +65,38 @@ std::vector<DecodeCase> DecodeCases()
     const TColor32 grey555 = 0xFF848484u;
     const TColor32 grey565 = 0xFF848284u;
     return {
-        {"24 bits bottom-up", Spec(24, 2, kBgr24BottomUp), 3, 2, kSixColours},
+        {"24 bits bottom-up", Fields(24, 2, kBgr24BottomUp), 3, 2, kSixColours},
         {"24 bits top-down",
-         Spec(24, -2,
-              PaddedRows({{0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0},
-                          {0xFF, 0xFF, 0xFF, 0, 0, 0, 0x80, 0x80, 0x80}})),
+         Fields(24, -2,
+                PaddedRows({{0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0},
+                            {0xFF, 0xFF, 0xFF, 0, 0, 0, 0x80, 0x80, 0x80}})),
          3, 2, kSixColours},
         {"24 bits, last row without padding",
-         With(Spec(24, 2, kBgr24BottomUp), [](BmpSpec& s) { s.pixels.resize(s.pixels.size() - 3); }),
+         With(Fields(24, 2, kBgr24BottomUp),
+              [](BmpFields& s) { s.pixels.resize(s.pixels.size() - 3); }),
          3, 2, kSixColours},
         {"32 bits, fourth byte ignored",
-         Spec(32, 2,
-              {0xFF, 0xFF, 0xFF, 0x12, 0, 0, 0, 0x34, 0x80, 0x80, 0x80, 0x56,
-               0, 0, 0xFF, 0x00, 0, 0xFF, 0, 0x00, 0xFF, 0, 0, 0x00}),
+         Fields(32, 2,
+                PaddedRows({{0xFF, 0xFF, 0xFF, 0x12, 0, 0, 0, 0x34, 0x80, 0x80, 0x80, 0x56},
+                            {0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0}})),
          3, 2, kSixColours},
         {"16 bits 5-5-5",
-         Spec(16, 2, PaddedRows({{0xFF, 0x7F, 0, 0, 0x10, 0x42}, {0, 0x7C, 0xE0, 0x03, 0x1F, 0}})),
+         Fields(16, 2,
+                PaddedRows({{0xFF, 0x7F, 0, 0, 0x10, 0x42}, {0, 0x7C, 0xE0, 0x03, 0x1F, 0}})),
          3, 2, {kRed, kGreen, kBlue, kWhite, kBlack, grey555}},
         {"16 bits 5-6-5 bit fields",
-         WithCompression(Spec(16, 2, PaddedRows({{0xFF, 0xFF, 0, 0, 0x10, 0x84},
-                                                  {0, 0xF8, 0xE0, 0x07, 0x1F, 0}})),
-                         3, {0xF800, 0x07E0, 0x001F}),
+         WithCompression(
+             Fields(16, 2,
+                    PaddedRows({{0xFF, 0xFF, 0, 0, 0x10, 0x84}, {0, 0xF8, 0xE0, 0x07, 0x1F, 0}})),
+             3, {0xF800, 0x07E0, 0x001F}),
          3, 2, {kRed, kGreen, kBlue, kWhite, kBlack, grey565}},
         {"32 bits bit fields in a V4 header, red in the low byte",
-         With(WithCompression(Spec(32, 2,
-                                   {0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0x80, 0x80, 0x80, 0,
-                                    0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0}),
-                              3, {0x000000FF, 0x0000FF00, 0x00FF0000}),
-              [](BmpSpec& s) { s.headerSize = 108; }),
+         With(WithCompression(
+                  Fields(32, 2,
+                         PaddedRows({{0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0x80, 0x80, 0x80, 0},
+                                     {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0}})),
+                  3, {0x000000FF, 0x0000FF00, 0x00FF0000}),
+              [](BmpFields& s) { s.headerSize = 108; }),
          3, 2, kSixColours},
         {"8 bits", Indexed(8, PaddedRows({{3, 4, 5}, {0, 1, 2}})), 3, 2, kSixColours},
         {"8 bits, V5 header", Indexed(8, PaddedRows({{3, 4, 5}, {0, 1, 2}}), 124), 3, 2,
@@ -101,45 +106,48 @@ std::vector<DecodeCase> DecodeCases()
         {"4 bits", Indexed(4, PaddedRows({{0x34, 0x50}, {0x01, 0x20}})), 3, 2, kSixColours},
         {"1 bit, colour count 0: a full table",
          With(Indexed(1, PaddedRows({{0x40}, {0xA0}})),
-              [](BmpSpec& s) {
+              [](BmpFields& s) {
                   s.palette = {0x000000, 0xFFFFFF};
                   s.colorsUsed = 0;
               }),
          3, 2, {kWhite, kBlack, kWhite, kBlack, kWhite, kBlack}},
         {"core header, 8 bits", Indexed(8, PaddedRows({{3, 4, 5}, {0, 1, 2}}), 12), 3, 2,
          kSixColours},
-        {"core header, 24 bits", With(Spec(24, 2, kBgr24BottomUp), [](BmpSpec& s) { s.headerSize = 12; }),
-         3, 2, kSixColours},
+        {"core header, 24 bits",
+         With(Fields(24, 2, kBgr24BottomUp), [](BmpFields& s) { s.headerSize = 12; }), 3, 2,
+         kSixColours},
         {"index past the colour table is black",
          With(Indexed(8, PaddedRows({{3, 4, 5}, {0, 1, 2}})),
-              [](BmpSpec& s) {
+              [](BmpFields& s) {
                   s.colorsUsed = 4;
                   s.palette.resize(4);
               }),
          3, 2, {kRed, kGreen, kBlue, kWhite, kBlack, kBlack}},
         {"no pixel offset: pixels follow the colour table",
-         With(Indexed(8, PaddedRows({{3, 4, 5}, {0, 1, 2}})), [](BmpSpec& s) { s.offBits = 0; }),
+         With(Indexed(8, PaddedRows({{3, 4, 5}, {0, 1, 2}})), [](BmpFields& s) { s.offBits = 0; }),
          3, 2, kSixColours},
         {"run-length 8 bits: runs, literal, jump, end of line, end of bitmap",
-         With(WithCompression(Indexed(8, {0x06, 0x00, 0x00, 0x00,              // bottom: run clipped
-                                          0x00, 0x03, 0x01, 0x02, 0x03, 0x00,  // literal of 3 + pad
-                                          0x01, 0x04, 0x00, 0x00,              // run, end of line
-                                          0x00, 0x02, 0x02, 0x00,              // jump right 2
-                                          0x02, 0x05, 0x00, 0x01}),            // run, end
+         With(WithCompression(Indexed(8, {0x06, 0x00, 0x00, 0x00,             // bottom: run clipped
+                                          0x00, 0x03, 0x01, 0x02, 0x03, 0x00, // literal of 3 + pad
+                                          0x01, 0x04, 0x00, 0x00,             // run, end of line
+                                          0x00, 0x02, 0x02, 0x00,             // jump right 2
+                                          0x02, 0x05, 0x00, 0x01}),           // run, end
                               1),
-              [](BmpSpec& s) { s.width = 4; s.height = 3; }),
-         4, 3,
-         {kRed, kRed, kGrey, kGrey, kGreen, kBlue, kWhite, kBlack, kRed, kRed, kRed, kRed}},
+              [](BmpFields& s) {
+                  s.width = 4;
+                  s.height = 3;
+              }),
+         4, 3, {kRed, kRed, kGrey, kGrey, kGreen, kBlue, kWhite, kBlack, kRed, kRed, kRed, kRed}},
         {"run-length 4 bits: alternating run, odd literal",
-         With(WithCompression(Indexed(4, {0x04, 0x01, 0x00, 0x00,              // bottom
-                                          0x00, 0x03, 0x23, 0x40,              // literal 2, 3, 4
-                                          0x01, 0x55, 0x00, 0x01}),            // run, end
+         With(WithCompression(Indexed(4, {0x04, 0x01, 0x00, 0x00,   // bottom
+                                          0x00, 0x03, 0x23, 0x40,   // literal 2, 3, 4
+                                          0x01, 0x55, 0x00, 0x01}), // run, end
                               2),
-              [](BmpSpec& s) { s.width = 4; }),
+              [](BmpFields& s) { s.width = 4; }),
          4, 2, {kBlue, kWhite, kBlack, kGrey, kRed, kGreen, kRed, kGreen}},
         {"run-length, top-down, ends after its last row without end of bitmap",
          With(WithCompression(Indexed(8, {0x03, 0x00, 0x00, 0x00, 0x03, 0x01, 0x00, 0x00}), 1),
-              [](BmpSpec& s) { s.height = -2; }),
+              [](BmpFields& s) { s.height = -2; }),
          3, 2, {kRed, kRed, kRed, kGreen, kGreen, kGreen}},
     };
 }
@@ -148,7 +156,7 @@ TEST(BmpReader, DecodesEveryLayout)
 {
     for (const DecodeCase& c : DecodeCases()) {
         SCOPED_TRACE(c.name);
-        const Bytes file = BmpFile(c.spec);
+        const Bytes file = BmpFile(c.fields);
         TBitmap32 target;
         ASSERT_TRUE(ReadBmpPicture(file.data(), file.size(), target));
         const Picture picture = PictureOf(target);
@@ -170,16 +178,24 @@ void PutU32At(Bytes& file, size_t at, uint32_t value)
 
 TEST(BmpReader, RefusesDamagedFilesAndLeavesTargetUnchanged)
 {
-    const Bytes valid = BmpFile(Spec(24, 2, kBgr24BottomUp));
+    const Bytes valid = BmpFile(Fields(24, 2, kBgr24BottomUp));
     const std::vector<Damage> damages = {
         {"no BM signature", [](Bytes& f) { f[0] = 'X'; }},
         {"width 0", [](Bytes& f) { PutU32At(f, 18, 0); }},
         {"negative width", [](Bytes& f) { PutU32At(f, 18, uint32_t(-3)); }},
         {"height 0", [](Bytes& f) { PutU32At(f, 22, 0); }},
         {"most negative height", [](Bytes& f) { PutU32At(f, 22, 0x80000000u); }},
-        {"more pixels than allowed", [](Bytes& f) { PutU32At(f, 18, 20000); PutU32At(f, 22, 20000); }},
+        {"more pixels than allowed",
+         [](Bytes& f) {
+             PutU32At(f, 18, 20000);
+             PutU32At(f, 22, 20000);
+         }},
         {"unknown header size", [](Bytes& f) { PutU32At(f, 14, 64); }},
-        {"header larger than the file", [](Bytes& f) { PutU32At(f, 14, 124); f.resize(60); }},
+        {"header larger than the file",
+         [](Bytes& f) {
+             PutU32At(f, 14, 124);
+             f.resize(60);
+         }},
         {"24 bits run-length encoded", [](Bytes& f) { PutU32At(f, 30, 1); }},
         {"JPEG inside", [](Bytes& f) { PutU32At(f, 30, 4); }},
         {"24 bits with bit fields", [](Bytes& f) { PutU32At(f, 30, 3); }},
@@ -204,27 +220,34 @@ TEST(BmpReader, RefusesDamagedFilesAndLeavesTargetUnchanged)
     }
 }
 
-struct DamagedSpec {
+struct DamagedFields {
     const char* name;
-    BmpSpec spec;
+    BmpFields fields;
     size_t keptBytes;  // 0: the whole file
 };
 
 TEST(BmpReader, RefusesDamagedIndexedAndRunLengthData)
 {
-    const std::vector<DamagedSpec> cases = {
+    const std::vector<DamagedFields> cases = {
         {"colour table cut short",
-         With(Indexed(8, {}), [](BmpSpec& s) { s.palette.resize(2); s.colorsUsed = 6; }), 0},
+         With(Indexed(8, {}),
+              [](BmpFields& s) {
+                  s.palette.resize(2);
+                  s.colorsUsed = 6;
+              }),
+         0},
         {"run-length data ends before the last row",
          WithCompression(Indexed(8, {0x03, 0x00, 0x00, 0x00}), 1), 0},
         {"run-length literal past the end",
          WithCompression(Indexed(8, {0x00, 0x09, 0x01, 0x02}), 1), 0},
-        {"run-length jump without its bytes", WithCompression(Indexed(8, {0x00, 0x02, 0x01}), 1), 0},
-        {"bit fields cut short", WithCompression(Spec(16, 2, {}), 3, {0xF800, 0x07E0, 0x001F}), 58},
+        {"run-length jump without its bytes", WithCompression(Indexed(8, {0x00, 0x02, 0x01}), 1),
+         0},
+        {"bit fields cut short", WithCompression(Fields(16, 2, {}), 3, {0xF800, 0x07E0, 0x001F}),
+         58},
     };
-    for (const DamagedSpec& c : cases) {
+    for (const DamagedFields& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes file = BmpFile(c.spec);
+        Bytes file = BmpFile(c.fields);
         if (c.keptBytes) file.resize(c.keptBytes);
         TBitmap32 target;
         EXPECT_FALSE(ReadBmpPicture(file.data(), file.size(), target));
@@ -236,16 +259,16 @@ TEST(BmpReader, RefusesDamagedIndexedAndRunLengthData)
 // missing; none reads past the bytes it was given.
 TEST(BmpReader, EveryTruncationIsRefused)
 {
-    const std::vector<std::pair<BmpSpec, size_t>> specsAndLastPadding = {
+    const std::vector<std::pair<BmpFields, size_t>> fieldsAndLastPadding = {
         {Indexed(8, PaddedRows({{3, 4, 5}, {0, 1, 2}})), 1},
         {WithCompression(Indexed(4, {0x04, 0x01, 0x00, 0x00, 0x00, 0x03, 0x23, 0x40, 0x01, 0x55,
                                      0x00, 0x01}),
                          2),
          0},
-        {Spec(24, 2, kBgr24BottomUp), 3},
+        {Fields(24, 2, kBgr24BottomUp), 3},
     };
-    for (const auto& [spec, lastPadding] : specsAndLastPadding) {
-        const Bytes file = BmpFile(spec);
+    for (const auto& [fields, lastPadding] : fieldsAndLastPadding) {
+        const Bytes file = BmpFile(fields);
         for (size_t size = 0; size < file.size() - lastPadding; ++size) {
             const Bytes cut(file.begin(), file.begin() + long(size));
             TBitmap32 target;
@@ -256,7 +279,7 @@ TEST(BmpReader, EveryTruncationIsRefused)
 
 TEST(BmpReader, KeepsTargetDrawingSettings)
 {
-    const Bytes file = BmpFile(Spec(24, 2, kBgr24BottomUp));
+    const Bytes file = BmpFile(Fields(24, 2, kBgr24BottomUp));
     TBitmap32 target;
     target.DrawMode = dmBlend;
     target.MasterAlpha = 77;

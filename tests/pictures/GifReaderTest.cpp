@@ -10,23 +10,23 @@ using namespace picturefixtures;
 
 const std::vector<uint32_t> kFourColours = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
 
-GifSpec Frame(int width, int height, std::vector<uint8_t> indices)
+GifFields Frame(int width, int height, std::vector<uint8_t> indices)
 {
-    GifSpec spec;
-    spec.screenWidth = width;
-    spec.screenHeight = height;
-    spec.globalMap = kFourColours;
-    spec.width = width;
-    spec.height = height;
-    spec.indices = std::move(indices);
-    return spec;
+    GifFields fields;
+    fields.screenWidth = width;
+    fields.screenHeight = height;
+    fields.globalMap = kFourColours;
+    fields.width = width;
+    fields.height = height;
+    fields.indices = std::move(indices);
+    return fields;
 }
 
 template <typename Change>
-GifSpec With(GifSpec spec, Change change)
+GifFields With(GifFields fields, Change change)
 {
-    change(spec);
-    return spec;
+    change(fields);
+    return fields;
 }
 
 // Rows 0 to 9, each of the colour index row % 4.
@@ -47,7 +47,7 @@ std::vector<TColor32> Stripes(int width, int height)
 
 struct GifCase {
     const char* name;
-    GifSpec spec;
+    GifFields fields;
     int width;
     int height;
     std::vector<TColor32> expected;
@@ -57,11 +57,12 @@ TEST(GifReader, PlacesTheFirstFrameOnTheScreen)
 {
     const std::vector<GifCase> cases = {
         {"plain frame", Frame(2, 2, {0, 1, 2, 3}), 2, 2, {kRed, kGreen, kBlue, kWhite}},
-        {"interlaced frame", With(Frame(2, 10, RowStripes(2, 10)), [](GifSpec& s) { s.interlaced = true; }),
-         2, 10, Stripes(2, 10)},
+        {"interlaced frame",
+         With(Frame(2, 10, RowStripes(2, 10)), [](GifFields& s) { s.interlaced = true; }), 2, 10,
+         Stripes(2, 10)},
         {"frame inside a larger screen, background colour around it",
          With(Frame(1, 1, {0}),
-              [](GifSpec& s) {
+              [](GifFields& s) {
                   s.screenWidth = 3;
                   s.screenHeight = 2;
                   s.left = 1;
@@ -71,7 +72,7 @@ TEST(GifReader, PlacesTheFirstFrameOnTheScreen)
          3, 2, {kBlue, kBlue, kBlue, kBlue, kRed, kBlue}},
         {"frame reaching past the screen is clipped",
          With(Frame(2, 2, {0, 1, 2, 3}),
-              [](GifSpec& s) {
+              [](GifFields& s) {
                   s.screenWidth = 2;
                   s.screenHeight = 2;
                   s.left = 1;
@@ -81,17 +82,18 @@ TEST(GifReader, PlacesTheFirstFrameOnTheScreen)
          2, 2, {kWhite, kWhite, kWhite, kRed}},
         {"transparent index shows the background colour",
          With(Frame(2, 1, {0, 1}),
-              [](GifSpec& s) {
+              [](GifFields& s) {
                   s.transparent = 1;
                   s.background = 3;
               }),
          2, 1, {kRed, kWhite}},
         {"local colour table wins",
-         With(Frame(2, 1, {0, 1}), [](GifSpec& s) { s.localMap = {0x000000, 0x808080}; }), 2, 1,
-         {kBlack, kGrey}},
+         With(Frame(2, 1, {0, 1}),
+              [](GifFields& s) { s.localMap = {0x000000, 0x808080}; }),
+         2, 1, {kBlack, kGrey}},
         {"no global table: black background",
          With(Frame(1, 1, {1}),
-              [](GifSpec& s) {
+              [](GifFields& s) {
                   s.globalMap.clear();
                   s.localMap = {0x000000, 0xFFFF00};
                   s.screenWidth = 2;
@@ -99,7 +101,7 @@ TEST(GifReader, PlacesTheFirstFrameOnTheScreen)
          2, 1, {kYellow, kBlack}},
         {"screen of size 0 takes the frame's extent",
          With(Frame(2, 1, {2, 3}),
-              [](GifSpec& s) {
+              [](GifFields& s) {
                   s.screenWidth = 0;
                   s.screenHeight = 0;
                   s.left = 1;
@@ -109,7 +111,7 @@ TEST(GifReader, PlacesTheFirstFrameOnTheScreen)
     };
     for (const GifCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = GifFile(c.spec);
+        const Bytes file = GifFile(c.fields);
         TBitmap32 target;
         ASSERT_TRUE(ReadGifPicture(file.data(), file.size(), target));
         const Picture picture = PictureOf(target);
@@ -167,7 +169,7 @@ TEST(GifReader, RefusesBadFilesAndLeavesTargetUnchanged)
 
 TEST(GifReader, EveryCutBeforeTheLastPixelIsRefused)
 {
-    const Bytes file = GifFile(With(Frame(3, 9, RowStripes(3, 9)), [](GifSpec& s) {
+    const Bytes file = GifFile(With(Frame(3, 9, RowStripes(3, 9)), [](GifFields& s) {
         s.interlaced = true;
         s.transparent = 2;
     }));

@@ -72,7 +72,8 @@ TEST(Gr32Utils, OverlayOfAnotherSizeIsStretchedOverTheBase)
         TBitmap32 overlay = BitmapOf(c.overlay);
         TBitmap32 target = Filled(9, 1, kBlack);
         CGr32Utils::GetInstance()->BlendBitmaps(base, overlay, target, 255);
-        EXPECT_EQ(PictureOf(target).pixels, BlockPicture(2, 2, 2, {kRed, kGreen, kBlue, kWhite}).pixels);
+        EXPECT_EQ(PictureOf(target).pixels,
+                  BlockPicture(2, 2, 2, {kRed, kGreen, kBlue, kWhite}).pixels);
     }
 }
 
@@ -86,7 +87,8 @@ TEST(Gr32Utils, BlendIntoTheBaseItselfAndIntoTheOverlayItself)
     TBitmap32 base2 = Filled(2, 2, kBase);
     TBitmap32 overlayAndTarget = Filled(1, 1, kOverlay);
     CGr32Utils::GetInstance()->BlendBitmaps(base2, overlayAndTarget, overlayAndTarget, 128);
-    EXPECT_EQ(PictureOf(overlayAndTarget).pixels, std::vector<TColor32>(4, Mix(kOverlay, kBase, 128)));
+    EXPECT_EQ(PictureOf(overlayAndTarget).pixels,
+              std::vector<TColor32>(4, Mix(kOverlay, kBase, 128)));
 }
 
 // A fresh target's memory is undefined; a translucent base is laid over black.

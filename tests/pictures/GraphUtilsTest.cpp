@@ -80,9 +80,11 @@ TEST(GraphUtils, NothingCarriesOverFromTheCallBefore)
 {
     QImage first, second;
     CGraphUtils::GetInstance()->BlendBitmaps(Filled(3, 3, 0xFFFFFFFFu, QImage::Format_RGB32),
-                                             Filled(3, 3, 0xFFFFFFFFu, QImage::Format_RGB32), first, 255);
+                                             Filled(3, 3, 0xFFFFFFFFu, QImage::Format_RGB32), first,
+                                             255);
     CGraphUtils::GetInstance()->BlendBitmaps(Filled(3, 3, 0x80102030u, QImage::Format_ARGB32),
-                                             Filled(1, 1, 0xFF000000u, QImage::Format_RGB32), second, 0);
+                                             Filled(1, 1, 0xFF000000u, QImage::Format_RGB32),
+                                             second, 0);
     // The translucent base lies over black, not over the white of the call before.
     EXPECT_EQ(second, Filled(3, 3, 0xFF081018u, QImage::Format_RGB32));
 }

@@ -3,6 +3,7 @@
 #include "engine/pictures/Gr32Utils.h"
 #include "engine/pictures/UniBmp.h"
 
+#include "MetafileStreams.h"
 #include "PictureFixtures.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace picturefixtures;
@@ -20,6 +23,9 @@ const Picture kPicture = BlockPicture(2, 2, 16, {kRed, kGreen, kBlue, kWhite});
 const Picture kSmall = BlockPicture(2, 1, 1, {kRed, kCyan});
 // Lossy coding blurs edges: the JPEG files hold one flat colour.
 const Picture kFlat = BlockPicture(3, 1, 8, {kYellow});
+// Metafiles that draw nothing: their own size, white.
+const Picture kBlankWmf = BlockPicture(3, 2, 1, {kWhite});
+const Picture kBlankEmf = BlockPicture(1, 1, 96, {kWhite});
 
 // A 24-bit PCX file of kSmall: one line of a red, a green and a blue plane,
 // every byte written as a run of one.
@@ -49,7 +55,8 @@ Bytes CompressedBitmap()
 enum class Result { Refused, Loaded };
 
 struct LoadCase {
-    const char* fileName;  // under the test folder; a name ending in "/" is a folder
+    // Under the test folder; a name ending in "/" is a folder, in "|" a FIFO.
+    const char* fileName;
     Bytes content;
     Result gr32;
     Result graph;
@@ -62,12 +69,12 @@ std::vector<LoadCase> LoadCases()
     const Bytes bmp = Bmp24File(kPicture);
     const Bytes jpeg = JpegFile(kFlat, JpegKind::Rgb);
     const Bytes gif = GifFile([] {
-        GifSpec spec;
-        spec.screenWidth = spec.width = 2;
-        spec.screenHeight = spec.height = 1;
-        spec.globalMap = {0xFF0000, 0x00FFFF};
-        spec.indices = {0, 1};
-        return spec;
+        GifFields fields;
+        fields.screenWidth = fields.width = 2;
+        fields.screenHeight = fields.height = 1;
+        fields.globalMap = {0xFF0000, 0x00FFFF};
+        fields.indices = {0, 1};
+        return fields;
     }());
     const Result no = Result::Refused, yes = Result::Loaded;
     return {
@@ -77,6 +84,11 @@ std::vector<LoadCase> LoadCases()
         {"PICTURE.DIB", bmp, yes, yes, &kPicture, 0},
         {"small.Gif", gif, yes, yes, &kSmall, 0},
         {"small.pcx", PcxFileOfSmall(), yes, yes, &kSmall, 0},
+        {"blank.WMF", metafile_test::WmfStream().Placeable(0, 0, 3, 2, 96).Build(), yes, yes,
+         &kBlankWmf, 0},
+        {"blank.emf",
+         metafile_test::EmfStream().Frame(0, 0, 2540, 2540).Bounds(0, 0, 95, 95).Build(), yes, yes,
+         &kBlankEmf, 0},
         {"compressed.bmp", CompressedBitmap(), yes, no, &kPicture, 0},
         {"compressed.blz", CompressedBitmap(), no, no, nullptr, 0},
         {"picture", bmp, no, no, nullptr, 0},
@@ -92,6 +104,7 @@ std::vector<LoadCase> LoadCases()
         {"folder.bmp/", {}, no, no, nullptr, 0},
         {"folder.jpg/picture", bmp, no, no, nullptr, 0},
         {"missing.gif", {}, no, no, nullptr, 0},
+        {"fifo.bmp|", {}, no, no, nullptr, 0},
     };
 }
 
@@ -107,6 +120,10 @@ protected:
         const std::string name = c.fileName;
         if (name.back() == '/') {
             QDir().mkpath(QString::fromStdString(path));
+        } else if (name.back() == '|') {
+            const std::string fifo = path.substr(0, path.size() - 1);
+            mkfifo(fifo.c_str(), 0600);
+            return fifo;
         } else if (name != "missing.gif") {
             const size_t slash = path.rfind('/');
             QDir().mkpath(QString::fromStdString(path.substr(0, slash)));

@@ -28,30 +28,30 @@ uint8_t RedOf(TColor32 c) { return uint8_t(c >> 16); }
 uint8_t GreenOf(TColor32 c) { return uint8_t(c >> 8); }
 uint8_t BlueOf(TColor32 c) { return uint8_t(c); }
 
-void PutHeader(Bytes& out, const BmpSpec& spec)
+void PutHeader(Bytes& out, const BmpFields& fields)
 {
-    PutU32(out, spec.headerSize);
-    if (spec.headerSize == 12) {
-        PutU16(out, uint32_t(spec.width));
-        PutU16(out, uint32_t(spec.height));
+    PutU32(out, fields.headerSize);
+    if (fields.headerSize == 12) {
+        PutU16(out, uint32_t(fields.width));
+        PutU16(out, uint32_t(fields.height));
         PutU16(out, 1);
-        PutU16(out, spec.bitCount);
+        PutU16(out, fields.bitCount);
         return;
     }
-    PutU32(out, uint32_t(spec.width));
-    PutU32(out, uint32_t(spec.height));
+    PutU32(out, uint32_t(fields.width));
+    PutU32(out, uint32_t(fields.height));
     PutU16(out, 1);
-    PutU16(out, spec.bitCount);
-    PutU32(out, spec.compression);
-    PutU32(out, uint32_t(spec.pixels.size()));
+    PutU16(out, fields.bitCount);
+    PutU32(out, fields.compression);
+    PutU32(out, uint32_t(fields.pixels.size()));
     PutU32(out, 2835);
     PutU32(out, 2835);
-    PutU32(out, spec.colorsUsed);
+    PutU32(out, fields.colorsUsed);
     PutU32(out, 0);
     // The masks lie inside the longer headers and follow the 40-byte one.
-    if (spec.headerSize > 40 || spec.compression == 3)
-        for (uint32_t mask : spec.masks) PutU32(out, mask);
-    const size_t headerEnd = 14 + spec.headerSize;
+    if (fields.headerSize > 40 || fields.compression == 3)
+        for (uint32_t mask : fields.masks) PutU32(out, mask);
+    const size_t headerEnd = 14 + fields.headerSize;
     while (out.size() < headerEnd) out.push_back(0);
 }
 
@@ -86,21 +86,21 @@ Picture BlockPicture(int blocksWide, int blocksHigh, int blockSize,
     return picture;
 }
 
-Bytes BmpFile(const BmpSpec& spec)
+Bytes BmpFile(const BmpFields& fields)
 {
     Bytes out = {'B', 'M'};
     PutU32(out, 0);  // file size, patched below
     PutU32(out, 0);
     PutU32(out, 0);  // pixel offset, patched below
-    PutHeader(out, spec);
-    for (uint32_t colour : spec.palette) {
+    PutHeader(out, fields);
+    for (uint32_t colour : fields.palette) {
         out.push_back(uint8_t(colour));
         out.push_back(uint8_t(colour >> 8));
         out.push_back(uint8_t(colour >> 16));
-        if (spec.headerSize != 12) out.push_back(0);
+        if (fields.headerSize != 12) out.push_back(0);
     }
-    const uint32_t offBits = spec.offBits >= 0 ? uint32_t(spec.offBits) : uint32_t(out.size());
-    out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+    const uint32_t offBits = fields.offBits >= 0 ? uint32_t(fields.offBits) : uint32_t(out.size());
+    out.insert(out.end(), fields.pixels.begin(), fields.pixels.end());
     const uint32_t fileSize = uint32_t(out.size());
     for (int i = 0; i < 4; ++i) {
         out[size_t(2 + i)] = uint8_t(fileSize >> (8 * i));
@@ -130,11 +130,11 @@ Bytes Bmp24File(const Picture& picture)
         }
         rows.push_back(row);
     }
-    BmpSpec spec;
-    spec.width = picture.width;
-    spec.height = picture.height;
-    spec.pixels = PaddedRows(rows);
-    return BmpFile(spec);
+    BmpFields fields;
+    fields.width = picture.width;
+    fields.height = picture.height;
+    fields.pixels = PaddedRows(rows);
+    return BmpFile(fields);
 }
 
 Bytes JpegFileWithScans(const Picture& picture, JpegKind kind, int quality,
@@ -280,31 +280,31 @@ void Check(int result, const char* what)
 
 } // namespace
 
-Bytes GifFile(const GifSpec& spec)
+Bytes GifFile(const GifFields& fields)
 {
     Bytes out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, WriteToBytes, &error);
     if (!gif) throw std::runtime_error("EGifOpen");
-    const ColourMap global(spec.globalMap);
-    const ColourMap local(spec.localMap);
+    const ColourMap global(fields.globalMap);
+    const ColourMap local(fields.localMap);
     EGifSetGifVersion(gif, true);
-    Check(EGifPutScreenDesc(gif, spec.screenWidth, spec.screenHeight, 8, spec.background,
+    Check(EGifPutScreenDesc(gif, fields.screenWidth, fields.screenHeight, 8, fields.background,
                             global.map),
           "screen");
-    if (spec.transparent >= 0) {
-        GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, spec.transparent};
+    if (fields.transparent >= 0) {
+        GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, fields.transparent};
         GifByteType extension[4];
         const size_t length = EGifGCBToExtension(&control, extension);
         Check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension), "control");
     }
-    Check(EGifPutImageDesc(gif, spec.left, spec.top, spec.width, spec.height, spec.interlaced,
-                           local.map),
+    Check(EGifPutImageDesc(gif, fields.left, fields.top, fields.width, fields.height,
+                           fields.interlaced, local.map),
           "image");
-    for (int y : StorageOrder(spec.height, spec.interlaced)) {
-        std::vector<GifPixelType> line(spec.indices.begin() + y * spec.width,
-                                       spec.indices.begin() + (y + 1) * spec.width);
-        Check(EGifPutLine(gif, line.data(), spec.width), "line");
+    for (int y : StorageOrder(fields.height, fields.interlaced)) {
+        std::vector<GifPixelType> line(fields.indices.begin() + y * fields.width,
+                                       fields.indices.begin() + (y + 1) * fields.width);
+        Check(EGifPutLine(gif, line.data(), fields.width), "line");
     }
     Check(EGifCloseFile(gif, &error), "close");
     return out;

@@ -41,7 +41,7 @@ Picture BlockPicture(int blocksWide, int blocksHigh, int blockSize,
                      const std::vector<TColor32>& colours);
 
 // The fields of a bitmap file; the writer lays them out as the format does.
-struct BmpSpec {
+struct BmpFields {
     uint32_t headerSize = 40;  // 12 (core), 40, 56, 108, 124
     int32_t width = 0;
     int32_t height = 0;        // negative: rows stored top-down
@@ -53,7 +53,7 @@ struct BmpSpec {
     Bytes pixels;                    // in file order
     int64_t offBits = -1;            // -1: right after the colour table
 };
-Bytes BmpFile(const BmpSpec& spec);
+Bytes BmpFile(const BmpFields& fields);
 // Rows of bytes, each padded to a multiple of four bytes.
 Bytes PaddedRows(const std::vector<Bytes>& rows);
 // A plain 24-bit bottom-up bitmap file of the picture.
@@ -68,7 +68,7 @@ Bytes JpegManyScansFile(const Picture& picture, int refinementBits);
 // Offset of the first start-of-frame marker's height field.
 size_t JpegFrameSizeOffset(const Bytes& jpeg);
 
-struct GifSpec {
+struct GifFields {
     int screenWidth = 0;
     int screenHeight = 0;
     int background = 0;
@@ -82,7 +82,7 @@ struct GifSpec {
     int transparent = -1;
     std::vector<uint8_t> indices;     // width x height, top row first
 };
-Bytes GifFile(const GifSpec& spec);
+Bytes GifFile(const GifFields& fields);
 
 void WriteFile(const std::string& path, const Bytes& bytes);
 

@@ -88,7 +88,8 @@ ColourTable BuildColourTable(const ColorMapObject& map, int transparentIndex, TC
     table.fill(kBlack);
     const int count = std::min(map.ColorCount, 256);
     for (int i = 0; i < count; ++i) table[size_t(i)] = ToColor32(map.Colors[i]);
-    if (transparentIndex >= 0 && transparentIndex < 256) table[size_t(transparentIndex)] = background;
+    if (transparentIndex >= 0 && transparentIndex < 256)
+        table[size_t(transparentIndex)] = background;
     return table;
 }
 

@@ -11,8 +11,14 @@
 
 namespace {
 
-// Painting work of one picture, in pixels touched (area plus edges walked).
-constexpr double kPaintBudget = double(1 << 30);
+// Painting work of one picture, in pixels filled and edge steps walked by the
+// rasterizer; decoding an embedded bitmap costs more per pixel than filling.
+constexpr double kPaintBudget = double(1 << 29);
+constexpr double kDecodeWeight = 16;
+// Wide dashed lines are stroked dash by dash over their whole length, even off
+// the picture; a line of more dashes than this is drawn solid.
+constexpr double kMaxDashes = 1 << 16;
+constexpr double kDashWeight = 64;
 // Widest coordinate range handed to the painter, in pixels.
 constexpr double kMaxCoordinate = double(1 << 22);
 // Coordinates of a check run only need to stay finite.
@@ -147,7 +153,8 @@ void CMetafileCanvas::PolyBezier(const QPolygonF& points)
 {
     if (points.size() < 4) return;
     QPainterPath path(points[0]);
-    for (int i = 1; i + 2 < points.size(); i += 3) path.cubicTo(points[i], points[i + 1], points[i + 2]);
+    for (int i = 1; i + 2 < points.size(); i += 3)
+        path.cubicTo(points[i], points[i + 1], points[i + 2]);
     Shape(path, kStroke);
 }
 
@@ -155,7 +162,8 @@ void CMetafileCanvas::PolyBezierTo(const QPolygonF& points)
 {
     if (points.size() < 3) return;
     QPainterPath path(m_dc.Attributes().position);
-    for (int i = 0; i + 2 < points.size(); i += 3) path.cubicTo(points[i], points[i + 1], points[i + 2]);
+    for (int i = 0; i + 2 < points.size(); i += 3)
+        path.cubicTo(points[i], points[i + 1], points[i + 2]);
     ContinueFigure(path);
 }
 
@@ -288,7 +296,7 @@ void CMetafileCanvas::SetPixel(const QPointF& point, QRgb color)
     if (!std::isfinite(device.x()) || !std::isfinite(device.y())) return;
     const QRectF pixel(std::floor(device.x()), std::floor(device.y()), 1, 1);
     NoteBounds(pixel);
-    if (!m_painter || m_inPath || !Afford(pixel, 1)) return;
+    if (!m_painter || m_inPath || !Afford(1)) return;
     m_painter->fillRect(pixel, QColor(color));
 }
 
@@ -322,7 +330,7 @@ void CMetafileCanvas::PatBlt(const QRectF& box, uint32_t rop)
     if (!ToDevice(logical, device)) return;
     const QRectF bounds = device.controlPointRect();
     NoteBounds(bounds);
-    if (!m_painter || brush.style() == Qt::NoBrush || !Afford(bounds, device.elementCount())) return;
+    if (!m_painter || brush.style() == Qt::NoBrush || !Afford(PathCost(device, 0, true))) return;
     m_painter->save();
     m_painter->setCompositionMode(mode);
     m_painter->fillPath(device, brush);
@@ -364,7 +372,7 @@ void CMetafileCanvas::DrawImage(const QRectF& destination, const QImage& image,
     NoteBounds(bounds);
     if (!m_painter || image.isNull()) return;
     const QRectF visible = src.intersected(QRectF(image.rect()));
-    if (visible.isEmpty() || !Afford(map.mapRect(visible), 4)) return;
+    if (visible.isEmpty() || !Afford(AreaCost(map.mapRect(visible)))) return;
     m_painter->save();
     m_painter->setTransform(map);
     m_painter->setCompositionMode(SourceComposition(rop));
@@ -386,18 +394,23 @@ void CMetafileCanvas::DrawText(const MetafileText& text)
 
     const QRectF box = transform.mapRect(text.rect.normalized())
                            .intersected(QRectF(-m_limit, -m_limit, 2 * m_limit, 2 * m_limit));
-    if (text.options & gdi::kEtoOpaque && box.isValid() && Afford(box, 4))
+    if (text.options & gdi::kEtoOpaque && box.isValid() && Afford(AreaCost(box)))
         m_painter->fillRect(box, QColor(attributes.bkColor));
 
     CMetafileTextPainter painter(*m_painter, m_dc.Font(), transform);
     if (!painter.Usable()) return;
     const QPointF origin = ToDevice(reference);
     const MetafileTextLayout layout = painter.Layout(text, origin, attributes.textAlign);
-    if (!layout.valid || !Afford(layout.bounds, double(text.text.size()))) return;
+    if (!layout.valid) return;
+    if (updatePosition) attributes.position.rx() += layout.advance;
+    if (!layout.bounds.intersects(m_picture)) return;
+    // Characters may overlap: each one counts with its own cell.
+    const double cell = std::min(layout.font.pixelSize() * (layout.ascent + layout.descent),
+                                 m_picture.width() * m_picture.height());
+    if (!Afford(AreaCost(layout.bounds) + text.text.size() * cell)) return;
     if (text.options & gdi::kEtoClipped) m_painter->setClipRect(box);
     painter.Draw(text, layout, attributes);
     m_painter->setClipping(false);
-    if (updatePosition) attributes.position.rx() += layout.advance;
 }
 
 void CMetafileCanvas::BeginPath()
@@ -483,13 +496,18 @@ void CMetafileCanvas::ContinueFigure(const QPainterPath& logicalFromPosition)
 void CMetafileCanvas::PaintDevicePath(QPainterPath device, int paint)
 {
     if (device.isEmpty()) return;
-    const QPen pen = paint & kStroke ? MakePen() : QPen(Qt::NoPen);
+    QPen pen = paint & kStroke ? MakePen() : QPen(Qt::NoPen);
     const QBrush brush = paint & kFill ? MakeBrush() : QBrush(Qt::NoBrush);
     const double pad = pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2 + 1;
     const QRectF bounds = device.controlPointRect().adjusted(-pad, -pad, pad, pad);
     NoteBounds(bounds);
     if (!m_painter || (pen.style() == Qt::NoPen && brush.style() == Qt::NoBrush)) return;
-    if (!Afford(bounds, device.elementCount())) return;
+    const double dashes = DashCount(device, pen);
+    if (dashes > kMaxDashes) pen.setStyle(Qt::SolidLine);
+    const double penWidth = pen.style() == Qt::NoPen ? -1 : pen.widthF();
+    const double cost = PathCost(device, penWidth, brush.style() != Qt::NoBrush)
+                        + (dashes > kMaxDashes ? 0 : dashes * kDashWeight);
+    if (!Afford(cost)) return;
     const MetafileAttributes& attributes = m_dc.Attributes();
     device.setFillRule(attributes.polyFillMode == gdi::kWinding ? Qt::WindingFill
                                                                  : Qt::OddEvenFill);
@@ -585,12 +603,66 @@ void CMetafileCanvas::NoteBounds(const QRectF& bounds)
     m_bottom = std::max(m_bottom, bounds.bottom());
 }
 
-bool CMetafileCanvas::Afford(const QRectF& bounds, double elements)
+bool CMetafileCanvas::AffordDecoding(int64_t pixels)
+{
+    return Afford(double(pixels) * kDecodeWeight);
+}
+
+double CMetafileCanvas::AreaCost(const QRectF& bounds) const
+{
+    const QRectF visible = bounds.normalized().intersected(m_picture);
+    return 1 + visible.width() * visible.height();
+}
+
+// The rasterizer's work: the pixels filled, plus the scanlines each edge
+// crosses; a wide stroke is an outline around every segment, a thin one a walk
+// along it. Curves are measured by their control points, which enclose them.
+double CMetafileCanvas::PathCost(const QPainterPath& device, double penWidth, bool fill) const
+{
+    const double width = m_picture.width();
+    const double height = m_picture.height();
+    const double area = width * height;
+    const double w = std::max(1.0, penWidth);
+    const bool wide = penWidth > 1;
+    double edges = 0;
+    double stroke = 0;
+    QPointF last;
+    for (int i = 0; i < device.elementCount(); ++i) {
+        const QPainterPath::Element e = device.elementAt(i);
+        const QPointF point(e.x, e.y);
+        if (e.type != QPainterPath::MoveToElement) {
+            const double dx = std::min(std::fabs(point.x() - last.x()), width);
+            const double dy = std::min(std::fabs(point.y() - last.y()), height);
+            edges += 1 + dy;
+            stroke += wide ? 2 * dy + 4 * w + std::min(std::max(dx, dy) * w, area)
+                           : 1 + std::max(dx, dy);
+        }
+        last = point;
+    }
+    double cost = device.elementCount();
+    if (fill) cost += AreaCost(device.controlPointRect()) + edges;
+    if (penWidth >= 0) cost += stroke;
+    return cost;
+}
+
+double CMetafileCanvas::DashCount(const QPainterPath& device, const QPen& pen) const
+{
+    if (pen.style() == Qt::NoPen || pen.style() == Qt::SolidLine || pen.widthF() <= 1) return 0;
+    double length = 0;
+    QPointF last;
+    for (int i = 0; i < device.elementCount(); ++i) {
+        const QPainterPath::Element e = device.elementAt(i);
+        const QPointF point(e.x, e.y);
+        if (e.type != QPainterPath::MoveToElement) length += QLineF(last, point).length();
+        last = point;
+    }
+    // The shortest pattern repeats every three pen widths.
+    return length / (3 * pen.widthF());
+}
+
+bool CMetafileCanvas::Afford(double cost)
 {
     if (m_exhausted) return false;
-    const QRectF visible = bounds.normalized().intersected(m_picture);
-    const double cost = visible.width() * visible.height()
-                        + elements * (1 + visible.width() + visible.height());
     if (!std::isfinite(cost) || m_spent + cost > kPaintBudget) {
         m_exhausted = true;
         return false;

@@ -73,6 +73,9 @@ public:
     void DrawImage(const QRectF& destination, const QImage& image, const QRectF& source,
                    uint32_t rop);
     void DrawText(const MetafileText& text);
+    // Counts the decoding of an embedded bitmap against the painting work;
+    // false once the work is used up, and the bitmap is then not decoded.
+    bool AffordDecoding(int64_t pixels);
 
     void BeginPath();
     void EndPath();
@@ -96,7 +99,10 @@ private:
     QBrush MakeBrush() const;
     double LinearScale() const;
     void NoteBounds(const QRectF& bounds);
-    bool Afford(const QRectF& bounds, double elements);
+    double AreaCost(const QRectF& bounds) const;
+    double PathCost(const QPainterPath& device, double penWidth, bool fill) const;
+    double DashCount(const QPainterPath& device, const QPen& pen) const;
+    bool Afford(double cost);
     void DrawTextRun(const MetafileText& text, const QPointF& reference);
 
     CMetafileDC m_dc;

@@ -219,18 +219,22 @@ void CMetafileDC::RestoreDC(int which)
 void CMetafileDC::ResizeObjectTable(size_t count)
 {
     m_objects.assign(std::min(count, kMaxObjects), MetafileObject());
+    m_freeFrom = 0;
 }
 
 bool CMetafileDC::CreateObject(const MetafileObject& object)
 {
-    for (MetafileObject& slot : m_objects) {
+    for (; m_freeFrom < m_objects.size(); ++m_freeFrom) {
+        MetafileObject& slot = m_objects[m_freeFrom];
         if (slot.kind == MetafileObject::Kind::Empty) {
             slot = object;
+            ++m_freeFrom;
             return true;
         }
     }
     if (m_objects.size() >= kMaxObjects) return false;
     m_objects.push_back(object);
+    m_freeFrom = m_objects.size();
     return true;
 }
 
@@ -265,6 +269,7 @@ bool CMetafileDC::DeleteObject(uint32_t index)
 {
     if (index >= m_objects.size()) return false;
     m_objects[index] = MetafileObject();
+    m_freeFrom = std::min<size_t>(m_freeFrom, index);
     return true;
 }
 

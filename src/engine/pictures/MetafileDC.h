@@ -74,7 +74,6 @@ public:
     bool SelectObject(uint32_t index);
     bool DeleteObject(uint32_t index);
     void SelectStockObject(uint32_t id);
-    size_t ObjectTableSize() const { return m_objects.size(); }
 
     const MetafilePen& Pen() const { return m_state.pen; }
     const MetafileBrush& Brush() const { return m_state.brush; }
@@ -105,6 +104,7 @@ private:
     State m_state;
     std::vector<State> m_saved;
     std::vector<MetafileObject> m_objects;
+    size_t m_freeFrom = 0; // no slot below this one is free
     QTransform m_output;
     double m_pixelsPerMmX;
     double m_pixelsPerMmY;

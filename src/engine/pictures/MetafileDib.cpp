@@ -148,8 +148,19 @@ void DrawMetafileDib(CMetafileCanvas& canvas, const MetafileBlit& blit)
     if (!ReadMetafileDibInfo(blit.info, dib)) return;
     QImage image;
     if (canvas.Painting()) {
+        if (!canvas.AffordDecoding(int64_t(dib.width) * dib.height)) return;
         image = DecodeMetafileDib(blit.info, blit.bits);
         if (image.isNull()) return;
     }
     canvas.DrawImage(blit.destination, image, SourceRect(dib, blit), blit.rop);
+}
+
+QImage DecodeMetafilePattern(CMetafileCanvas& canvas, const CMetafileBytes& info,
+                             const CMetafileBytes& bits)
+{
+    MetafileDibInfo dib;
+    if (!canvas.Painting() || !ReadMetafileDibInfo(info, dib)
+        || !canvas.AffordDecoding(int64_t(dib.width) * dib.height))
+        return QImage();
+    return DecodeMetafileDib(info, bits);
 }

@@ -37,3 +37,7 @@ struct MetafileBlit {
 
 // Draws a blit's bitmap; a bitmap that does not decode draws nothing.
 void DrawMetafileDib(CMetafileCanvas& canvas, const MetafileBlit& blit);
+// The picture of a pattern brush; a null image in a check run, when the
+// painting work is used up or when the bitmap does not decode.
+QImage DecodeMetafilePattern(CMetafileCanvas& canvas, const CMetafileBytes& info,
+                             const CMetafileBytes& bits);

@@ -117,7 +117,8 @@ bool CMetafileTextPainter::Usable() const { return CanUseFonts(); }
 
 bool CMetafileTextPainter::MakeFont(QFont& font, double xScale, double yScale) const
 {
-    double pixels = m_font.height == 0 ? kDefaultFontPixels : std::fabs(double(m_font.height)) * yScale;
+    double pixels = m_font.height == 0 ? kDefaultFontPixels
+                                       : std::fabs(double(m_font.height)) * yScale;
     if (!std::isfinite(pixels) || pixels < kMinFontPixels) return false;
     pixels = std::min(pixels, kMaxFontPixels);
     const auto toPixelSize = [](double value) {

@@ -3,10 +3,7 @@
 #include "engine/pictures/BmpReader.h"
 #include "engine/pictures/GifReader.h"
 #include "engine/pictures/JpegReader.h"
-#if __has_include("engine/pictures/MetafileReader.h")
 #include "engine/pictures/MetafileReader.h"
-#define TEMP_HAVE_METAFILE 1
-#endif
 #include "engine/pictures/PcxReader.h"
 #include "engine/pictures/UniBmp.h"
 #include "platform/Conversions.h"
@@ -82,11 +79,7 @@ bool Decode(TPictureFormat format, const std::vector<uint8_t>& bytes, TBitmap32&
     case TPictureFormat::Jpeg:
         return ReadJpegPicture(data, size, target, bestQuality);
     case TPictureFormat::Metafile:
-#ifdef TEMP_HAVE_METAFILE
         return ReadMetafilePicture(data, size, target);
-#else
-        return false;
-#endif
     case TPictureFormat::Gif:
         return ReadGifPicture(data, size, target);
     case TPictureFormat::Pcx:
@@ -101,7 +94,9 @@ bool Decode(TPictureFormat format, const std::vector<uint8_t>& bytes, TBitmap32&
 
 bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes)
 {
-    const FileDescriptor file(open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that opening a FIFO named like a picture cannot hang;
+    // regular files read the same either way.
+    const FileDescriptor file(open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
     if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;

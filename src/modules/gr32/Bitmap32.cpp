@@ -17,7 +17,6 @@ namespace {
 
 constexpr int64_t kMaxPixels = int64_t(1) << 28;
 // Larger glyphs only cost time and memory; nothing on a desktop needs them.
-constexpr int kMaxFontPixels = 4096;
 
 // Which source pixel lands on each target pixel of a box of the target.
 struct TPixelMap {
@@ -180,28 +179,6 @@ void DrawMapped(const TPixelMap& map, const TBitmap32& source, TBitmap32& target
 bool HaveGuiApplication()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-// Point sizes count at 96 dots per inch, whatever the screen says.
-int PixelSizeOf(int points)
-{
-    const int64_t magnitude = points < 0 ? -int64_t(points) : int64_t(points);
-    const int64_t pixels = (magnitude * 96 * 2 + 72) / (72 * 2);
-    return int(std::clamp<int64_t>(pixels, 1, kMaxFontPixels));
-}
-
-QFont ToQFont(const TFont32& font, bool antiAliased)
-{
-    QFont result(QString::fromStdString(font.Name));
-    result.setPixelSize(PixelSizeOf(font.Size));
-    result.setBold(font.Bold);
-    result.setItalic(font.Italic);
-    result.setUnderline(font.Underline);
-    result.setStrikeOut(font.StrikeOut);
-    result.setStyleStrategy(antiAliased ? QFont::StyleStrategy(QFont::PreferAntialias
-                                                               | QFont::NoSubpixelAntialias)
-                                        : QFont::NoAntialias);
-    return result;
 }
 
 // Text is measured on an image, as it is drawn, never on the screen.

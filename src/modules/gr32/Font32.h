@@ -2,6 +2,8 @@
 // describes. Sizes are points at 96 dots per inch, whatever the screen reports.
 #pragma once
 
+#include <QFont>
+
 #include <string>
 
 struct TFont32 {
@@ -20,3 +22,7 @@ struct TFont32 {
     }
     bool operator!=(const TFont32& other) const { return !(*this == other); }
 };
+
+// The Qt font of a bitmap font: point sizes at 96 dots per inch (pixel size
+// round(pt x 96 / 72), kept between 1 and 4096), anti-aliased or not.
+QFont ToQFont(const TFont32& font, bool antiAliased);

@@ -1,6 +1,6 @@
 #include "platform/gui/SingleInstance.h"
 
-#include "platform/XdgDirs.h"
+#include "platform/FileLock.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -15,15 +15,6 @@ namespace platform {
 
 namespace {
 
-std::string RuntimeFolder()
-{
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime) return std::string(runtime) + "/";
-    const std::string folder = "/tmp/dalto-" + std::to_string(::getuid()) + "/";
-    ::mkdir(folder.c_str(), 0700);
-    return folder;
-}
-
 QString SocketName(const std::string& title)
 {
     return QString::fromStdString("dalto-" + std::to_string(::getuid()) + "-" + title);
@@ -33,7 +24,7 @@ QString SocketName(const std::string& title)
 
 bool IsInstanceRunning(const std::string& mutexName)
 {
-    const std::string path = RuntimeFolder() + mutexName + ".lock";
+    const std::string path = CFileLock::RuntimeFolder() + mutexName + ".lock";
     // Deliberately never closed: the lock lives as long as the process.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return true;

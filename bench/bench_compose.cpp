@@ -1,0 +1,180 @@
+// The whole wallpaper composition of a scheduled change: a 6000 x 4000 JPEG
+// placed best-fit on a 3840 x 2160 canvas, grey scale, a 1920 x 1080 glass pane
+// blended, a three-line proverb with shadow and the calendar blended. Measured
+// against decoding the JPEG alone at best quality, and against ImageMagick doing
+// the same resize, grey, composite and annotate on the same files. It also
+// reports the composition's peak memory against its working set: the decoded
+// picture, two canvases and the pane.
+#include "BenchPictures.h"
+#include "RatioReporter.h"
+
+#include "engine/CommandLauncherForm.h"
+#include "engine/pictures/Gr32Utils.h"
+#include "model/WallpaperStyleEx.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kPictureWidth = 6000, kPictureHeight = 4000;
+constexpr int kCanvasWidth = 3840, kCanvasHeight = 2160;
+constexpr int kPaneWidth = 1920, kPaneHeight = 1080;
+const std::string kPicture = "/tmp/dalto_bench_6000x4000.jpg";
+const std::string kPane = "/tmp/dalto_bench_pane_1920x1080.jpg";
+
+void MakePictures()
+{
+    static bool made = false;
+    if (made) return;
+    WriteGradientJpeg(kPicture, kPictureWidth, kPictureHeight);
+    WriteGradientJpeg(kPane, kPaneWidth, kPaneHeight);
+    made = true;
+}
+
+TLauncherEnvironment FixedDesktop()
+{
+    TLauncherEnvironment environment = TLauncherEnvironment::System();
+    environment.VirtualDesktop = [] { return Rect32(0, 0, kCanvasWidth, kCanvasHeight); };
+    environment.Today = [] { return QDate(2026, 12, 12); };
+    return environment;
+}
+
+CProverbRec ThreeLineProverb()
+{
+    CProverbRec proverb;
+    proverb.Text = "The best time to plant a tree was twenty years ago.\r\nThe second best time is now.";
+    proverb.Origin = "Proverb";
+    return proverb;
+}
+
+void Compose(TCommandLauncherForm& launcher)
+{
+    launcher.BuildWallpaperImage(kPicture, 0xC08000, CWallpaperStyleEx(CWallpaperStyleEx::BESTFIT),
+                                 launcher.WallpaperBitmap);
+    launcher.ApplyGrayscaleEffect(launcher.WallpaperBitmap, true);
+    launcher.ApplyGlassPaneEffect(launcher.WallpaperBitmap, kPane, 80);
+    launcher.RenderProverbStep(launcher.WallpaperBitmap, ThreeLineProverb());
+    launcher.RenderCalendar(launcher.WallpaperBitmap);
+}
+
+TCommandLauncherForm& Launcher()
+{
+    static TCommandLauncherForm launcher(nullptr, FixedDesktop());
+    launcher.DaltoOptions.EnableWallpaperChanger = true;
+    launcher.DaltoOptions.EnableCalendarRender = true;
+    return launcher;
+}
+
+void BM_DecodeJpegBestQuality(benchmark::State& state)
+{
+    MakePictures();
+    TBitmap32 picture;
+    for (auto _ : state) CGr32Utils::GetInstance()->LoadImageFile(kPicture, picture, true);
+}
+
+void BM_Composition(benchmark::State& state)
+{
+    MakePictures();
+    TCommandLauncherForm& launcher = Launcher();
+    for (auto _ : state) Compose(launcher);
+}
+
+std::string ImageMagickCommand()
+{
+    return "convert " + kPicture + " -resize " + std::to_string(kCanvasWidth) + "x" + std::to_string(kCanvasHeight) +
+           " -background '#0080C0' -gravity center -extent " + std::to_string(kCanvasWidth) + "x" +
+           std::to_string(kCanvasHeight) + " -colorspace Gray -colorspace sRGB ( " + kPane + " -resize " +
+           std::to_string(kCanvasWidth) + "x" + std::to_string(kCanvasHeight) +
+           "! ) -compose dissolve -define compose:args=31 -composite -compose over -gravity northeast"
+           " -pointsize 21 -fill yellow -annotate +10+10 'The best time to plant a tree was twenty years ago.\n"
+           "The second best time is now.\nProverb' null:";
+}
+
+void BM_ImageMagick(benchmark::State& state)
+{
+    MakePictures();
+    if (std::system("command -v convert >/dev/null 2>&1") != 0) {
+        state.SkipWithError("ImageMagick's convert is not installed");
+        return;
+    }
+    const std::string command = ImageMagickCommand();
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("convert failed");
+}
+
+BENCHMARK(BM_DecodeJpegBestQuality)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_Composition)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_ImageMagick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+long StatusKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::string(field).size());
+    return 0;
+}
+
+// One composition in a fresh child process: its peak resident memory above what
+// it held before, in megabytes. Fonts and the text engine are warmed up first on
+// a small canvas, so only the composition's own buffers count.
+double CompositionPeakMegabytes()
+{
+    MakePictures();
+    const pid_t child = fork();
+    if (child == 0) {
+        TCommandLauncherForm& launcher = Launcher();
+        TBitmap32 small;
+        small.SetSize(640, 480);
+        small.Clear(0xFF000000);
+        launcher.RenderProverbStep(small, ThreeLineProverb());
+        launcher.RenderCalendar(small);
+        const long before = StatusKilobytes("VmRSS:");
+        Compose(launcher);
+        const long peak = StatusKilobytes("VmHWM:");
+        _exit(static_cast<int>((peak - before) / 1024 > 250 ? 250 : (peak - before) / 1024));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double g_peakMegabytes = 0;
+
+bool PrintRatios(const RatioReporter& r)
+{
+    bool ok = r.PrintRatio("composition / JPEG decode at best quality", "BM_Composition/min_time:2.000/real_time",
+                           "BM_DecodeJpegBestQuality/min_time:2.000/real_time", 1.5);
+    if (r.Time("BM_ImageMagick/iterations:3/real_time") > 0)
+        ok &= r.PrintRatio("composition / ImageMagick convert", "BM_Composition/min_time:2.000/real_time",
+                           "BM_ImageMagick/iterations:3/real_time", 1.0 / 3);
+    const double workingSet =
+        (double(kPictureWidth) * kPictureHeight + 2.0 * kCanvasWidth * kCanvasHeight + double(kPaneWidth) * kPaneHeight) *
+        4 / (1024 * 1024);
+    const double peak = g_peakMegabytes;
+    const double ratio = peak / workingSet;
+    std::printf("%-48s %8.3f  (limit %.2f) %s   [%.0f MB of %.0f MB]\n", "peak memory / picture+2 canvases+pane", ratio,
+                1.1, ratio <= 1.1 ? "ok" : "OVER", peak, workingSet);
+    return ok && ratio <= 1.1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    g_peakMegabytes = CompositionPeakMegabytes();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nRatios measured in this run:\n");
+    return PrintRatios(reporter) ? 0 : 1;
+}

@@ -1,0 +1,35 @@
+// The wallpaper setter of last resort: the root window of the X11 display, used
+// when the running desktop does not take the wallpaper (CWallpaperUtils). It is
+// created when first needed and held until the program ends.
+#pragma once
+
+#include "platform/gui/WallpaperPlacement.h"
+#include "platform/gui/X11RootWallpaper.h"
+
+#include <memory>
+#include <string>
+
+class CActiveDesktopUtils {
+public:
+    // The one instance, or null while no X display is named ($DISPLAY unset or
+    // empty); the next call tries again.
+    static CActiveDesktopUtils* GetInstance();
+    // Deletes the instance; runs once, at program end.
+    static void ReleaseInstance();
+
+    virtual ~CActiveDesktopUtils();
+
+    // True when the root window setter is held afterwards: once the display
+    // named by $DISPLAY has accepted a connection, it is kept for later calls.
+    bool CreateActiveDesktop();
+    void ReleaseActiveDesktop();
+
+    // Shows the bitmap file on the root window; true when the server took it.
+    // False when no setter is held.
+    bool SetWallpaper(const std::string& bmpFile, platform::EWallpaperPlacement placement);
+
+private:
+    CActiveDesktopUtils() = default;
+
+    std::unique_ptr<platform::CX11RootWallpaper> m_activeDesktop;
+};

@@ -1,0 +1,446 @@
+#include "engine/CommandLauncherForm.h"
+
+#include "ui_CommandLauncherForm.h"
+
+#include "engine/Bmp32CalendarRender.h"
+#include "engine/ChangeSchedule.h"
+#include "engine/DesktopCtrl.h"
+#include "engine/DesktopEmailActions.h"
+#include "engine/EmailChecker.h"
+#include "engine/Functions.h"
+#include "engine/Placement.h"
+#include "engine/ProverbRender.h"
+#include "engine/WallpaperUtils.h"
+#include "engine/pictures/BmpWriter.h"
+#include "engine/pictures/Gr32Utils.h"
+#include "model/CommandList.h"
+#include "model/CommandObject.h"
+#include "model/PrjEnv.h"
+#include "model/StringMap.h"
+#include "modules/gr32/Color32.h"
+#include "modules/xUtils/XUtils.h"
+#include "platform/Conversions.h"
+#include "platform/FileLock.h"
+#include "platform/Registry.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char kStateKey[] = "Software\\Morvale\\Dalto\\CommandLauncher";
+
+const char kImagesNotFound[] =
+    "Can't locate any specified wallpaper image files.\nThese images may no longer exist in the original folder\n"
+    "when it is recorded.\n\nPlease remove them and add new wallpaper images in\n\"Dalto! config\" program.";
+
+const char kCalendarFailed[] =
+    "Calendar render exception!\nThis error may caused by too large text font used in calendar.\n\n"
+    "Please try to use smaller font.";
+
+// Composing and setting the wallpaper is serialised across processes: the
+// settings window's preview and a scheduled change share "TmpWPImg.BMP".
+const char kWallpaperLock[] = "dalto-wallpaper";
+
+bool FileExists(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+TRect32 VirtualDesktopOfScreens()
+{
+    QRect all;
+    for (const QScreen* screen : QGuiApplication::screens()) all = all.united(screen->geometry());
+    return Rect32(all.left(), all.top(), all.left() + all.width(), all.top() + all.height());
+}
+
+// Removes a file when it goes out of scope, whatever path the work took.
+class CTemporaryFile {
+public:
+    explicit CTemporaryFile(std::string path) : m_path(std::move(path)) {}
+    ~CTemporaryFile() { std::remove(m_path.c_str()); }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+} // namespace
+
+TLauncherEnvironment TLauncherEnvironment::System()
+{
+    TLauncherEnvironment environment;
+    environment.Now = [] { return platform::Now(); };
+    environment.SeedRandom = [] { std::srand(static_cast<unsigned>(std::time(nullptr))); };
+    environment.Random = [] { return std::rand(); };
+    environment.VirtualDesktop = VirtualDesktopOfScreens;
+    environment.Today = [] { return QDate::currentDate(); };
+    return environment;
+}
+
+TCommandLauncherForm::TCommandLauncherForm(QWidget* owner, TLauncherEnvironment environment)
+    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_ui(std::make_unique<Ui::TCommandLauncherForm>()), m_environment(std::move(environment))
+{
+    m_ui->setupUi(this);
+    LastImgChgDateTime = m_environment.Now();
+    LastPvbChgDateTime = LastImgChgDateTime;
+    FormCreate();
+}
+
+TCommandLauncherForm::~TCommandLauncherForm() = default;
+
+void TCommandLauncherForm::FormCreate()
+{
+    m_environment.SeedRandom();
+    ImageChanged = false;
+    const std::string installPath = CPrjEnv::GetInstance()->GetInstallPath();
+    if (::chdir(installPath.c_str()) != 0) {
+        // The files are then looked up by their full paths only.
+    }
+    DaltoOptions.LoadFromXMLFile(CPrjEnv::GetInstance()->GetDaltoOptsFileName());
+}
+
+// ---- running a list ----
+
+void TCommandLauncherForm::ExecuteCommandList(const CCommandList& list)
+{
+    LoadLastChangeState();
+    if (!DaltoOptions.HideChangerOnRun) ShowCentredOnDesktop();
+    ShowProgress("Preparing...", 0);
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const CCommandObject& command = *list.GetAt(i);
+        if (platform::SameText(command.Command, "ClearWallpaper")) ClearWallpaper();
+        else if (platform::SameText(command.Command, "SetWallpaper")) SetWallpaper(command.Parameters);
+        else if (platform::SameText(command.Command, "ChangePreview")) ChangePreview();
+        else if (platform::SameText(command.Command, "ChangeNow")) ChangeNow();
+    }
+    ShowProgress("Done!", 100);
+    SaveLastChangeState();
+}
+
+void TCommandLauncherForm::ShowCentredOnDesktop()
+{
+    const TRect32 desktop = m_environment.VirtualDesktop();
+    move(desktop.Left + (desktop.Width() - width()) / 2, desktop.Top + (desktop.Height() - height()) / 2);
+    show();
+    repaint();
+}
+
+void TCommandLauncherForm::ShowProgress(const std::string& text, int percent)
+{
+    if (!isVisible()) return;
+    m_ui->ProgressLabel->setText(QString::fromStdString(text));
+    m_ui->ProgressBar->setValue(percent);
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Any value that does not read back as a valid date-time or integer makes the
+// whole state start afresh.
+void TCommandLauncherForm::LoadLastChangeState()
+{
+    platform::CRegistry registry;
+    if (!registry.OpenKey(platform::RootKey::HKEY_CURRENT_USER, kStateKey, true)) return;
+    try {
+        const TDateTime image = registry.ReadDateTime("LastImgChgDateTime");
+        const TDateTime proverb = registry.ReadDateTime("LastPvbChgDateTime");
+        const int32_t imageIndex = registry.ReadInteger("LastChgImgIndex");
+        const int32_t proverbIndex = registry.ReadInteger("LastChgPvbIndex");
+        if (!platform::IsValidDateTime(image) || !platform::IsValidDateTime(proverb))
+            throw platform::Error("stored date-time out of range");
+        LastImgChgDateTime = image;
+        LastPvbChgDateTime = proverb;
+        LastChgImgIndex = imageIndex;
+        LastChgPvbIndex = proverbIndex;
+    } catch (const std::exception&) {
+        LastImgChgDateTime = LastPvbChgDateTime = m_environment.Now();
+        LastChgImgIndex = LastChgPvbIndex = 1;
+    }
+}
+
+void TCommandLauncherForm::SaveLastChangeState()
+{
+    platform::CRegistry registry;
+    if (!registry.OpenKey(platform::RootKey::HKEY_CURRENT_USER, kStateKey, true)) return;
+    registry.WriteDateTime("LastImgChgDateTime", LastImgChgDateTime);
+    registry.WriteDateTime("LastPvbChgDateTime", LastPvbChgDateTime);
+    registry.WriteInteger("LastChgImgIndex", LastChgImgIndex);
+    registry.WriteInteger("LastChgPvbIndex", LastChgPvbIndex);
+}
+
+// ---- the commands ----
+
+void TCommandLauncherForm::ClearWallpaper()
+{
+    ShowProgress("Execute command [ClearWallpaper]...", 60);
+    platform::CFileLock lock(kWallpaperLock);
+    CWallpaperUtils::GetInstance()->ClearDesktopWallpaper();
+}
+
+void TCommandLauncherForm::SetWallpaper(const CStringMap& parameters)
+{
+    ShowProgress("Execute command [SetWallpaper]...", 10);
+    std::string image, styleWord, colorText;
+    if (!parameters.GetValue("IMAGE", image) || !parameters.GetValue("STYLE", styleWord) ||
+        !parameters.GetValue("BKGCOLOR", colorText)) {
+        ShowErrorMsg("Get param error.\n");
+        return;
+    }
+    std::string picture = image;
+    if (!FileExists(picture)) picture = CPrjEnv::GetInstance()->GetInstallPath() + image;
+    if (!FileExists(picture)) {
+        ShowErrorMsg("Image file does not exist error.\n\"" + image + "\"\n");
+        return;
+    }
+    CWallpaperStyleEx style(CWallpaperStyleEx::CENTER);
+    if (!style.FromString(styleWord)) style.value = CWallpaperStyleEx::AUTO;
+
+    platform::CFileLock lock(kWallpaperLock);
+    ShowProgress("Building wallpaper image...", 30);
+    if (!BuildWallpaperImage(picture, HexStrToColor(colorText), style, WallpaperBitmap)) {
+        ShowErrorMsg("Build wallpaper image failure.\n");
+        return;
+    }
+    ShowProgress("Setting desktopo wallpaper...", 80);
+    if (!ApplyWallpaperImage(WallpaperBitmap)) {
+        ShowErrorMsg("Could not set wallpaper image error.\n");
+        return;
+    }
+    ShowProgress("Setting desktop effects...", 95);
+    ApplyDesktopIconEffects();
+}
+
+void TCommandLauncherForm::ReadConfigData(bool withMail)
+{
+    CPrjEnv& env = *CPrjEnv::GetInstance();
+    ImageOptions.LoadFromXMLFile(env.GetImgOptsFileName());
+    if (!ImageOptions.SchemeName.empty())
+        ImageSet.LoadFromXMLFile(env.GetImageSchemePath() + ImageOptions.SchemeName + env.GetImageSchemeExt());
+    ProverbOptions.LoadFromXMLFile(env.GetPvbOptsFileName());
+    if (!ProverbOptions.SchemeName.empty())
+        ProverbSet.LoadFromXMLFile(env.GetProverbSchemePath() + ProverbOptions.SchemeName + env.GetProverbSchemeExt());
+    CalendarOptions.LoadFromXMLFile(env.GetCldOptsFileName());
+    if (!withMail) return;
+    EmailAcntSet.LoadFromXMLFile(env.GetEmlAcntsFileName());
+    EmailChkOptions.LoadFromXMLFile(env.GetEmlChkOptsFileName());
+}
+
+bool TCommandLauncherForm::HasGlassPane() const
+{
+    return !ImageOptions.GlassPaneName.empty() && ImageOptions.GlassPaneName != "(None)";
+}
+
+// percents: grey scale, glass pane, proverb, calendar.
+void TCommandLauncherForm::RenderEffects(bool forced, const int percents[4])
+{
+    ShowProgress("Wallpaper image effect rendering...", percents[0]);
+    ApplyGrayscaleEffect(WallpaperBitmap, ImageOptions.EnableGrayScale);
+    ShowProgress("Glass pane effect rendering...", percents[1]);
+    if (HasGlassPane()) {
+        const CPrjEnv& env = *CPrjEnv::GetInstance();
+        ApplyGlassPaneEffect(WallpaperBitmap, env.GetGlassPanePath() + ImageOptions.GlassPaneName + env.GetGlassPaneExt(),
+                             ImageOptions.Alpha);
+    }
+    ShowProgress("Proverb rendering...", percents[2]);
+    CProverbRec proverb;
+    if (SelectNextProverb(proverb, forced)) RenderProverbStep(WallpaperBitmap, proverb);
+    ShowProgress("Calendar rendering...", percents[3]);
+    RenderCalendar(WallpaperBitmap);
+}
+
+void TCommandLauncherForm::ChangePreview()
+{
+    platform::CFileLock lock(kWallpaperLock);
+    ShowProgress("Reading config data...", 10);
+    ReadConfigData(false);
+    ShowProgress("Checking and selecting new wallpaper image...", 20);
+    std::string picture;
+    if (SelectNextImage(picture, true)) {
+        ShowProgress("Building wallpaper image...", 30);
+        if (BuildWallpaperImage(picture, ImageOptions.BkgColor, ImageOptions.WallpaperStyle, WallpaperBitmap)) {
+            static const int percents[4] = {50, 60, 70, 80};
+            RenderEffects(true, percents);
+            ShowProgress("Setting wallpaper...", 90);
+            if (!ApplyWallpaperImage(WallpaperBitmap)) {
+                ShowErrorMsg("Setting wallpaper image failed.\n");
+                return;
+            }
+        }
+    }
+    ShowProgress("Setting desktop icon effects...", 95);
+    ApplyDesktopIconEffects();
+}
+
+void TCommandLauncherForm::ChangeNow()
+{
+    {
+        platform::CFileLock lock(kWallpaperLock);
+        ShowProgress("Reading config data...", 10);
+        ReadConfigData(true);
+        ShowProgress("Check and select new wallpaper image...", 20);
+        std::string picture;
+        if (SelectNextImage(picture, false)) {
+            ShowProgress("Building wallpaper image...", 30);
+            if (BuildWallpaperImage(picture, ImageOptions.BkgColor, ImageOptions.WallpaperStyle, WallpaperBitmap)) {
+                static const int percents[4] = {40, 50, 60, 70};
+                RenderEffects(false, percents);
+                ShowProgress("Setting wallpaper...", 80);
+                ApplyWallpaperImage(WallpaperBitmap);
+            }
+        }
+        ShowProgress("Setting desktop icon effects...", 90);
+        ApplyDesktopIconEffects();
+    }
+    ShowProgress("Email checking...", 95);
+    if (DaltoOptions.HideWhenCheckEmail) hide();
+    CheckEmail();
+}
+
+// ---- picture and proverb selection ----
+
+bool TCommandLauncherForm::SelectNextImage(std::string& path, bool forced)
+{
+    if (!DaltoOptions.EnableWallpaperChanger) return false;
+    const bool due = forced || IsChangeDue(ImageOptions.ChangeFrequency, LastImgChgDateTime, m_environment.Now(), true);
+    if (ImageSet.GetCount() <= 0) return false;
+    if (!due) {
+        const CImageRec* current = ImageSet.GetAt(LastChgImgIndex);
+        if (current && FileExists(current->ImageFileName)) {
+            path = current->ImageFileName;
+            return true;
+        }
+    }
+    m_environment.SeedRandom();
+    if (SearchNextImage(path)) return true;
+    ShowErrorMsg(kImagesNotFound);
+    return false;
+}
+
+bool TCommandLauncherForm::SearchNextImage(std::string& path)
+{
+    const int count = ImageSet.GetCount();
+    const std::string installPath = CPrjEnv::GetInstance()->GetInstallPath();
+    int current = LastChgImgIndex;
+    for (int64_t tries = 3 * int64_t(count); tries > 0; --tries) {
+        const int next = NextIndex(current, count, ImageOptions.ChangeOrder.value, m_environment.Random);
+        LastImgChgDateTime = m_environment.Now();
+        LastChgImgIndex = next;
+        std::string candidate = ImageSet.GetAt(next)->ImageFileName;
+        if (!FileExists(candidate)) candidate = installPath + candidate;
+        if (FileExists(candidate)) {
+            ImageChanged = true;
+            path = candidate;
+            return true;
+        }
+        current = next;
+    }
+    return false;
+}
+
+bool TCommandLauncherForm::SelectNextProverb(CProverbRec& proverb, bool forced)
+{
+    if (!DaltoOptions.EnableWallpaperChanger || !DaltoOptions.EnableProverbRender) return false;
+    const bool due =
+        forced || IsChangeDue(ProverbOptions.ChangeFrequency, LastPvbChgDateTime, m_environment.Now(), ImageChanged);
+    m_environment.SeedRandom();
+    const int count = ProverbSet.GetCount();
+    if (count < 1) return false;
+    m_environment.SeedRandom();
+    if (due) {
+        LastChgPvbIndex = NextIndex(LastChgPvbIndex, count, ProverbOptions.ChangeOrder.value, m_environment.Random);
+        LastPvbChgDateTime = m_environment.Now();
+    }
+    if (const CProverbRec* chosen = ProverbSet.GetAt(LastChgPvbIndex)) {
+        proverb.Text = chosen->Text;
+        proverb.Origin = chosen->Origin;
+    }
+    return true;
+}
+
+// ---- composition ----
+
+bool TCommandLauncherForm::BuildWallpaperImage(const std::string& path, TColor background,
+                                               const CWallpaperStyleEx& style, TBitmap32& target)
+{
+    if (!CGr32Utils::GetInstance()->LoadImageFile(path, SrcBitmap, true)) return false;
+    // A picture without pixels cannot be placed (tiling it would never advance).
+    if (SrcBitmap.Width() <= 0 || SrcBitmap.Height() <= 0) return false;
+    const TRect32 desktop = m_environment.VirtualDesktop();
+    if (desktop.Empty() || !target.SetSize(desktop.Width(), desktop.Height())) return false;
+    target.Clear(Color32(background));
+    DrawPlacedPicture(SrcBitmap, target,
+                      PlacePicture(SrcBitmap.Width(), SrcBitmap.Height(), target.Width(), target.Height(), style.value));
+    return true;
+}
+
+bool TCommandLauncherForm::ApplyGrayscaleEffect(TBitmap32& bitmap, bool enabled)
+{
+    if (!enabled) return false;
+    CGr32Utils::GetInstance()->ToGrayscale(bitmap, bitmap);
+    return true;
+}
+
+void TCommandLauncherForm::ApplyGlassPaneEffect(TBitmap32& bitmap, const std::string& paneFile, int alpha)
+{
+    TBitmap32 pane;
+    if (!CGr32Utils::GetInstance()->LoadImageFile(paneFile, pane, true)) return;
+    CGr32Utils::GetInstance()->BlendBitmapsByIntensity(bitmap, pane, bitmap, static_cast<unsigned>(alpha));
+}
+
+bool TCommandLauncherForm::RenderProverbStep(TBitmap32& bitmap, const CProverbRec& proverb)
+{
+    RenderProverb(bitmap, proverb, ProverbOptions);
+    return true;
+}
+
+bool TCommandLauncherForm::RenderCalendar(TBitmap32& bitmap)
+{
+    if (!DaltoOptions.EnableWallpaperChanger || !DaltoOptions.EnableCalendarRender) return false;
+    try {
+        CBmp32CalendarRender render(m_environment.Today());
+        render.Render(bitmap, CalendarOptions);
+        return true;
+    } catch (const std::exception&) {
+        ShowErrorMsg(kCalendarFailed);
+        return false;
+    }
+}
+
+// The temporary file goes whatever happens; a file that cannot be written is an
+// error of the whole command.
+bool TCommandLauncherForm::ApplyWallpaperImage(TBitmap32& bitmap)
+{
+    CTemporaryFile file(CPrjEnv::GetInstance()->GetInstallPath() + "TmpWPImg.BMP");
+    std::string reason;
+    if (!SaveBitmapToBmpFile(bitmap, file.Path(), reason)) throw platform::Error(reason);
+    return CWallpaperUtils::GetInstance()->SetWallpaperFile(file.Path(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER));
+}
+
+bool TCommandLauncherForm::ApplyDesktopIconEffects()
+{
+    if (!DaltoOptions.EnableDesktopOptions) return false;
+    CDesktopCtrl* desktop = CDesktopCtrl::GetInstance();
+    if (!desktop) return false;
+    desktop->ShowIcons(!DaltoOptions.HideDesktopIcons);
+    desktop->ShowDesktop(DaltoOptions.EnableDesktop);
+    desktop->SetIconTextColor(DaltoOptions.IconTextForColor);
+    desktop->SetIconTextBkColor(DaltoOptions.IconTextBkgColor);
+    if (DaltoOptions.TransparentIconText) desktop->SetIconTextTransparent(true);
+    return true;
+}
+
+bool TCommandLauncherForm::CheckEmail()
+{
+    CDesktopEmailActions actions(this, [] { LaunchDefaultEMailClient(); },
+                                 [](const std::string& commandLine) { return RunCommandLine(commandLine); });
+    CEmailChecker checker(actions);
+    return checker.CheckEmail(DaltoOptions.EnableEmailChecker, EmailChkOptions, EmailAcntSet);
+}

@@ -1,0 +1,62 @@
+// Puts a finished bitmap file on the desktop as its wallpaper, or takes the
+// wallpaper away.
+//
+// The file is kept as "Wallpaper.BMP" in the Windows folder, which on this
+// system is the per-user folder $XDG_DATA_HOME/dalto/ (created on demand). The
+// style is recorded in HKEY_CURRENT_USER "Control Panel\desktop" as
+// "TileWallpaper" and "WallpaperStyle", then the running desktop's own setting
+// is asked to show the copy; where it does not, the X11 root window shows it
+// (CActiveDesktopUtils).
+#pragma once
+
+#include "model/WallpaperStyleEx.h"
+
+#include <QSize>
+
+#include <functional>
+#include <string>
+
+class CWallpaperUtils {
+public:
+    // The one instance, created on the first call; never null. The Windows
+    // folder is read once, when it is created.
+    static CWallpaperUtils* GetInstance();
+    // Deletes the instance; runs once, at program end.
+    static void ReleaseInstance();
+
+    virtual ~CWallpaperUtils() = default;
+
+    // True when the desktop or the root window took the new wallpaper. A file
+    // that cannot be copied, or the style AUTO on a file that does not load as a
+    // bitmap, returns false and leaves "Wallpaper.BMP", the registry and the
+    // desktop as they were.
+    bool SetWallpaperFile(const std::string& file, CWallpaperStyleEx style);
+    // True when the desktop, or where it refuses or there is none the root
+    // window, dropped its picture. The registry values and "Wallpaper.BMP" stay.
+    bool ClearDesktopWallpaper();
+    // For a ".BMP" file (any letter case): STRETCH above 60 % of the primary
+    // screen's area, CENTER above 25 %, else TILE. False, with the style
+    // unchanged, for another extension, a file that does not load as a bitmap,
+    // or when the screen size is unknown.
+    bool GetAutoWallpaperStyle(const std::string& file, CWallpaperStyleEx& style);
+
+    // The Windows folder + "Wallpaper.BMP".
+    std::string TargetPath() const { return WindowsFolder + WallpaperFileName; }
+
+    // The primary screen's size in pixels, empty when there is no screen; the
+    // platform's screen unless a test replaces it.
+    std::function<QSize()> PrimaryScreenSize;
+
+private:
+    CWallpaperUtils();
+
+    // GetAutoWallpaperStyle without the extension test.
+    bool AutoStyleOfBitmap(const std::string& file, CWallpaperStyleEx& style);
+    // Puts file in place of the target through a temporary copy beside it; AUTO
+    // is resolved on the copy before it replaces anything.
+    bool ReplaceTarget(const std::string& file, CWallpaperStyleEx& style);
+
+    // With a trailing "/".
+    std::string WindowsFolder;
+    std::string WallpaperFileName;
+};

@@ -1,0 +1,40 @@
+// Setting and clearing the desktop wallpaper, with the real verdict.
+//
+// First the running desktop's own setting, chosen by $XDG_CURRENT_DESKTOP and
+// changed through its command-line tools (ProcessRunner()): GNOME and Unity,
+// Cinnamon and MATE through gsettings, Xfce through xfconf-query, KDE Plasma
+// through a script sent to plasmashell with dbus-send, LXQt and LXDE through
+// pcmanfm-qt and pcmanfm. Where there is no such desktop or it refuses, the
+// root window of the X11 display in $DISPLAY (CX11RootWallpaper).
+#pragma once
+
+#include "platform/gui/WallpaperPlacement.h"
+
+#include <string>
+
+namespace platform {
+
+enum class EDesktop { Unknown, Gnome, Cinnamon, Mate, Xfce, Kde, Lxqt, Lxde };
+
+// The first entry of $XDG_CURRENT_DESKTOP (a ":"-separated list, compared
+// without regard to case) that names one of the desktops above.
+EDesktop CurrentDesktop();
+
+// The running desktop's own setting alone. False for an unknown desktop and
+// when one of its commands fails or runs too long.
+//
+// A desktop skips a change to the picture name it already shows, so it is given
+// a fresh copy of the file, "<name>-<n><ext>" beside it (n one more than any
+// such copy there). Once the desktop accepts the copy, the older copies are
+// removed; a refused copy is removed and the older ones, which the desktop may
+// still show, stay.
+bool SetDesktopSettingWallpaper(const std::string& bmpFile, EWallpaperPlacement placement);
+// The running desktop's setting without a picture.
+bool ClearDesktopSettingWallpaper();
+
+// The desktop's own setting, else the X11 root window.
+bool SetDesktopWallpaper(const std::string& bmpFile,
+                         EWallpaperPlacement placement = EWallpaperPlacement::Center);
+bool ClearDesktopWallpaper();
+
+} // namespace platform

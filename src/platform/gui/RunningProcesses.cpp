@@ -1,0 +1,86 @@
+#include "platform/gui/RunningProcesses.h"
+
+#include "platform/FileDescriptor.h"
+
+#include <cctype>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Longer command lines are cut; the program and its first options come first.
+constexpr size_t kMaxCommandLine = 64 * 1024;
+// A bound on the processes looked at, far above any real desktop session.
+constexpr size_t kMaxProcesses = 100000;
+
+bool IsProcessId(const char* name)
+{
+    if (!*name) return false;
+    for (; *name; ++name) {
+        if (!std::isdigit(static_cast<unsigned char>(*name))) return false;
+    }
+    return true;
+}
+
+bool ReadCommandLine(const std::string& folder, std::string& bytes)
+{
+    const int fd = ::open((folder + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    CFileDescriptor file(fd);
+    bytes.clear();
+    char buffer[4096];
+    while (bytes.size() < kMaxCommandLine) {
+        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+        if (got < 0) return false;
+        if (got == 0) break;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    if (bytes.size() > kMaxCommandLine) bytes.resize(kMaxCommandLine);
+    return !bytes.empty();
+}
+
+ProcessArguments SplitAtZeros(const std::string& bytes)
+{
+    ProcessArguments arguments;
+    size_t begin = 0;
+    while (begin < bytes.size()) {
+        size_t end = bytes.find('\0', begin);
+        if (end == std::string::npos) end = bytes.size();
+        arguments.push_back(bytes.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return arguments;
+}
+
+} // namespace
+
+std::vector<ProcessArguments> ListOwnProcesses()
+{
+    std::vector<ProcessArguments> processes;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return processes;
+    const uid_t self = ::getuid();
+    size_t looked = 0;
+    while (const dirent* entry = ::readdir(proc)) {
+        if (!IsProcessId(entry->d_name) || ++looked > kMaxProcesses) continue;
+        const std::string folder = std::string("/proc/") + entry->d_name;
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) != 0 || info.st_uid != self) continue;
+        std::string bytes;
+        if (ReadCommandLine(folder, bytes)) processes.push_back(SplitAtZeros(bytes));
+    }
+    ::closedir(proc);
+    return processes;
+}
+
+std::string ProgramBaseName(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace platform

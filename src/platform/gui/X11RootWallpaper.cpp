@@ -1,0 +1,326 @@
+#include "platform/gui/X11RootWallpaper.h"
+
+#include "platform/TextFile.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+// Xlib's macros (None, Bool, Status, ...) would clash with Qt's names: after Qt.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace platform {
+
+namespace {
+
+constexpr size_t kMaxBitmapFileSize = size_t(512) << 20;
+
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+DisplayPtr OpenDisplay(const std::string& name)
+{
+    return DisplayPtr(XOpenDisplay(name.empty() ? nullptr : name.c_str()));
+}
+
+struct XImageDestroyer {
+    void operator()(XImage* image) const { XDestroyImage(image); }
+};
+using XImagePtr = std::unique_ptr<XImage, XImageDestroyer>;
+
+// Xlib reports a refused request to one process-wide handler whose default ends
+// the program; while a change runs, refusals are only counted.
+int g_refusals = 0;
+
+int CountRefusal(Display*, XErrorEvent*)
+{
+    ++g_refusals;
+    return 0;
+}
+
+class CRefusalTrap {
+public:
+    explicit CRefusalTrap(Display* display) : display_(display), previous_(XSetErrorHandler(&CountRefusal))
+    {
+        g_refusals = 0;
+    }
+    ~CRefusalTrap()
+    {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+    CRefusalTrap(const CRefusalTrap&) = delete;
+    CRefusalTrap& operator=(const CRefusalTrap&) = delete;
+
+    // Waits until the server has handled every request sent so far; true when it
+    // refused none of them since the last call.
+    bool AllAccepted()
+    {
+        XSync(display_, False);
+        const bool accepted = g_refusals == 0;
+        g_refusals = 0;
+        return accepted;
+    }
+
+private:
+    Display* display_;
+    XErrorHandler previous_;
+};
+
+struct TRootAtoms {
+    Atom rootPixmap;
+    Atom esetroot;
+};
+
+TRootAtoms InternRootAtoms(Display* display)
+{
+    return {XInternAtom(display, "_XROOTPMAP_ID", False), XInternAtom(display, "ESETROOT_PMAP_ID", False)};
+}
+
+bool ReadPixmapProperty(Display* display, Window root, Atom property, Pixmap& pixmap)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, root, property, 0, 1, False, XA_PIXMAP, &type, &format, &count, &after,
+                           &data) != Success)
+        return false;
+    const bool found = data && type == XA_PIXMAP && format == 32 && count == 1;
+    if (found) pixmap = *reinterpret_cast<const Pixmap*>(data);
+    if (data) XFree(data);
+    return found;
+}
+
+// The pixmap an earlier setter left to its closed connection, or None. Such a
+// setter names the pixmap in both properties; a pixmap named by _XROOTPMAP_ID
+// alone belongs to a program that keeps it alive itself (a running desktop),
+// and killing its client would end that program.
+Pixmap RetainedPixmap(Display* display, Window root, const TRootAtoms& atoms)
+{
+    Pixmap shown = None, retained = None;
+    if (!ReadPixmapProperty(display, root, atoms.rootPixmap, shown)) return None;
+    if (!ReadPixmapProperty(display, root, atoms.esetroot, retained)) return None;
+    return shown == retained ? shown : None;
+}
+
+bool DrawableExists(Display* display, CRefusalTrap& trap, Drawable id)
+{
+    Window root = None;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    const Status status = XGetGeometry(display, id, &root, &x, &y, &width, &height, &border, &depth);
+    return trap.AllAccepted() && status != 0;
+}
+
+// Kills the client of a retained pixmap, which frees it. The id may be stale and
+// by now belong to this connection, so only a live drawable other than our own
+// pixmap (the only drawable this connection makes) is taken for a setter's.
+void FreeRetainedPixmap(Display* display, CRefusalTrap& trap, Pixmap retained, Pixmap ours)
+{
+    if (retained == None || retained == ours || !DrawableExists(display, trap, retained)) return;
+    XKillClient(display, retained);
+    // A client that ended meanwhile is no failure of ours.
+    trap.AllAccepted();
+}
+
+void CenterOnto(const QImage& source, QImage& screen)
+{
+    // Divisions truncate toward zero, as where the wallpaper composition centres.
+    const int left = (screen.width() - source.width()) / 2;
+    const int top = (screen.height() - source.height()) / 2;
+    const int fromX = std::max(0, -left);
+    const int toX = std::min(source.width(), screen.width() - left);
+    if (fromX >= toX) return;
+    for (int y = std::max(0, -top); y < source.height() && y + top < screen.height(); ++y) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        QRgb* to = reinterpret_cast<QRgb*>(screen.scanLine(y + top));
+        std::copy(from + fromX, from + toX, to + left + fromX);
+    }
+}
+
+void TileOnto(const QImage& source, QImage& screen)
+{
+    const int width = source.width();
+    for (int y = 0; y < screen.height(); ++y) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(y % source.height()));
+        QRgb* to = reinterpret_cast<QRgb*>(screen.scanLine(y));
+        for (int x = 0; x < screen.width(); x += width)
+            std::copy(from, from + std::min(width, screen.width() - x), to + x);
+    }
+}
+
+// The picture placed on a black image of the screen's size (Format_RGB32); null
+// when it cannot be allocated.
+QImage ComposeScreenImage(const QImage& picture, int width, int height, EWallpaperPlacement placement)
+{
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
+    if (source.isNull()) return QImage();
+    if (placement == EWallpaperPlacement::Stretch)
+        return source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32);
+    QImage screen(width, height, QImage::Format_RGB32);
+    if (screen.isNull()) return screen;
+    screen.fill(qRgb(0, 0, 0));
+    if (placement == EWallpaperPlacement::Tile) TileOnto(source, screen);
+    else CenterOnto(source, screen);
+    return screen;
+}
+
+// An 8-bit channel scaled into the bits of a visual's colour mask.
+unsigned long ChannelValue(unsigned value, unsigned long mask)
+{
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    int bits = 0;
+    while (shift + bits < int(sizeof(mask) * 8) && ((mask >> (shift + bits)) & 1)) ++bits;
+    const unsigned long scaled = bits >= 8 ? (unsigned long)value << (bits - 8) : value >> (8 - bits);
+    return (scaled << shift) & mask;
+}
+
+bool HostIsLsbFirst()
+{
+    const uint16_t probe = 1;
+    uint8_t first = 0;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
+}
+
+// The common 8-8-8 layout in 32 bits takes Format_RGB32's rows as they are.
+bool CopyRowsDirectly(XImage& image, const QImage& screen)
+{
+    if (image.bits_per_pixel != 32 || image.red_mask != 0xFF0000 || image.green_mask != 0xFF00 ||
+        image.blue_mask != 0xFF || (image.byte_order == LSBFirst) != HostIsLsbFirst())
+        return false;
+    for (int y = 0; y < screen.height(); ++y)
+        std::memcpy(image.data + size_t(y) * size_t(image.bytes_per_line), screen.constScanLine(y),
+                    size_t(screen.width()) * 4);
+    return true;
+}
+
+void PutPixelByPixel(XImage& image, const QImage& screen)
+{
+    for (int y = 0; y < screen.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+        for (int x = 0; x < screen.width(); ++x) {
+            const QRgb rgb = row[x];
+            XPutPixel(&image, x, y,
+                      ChannelValue(unsigned(qRed(rgb)), image.red_mask) |
+                          ChannelValue(unsigned(qGreen(rgb)), image.green_mask) |
+                          ChannelValue(unsigned(qBlue(rgb)), image.blue_mask));
+        }
+    }
+}
+
+// The screen image in the server's pixel format; null for a visual that is not
+// TrueColor or when memory runs out.
+XImagePtr ToXImage(Display* display, Visual* visual, int depth, const QImage& screen)
+{
+    if (visual->c_class != TrueColor) return nullptr;
+    XImagePtr image(XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(screen.width()),
+                                 unsigned(screen.height()), 32, 0));
+    if (!image || image->bytes_per_line <= 0) return nullptr;
+    // XDestroyImage frees the pixels with free().
+    image->data = static_cast<char*>(std::calloc(size_t(image->bytes_per_line), size_t(screen.height())));
+    if (!image->data) return nullptr;
+    if (!CopyRowsDirectly(*image, screen)) PutPixelByPixel(*image, screen);
+    return image;
+}
+
+// Sends the image in bands of rows that each fit into one request.
+void PutImageInBands(Display* display, Drawable target, GC gc, XImage& image)
+{
+    long maxUnits = XExtendedMaxRequestSize(display);
+    if (maxUnits == 0) maxUnits = XMaxRequestSize(display);
+    constexpr long kRequestHeaderBytes = 64;
+    const long maxBytes = maxUnits * 4 - kRequestHeaderBytes;
+    const int rows = int(std::clamp<long>(maxBytes / image.bytes_per_line, 1, image.height));
+    for (int y = 0; y < image.height; y += rows)
+        XPutImage(display, target, gc, &image, 0, y, 0, y, unsigned(image.width),
+                  unsigned(std::min(rows, image.height - y)));
+}
+
+} // namespace
+
+std::unique_ptr<CX11RootWallpaper> CX11RootWallpaper::Connect(const std::string& displayName)
+{
+    const DisplayPtr display = OpenDisplay(displayName);
+    if (!display) return nullptr;
+    return std::unique_ptr<CX11RootWallpaper>(new CX11RootWallpaper(DisplayString(display.get())));
+}
+
+bool CX11RootWallpaper::SetPicture(const QImage& picture, EWallpaperPlacement placement)
+{
+    if (picture.isNull()) return false;
+    const DisplayPtr connection = OpenDisplay(displayName_);
+    if (!connection) return false;
+    Display* display = connection.get();
+    CRefusalTrap trap(display);
+    const int screen = DefaultScreen(display);
+    const Window root = RootWindow(display, screen);
+    const int depth = DefaultDepth(display, screen);
+    const QImage composed =
+        ComposeScreenImage(picture, DisplayWidth(display, screen), DisplayHeight(display, screen), placement);
+    if (composed.isNull()) return false;
+    const XImagePtr image = ToXImage(display, DefaultVisual(display, screen), depth, composed);
+    if (!image) return false;
+
+    // A refusal before RetainPermanent leaves nothing behind: closing frees it all.
+    const Pixmap pixmap =
+        XCreatePixmap(display, root, unsigned(composed.width()), unsigned(composed.height()), unsigned(depth));
+    const GC gc = XCreateGC(display, pixmap, 0, nullptr);
+    PutImageInBands(display, pixmap, gc, *image);
+    XFreeGC(display, gc);
+    if (!trap.AllAccepted()) return false;
+
+    const TRootAtoms atoms = InternRootAtoms(display);
+    const Pixmap previous = RetainedPixmap(display, root, atoms);
+    XSetWindowBackgroundPixmap(display, root, pixmap);
+    XClearWindow(display, root);
+    for (const Atom property : {atoms.rootPixmap, atoms.esetroot})
+        XChangeProperty(display, root, property, XA_PIXMAP, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pixmap), 1);
+    if (!trap.AllAccepted()) return false;
+    FreeRetainedPixmap(display, trap, previous, pixmap);
+    XSetCloseDownMode(display, RetainPermanent);
+    return trap.AllAccepted();
+}
+
+bool CX11RootWallpaper::SetPictureFile(const std::string& bmpFile, EWallpaperPlacement placement)
+{
+    std::string bytes, reason;
+    if (!LoadBytesFromFile(bmpFile, bytes, reason, kMaxBitmapFileSize)) return false;
+    QImage picture;
+    if (!picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "BMP"))
+        return false;
+    return SetPicture(picture, placement);
+}
+
+bool CX11RootWallpaper::Clear()
+{
+    const DisplayPtr connection = OpenDisplay(displayName_);
+    if (!connection) return false;
+    Display* display = connection.get();
+    CRefusalTrap trap(display);
+    const Window root = DefaultRootWindow(display);
+    const TRootAtoms atoms = InternRootAtoms(display);
+    const Pixmap previous = RetainedPixmap(display, root, atoms);
+    XDeleteProperty(display, root, atoms.rootPixmap);
+    XDeleteProperty(display, root, atoms.esetroot);
+    // None on the root window brings back the server's default background.
+    XSetWindowBackgroundPixmap(display, root, None);
+    XClearWindow(display, root);
+    if (!trap.AllAccepted()) return false;
+    FreeRetainedPixmap(display, trap, previous, None);
+    return true;
+}
+
+} // namespace platform

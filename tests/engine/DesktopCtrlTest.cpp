@@ -1,0 +1,290 @@
+#include "engine/DesktopCtrl.h"
+
+#include "platform/IniText.h"
+#include "platform/TextFile.h"
+#include "platform/gui/PcmanfmDesktop.h"
+#include "platform/gui/XfceDesktop.h"
+
+#include "../platform/TestFolders.h"
+#include "ShellTestDoubles.h"
+
+#include <gtest/gtest.h>
+
+using platform::DesktopFound;
+using platform::EDesktopKind;
+using platform::ProcessArguments;
+using platform_test::ReadBytes;
+using platform_test::TempFolder;
+using platform_test::WriteBytes;
+using shell_test::CRecordingProcessRunner;
+using shell_test::ProgramCall;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+// Writes each call as one word, in order.
+class CRecordingBackend : public platform::IDesktopIconBackend {
+public:
+    explicit CRecordingBackend(Calls& calls) : calls_(calls) {}
+    void ShowIcons(bool show) override { calls_.push_back(std::string("ShowIcons ") + (show ? "1" : "0")); }
+    void ShowDesktop(bool show) override { calls_.push_back(std::string("ShowDesktop ") + (show ? "1" : "0")); }
+    void SetIconTextColor(TColor color) override { calls_.push_back("TextColor " + platform::ColorToHashRGB(color)); }
+    void SetIconTextBkColor(TColor color) override { calls_.push_back("TextBkColor " + platform::ColorToHashRGB(color)); }
+    void SetIconTextTransparent(bool on) override { calls_.push_back(std::string("Transparent ") + (on ? "1" : "0")); }
+
+private:
+    Calls& calls_;
+};
+
+// The finder counts its searches and finds the recording backend once found_ is set.
+class DesktopCtrlTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        CDesktopCtrl::ReleaseInstance();
+        platform::SetDesktopIconBackendFinder([this]() -> std::unique_ptr<platform::IDesktopIconBackend> {
+            ++searches_;
+            if (!found_) return nullptr;
+            return std::make_unique<CRecordingBackend>(calls_);
+        });
+    }
+    void TearDown() override
+    {
+        CDesktopCtrl::ReleaseInstance();
+        platform::SetDesktopIconBackendFinder(nullptr);
+    }
+
+    bool found_ = false;
+    int searches_ = 0;
+    Calls calls_;
+};
+
+TEST_F(DesktopCtrlTest, NotFoundSearchesAgainAtEveryCall)
+{
+    EXPECT_EQ(CDesktopCtrl::GetInstance(), nullptr);
+    EXPECT_EQ(CDesktopCtrl::GetInstance(), nullptr);
+    EXPECT_EQ(searches_, 2);
+    found_ = true;
+    CDesktopCtrl* first = CDesktopCtrl::GetInstance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(CDesktopCtrl::GetInstance(), first);
+    EXPECT_EQ(searches_, 3);
+}
+
+struct ApplyCase {
+    bool showIcons, showDesktop, transparent;
+    Calls expected;
+};
+
+TEST_F(DesktopCtrlTest, AppliesTheIconOptionsInTheFixedOrder)
+{
+    found_ = true;
+    const std::vector<ApplyCase> cases = {
+        // The options' defaults: the transparent background replaces the colour just set.
+        {true, true, true,
+         {"ShowIcons 1", "ShowDesktop 1", "TextColor #ffffff", "TextBkColor #0080c0", "Transparent 1"}},
+        // Without transparency the background colour stays: no transparency call at all.
+        {false, false, false, {"ShowIcons 0", "ShowDesktop 0", "TextColor #ffffff", "TextBkColor #0080c0"}},
+    };
+    for (const ApplyCase& c : cases) {
+        calls_.clear();
+        CDesktopCtrl* ctrl = CDesktopCtrl::GetInstance();
+        ASSERT_NE(ctrl, nullptr);
+        ctrl->ApplyIconOptions(c.showIcons, c.showDesktop, 0xFFFFFF, 0xC08000, c.transparent);
+        EXPECT_EQ(calls_, c.expected);
+    }
+}
+
+TEST_F(DesktopCtrlTest, NoSupportedDesktopMeansNotFound)
+{
+    platform_test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "GNOME");
+    EXPECT_EQ(platform::DetectDesktop("GNOME", {{"/usr/bin/gnome-shell"}, {"nautilus", "--desktop"}}).kind,
+              EDesktopKind::None);
+    // The real finder, with the test's finder taken away.
+    platform::SetDesktopIconBackendFinder(nullptr);
+    if (platform::DetectDesktop("GNOME", platform::ListOwnProcesses()).kind != EDesktopKind::None)
+        GTEST_SKIP() << "a supported desktop runs on this machine";
+    EXPECT_EQ(CDesktopCtrl::GetInstance(), nullptr);
+}
+
+struct DetectCase {
+    const char* currentDesktop;
+    std::vector<ProcessArguments> processes;
+    EDesktopKind kind;
+    const char* profile;
+};
+
+TEST(DetectDesktopTest, FindsTheProcessThatDrawsTheIcons)
+{
+    const ProcessArguments lxqt{"pcmanfm-qt", "--desktop", "--profile=lxqt"};
+    const ProcessArguments lxde{"/usr/bin/pcmanfm", "--desktop", "--profile", "LXDE"};
+    const ProcessArguments xfce{"xfdesktop", "--display", ":0"};
+    const std::vector<DetectCase> cases = {
+        {"", {}, EDesktopKind::None, ""},
+        {"LXQt", {{"bash"}, lxqt}, EDesktopKind::PcmanfmQt, "lxqt"},
+        {"LXDE", {lxde}, EDesktopKind::Pcmanfm, "LXDE"},
+        {"XFCE", {xfce}, EDesktopKind::Xfdesktop, ""},
+        // A file manager window without the desktop switch draws no desktop.
+        {"LXQt", {{"pcmanfm-qt"}, {"pcmanfm-qt", "--desktop-off"}}, EDesktopKind::None, ""},
+        // The running process counts, not the name in the variable alone.
+        {"XFCE", {}, EDesktopKind::None, ""},
+        {"", {{"pcmanfm-qt", "--desktop"}}, EDesktopKind::PcmanfmQt, "default"},
+        {"", {{"pcmanfm", "-p", "custom", "--desktop"}}, EDesktopKind::Pcmanfm, "custom"},
+        // The named desktop wins among several; else the fixed order.
+        {"ubuntu:xfce", {lxqt, xfce}, EDesktopKind::Xfdesktop, ""},
+        {"Openbox", {xfce, lxde}, EDesktopKind::Pcmanfm, "LXDE"},
+        // A profile that would leave the settings folder is not used.
+        {"", {{"pcmanfm-qt", "--desktop", "--profile=../../x"}}, EDesktopKind::PcmanfmQt, "default"},
+        {"", {{"pcmanfm-qt", "--desktop", "--profile=.."}}, EDesktopKind::PcmanfmQt, "default"},
+    };
+    for (const DetectCase& c : cases) {
+        const DesktopFound found = platform::DetectDesktop(c.currentDesktop, c.processes);
+        EXPECT_EQ(found.kind, c.kind) << c.currentDesktop;
+        EXPECT_EQ(found.profile, c.profile) << c.currentDesktop;
+    }
+}
+
+TEST(IniTextTest, ChangesOneKeyAndKeepsTheRest)
+{
+    const std::string text = "# comment\n[Behavior]\nFgColor=#111111\n\n[Desktop]\nBgColor=#000000\nFgColor=#222222\n\n[Window]\nX=1\n";
+    EXPECT_EQ(platform::SetIniValue(text, "Desktop", "FgColor", "#ffffff"),
+              "# comment\n[Behavior]\nFgColor=#111111\n\n[Desktop]\nBgColor=#000000\nFgColor=#ffffff\n\n[Window]\nX=1\n");
+    // A new key goes after the group's last entry, not after the blank line.
+    EXPECT_EQ(platform::SetIniValue(text, "Desktop", "HideItems", "true"),
+              "# comment\n[Behavior]\nFgColor=#111111\n\n[Desktop]\nBgColor=#000000\nFgColor=#222222\nHideItems=true\n\n[Window]\nX=1\n");
+    EXPECT_EQ(platform::SetIniValue("[A]\nx=1", "*", "desktop_fg", "#ffffff"), "[A]\nx=1\n\n[*]\ndesktop_fg=#ffffff\n");
+    EXPECT_EQ(platform::SetIniValue("", "*", "k", "v"), "[*]\nk=v\n");
+
+    std::string value;
+    EXPECT_TRUE(platform::FindIniValue(text, "Desktop", "FgColor", value));
+    EXPECT_EQ(value, "#222222");
+    EXPECT_FALSE(platform::FindIniValue(text, "Desktop", "ShadowColor", value));
+    EXPECT_FALSE(platform::FindIniValue("[Desktop]\n#FgColor=1\n", "Desktop", "FgColor", value));
+}
+
+// A desktop's settings in a temporary configuration folder; programs recorded.
+class PcmanfmDesktopTest : public testing::Test {
+protected:
+    std::string UserFile(const char* program, const char* profile, const char* file) const
+    {
+        return folder_.Path() + "/config/" + program + "/" + profile + "/" + file;
+    }
+    std::string Value(const std::string& path, const char* group, const char* key) const
+    {
+        std::string value;
+        platform::FindIniValue(ReadBytes(path), group, key, value);
+        return value;
+    }
+    static ProgramCall Run(const char* program, const char* profile, const char* desktopSwitch)
+    {
+        return {false, program, {std::string("--profile=") + profile, desktopSwitch}};
+    }
+
+    TempFolder folder_;
+    CRecordingProcessRunner runner_;
+};
+
+TEST_F(PcmanfmDesktopTest, QtDesktopWritesItsSettingsAndRestartsOnlyOnAChange)
+{
+    platform::CPcmanfmDesktop desktop(platform::PcmanfmFlavour::Qt(), "lxqt", folder_.Path() + "/config",
+                                      {folder_.Path() + "/etc"});
+    const std::string path = UserFile("pcmanfm-qt", "lxqt", "settings.conf");
+    ASSERT_TRUE(platform::ForceDirectories(folder_.Path() + "/config/pcmanfm-qt/lxqt", 0700));
+    WriteBytes(path, "[Desktop]\nBgColor=#3f3f3f\nFgColor=#ffffff\nWallpaper=/w.png\n");
+
+    desktop.SetIconTextColor(0x0000FF);
+    EXPECT_EQ(Value(path, "Desktop", "FgColor"), "#ff0000");
+    EXPECT_EQ(Value(path, "Desktop", "Wallpaper"), "/w.png");
+    EXPECT_EQ(runner_.calls, (std::vector<ProgramCall>{Run("pcmanfm-qt", "lxqt", "--desktop-off"),
+                                                       Run("pcmanfm-qt", "lxqt", "--desktop")}));
+    runner_.calls.clear();
+    desktop.SetIconTextColor(0x0000FF);
+    EXPECT_TRUE(runner_.calls.empty());
+
+    desktop.ShowIcons(false);
+    EXPECT_EQ(Value(path, "Desktop", "HideItems"), "true");
+    desktop.SetIconTextBkColor(0xC08000);
+    EXPECT_EQ(Value(path, "Desktop", "ShadowColor"), "#0080c0");
+    // Transparent: the shadow takes the desktop's own colour.
+    desktop.SetIconTextTransparent(true);
+    EXPECT_EQ(Value(path, "Desktop", "ShadowColor"), "#3f3f3f");
+}
+
+TEST_F(PcmanfmDesktopTest, ADesktopHeldOffIsNotRestartedByAChange)
+{
+    platform::CPcmanfmDesktop desktop(platform::PcmanfmFlavour::Qt(), "lxqt", folder_.Path() + "/config", {});
+    desktop.ShowDesktop(false);
+    desktop.SetIconTextColor(0xFFFFFF);
+    desktop.ShowDesktop(true);
+    EXPECT_EQ(runner_.calls, (std::vector<ProgramCall>{Run("pcmanfm-qt", "lxqt", "--desktop-off"),
+                                                       Run("pcmanfm-qt", "lxqt", "--desktop")}));
+    EXPECT_EQ(Value(UserFile("pcmanfm-qt", "lxqt", "settings.conf"), "Desktop", "FgColor"), "#ffffff");
+}
+
+TEST_F(PcmanfmDesktopTest, LxdeDesktopStartsFromTheSystemDefaults)
+{
+    const std::string system = folder_.Path() + "/etc/pcmanfm/LXDE";
+    ASSERT_TRUE(platform::ForceDirectories(system, 0700));
+    WriteBytes(system + "/desktop-items-0.conf", "[*]\nwallpaper=/sys.png\ndesktop_bg=#102030\nshow_trash=1\n");
+    platform::CPcmanfmDesktop desktop(platform::PcmanfmFlavour::Gtk(), "LXDE", folder_.Path() + "/config",
+                                      {folder_.Path() + "/missing", folder_.Path() + "/etc"});
+    desktop.ShowIcons(false);
+    desktop.SetIconTextTransparent(false);
+
+    const std::string path = UserFile("pcmanfm", "LXDE", "desktop-items-0.conf");
+    EXPECT_EQ(Value(path, "*", "wallpaper"), "/sys.png");
+    for (const char* key : {"show_documents", "show_trash", "show_mounts"}) EXPECT_EQ(Value(path, "*", key), "0");
+    EXPECT_EQ(Value(path, "*", "desktop_shadow"), "#102030");
+    // The system's file stays as it was.
+    EXPECT_EQ(ReadBytes(system + "/desktop-items-0.conf"), "[*]\nwallpaper=/sys.png\ndesktop_bg=#102030\nshow_trash=1\n");
+    EXPECT_EQ(runner_.calls.back(), Run("pcmanfm", "LXDE", "--desktop"));
+}
+
+TEST_F(PcmanfmDesktopTest, AnUnwritableSettingsFileRestartsNothing)
+{
+    // A file where the profile folder should be.
+    ASSERT_TRUE(platform::ForceDirectories(folder_.Path() + "/config/pcmanfm-qt", 0700));
+    WriteBytes(folder_.Path() + "/config/pcmanfm-qt/lxqt", "not a folder");
+    platform::CPcmanfmDesktop desktop(platform::PcmanfmFlavour::Qt(), "lxqt", folder_.Path() + "/config", {});
+    desktop.SetIconTextColor(0x123456);
+    EXPECT_TRUE(runner_.calls.empty());
+}
+
+struct XfceCase {
+    bool show;
+    const char* styleNow;
+    std::vector<std::vector<std::string>> expectedArguments;
+};
+
+TEST(XfceDesktopTest, HidesAndShowsIconsThroughTheIconStyle)
+{
+    const std::vector<std::string> query{"-c", "xfce4-desktop", "-p", "/desktop-icons/style"};
+    auto set = [&](const char* style) {
+        std::vector<std::string> arguments = query;
+        arguments.insert(arguments.end(), {"-n", "-t", "int", "-s", style});
+        return arguments;
+    };
+    const std::vector<XfceCase> cases = {
+        {false, "2\n", {set("0")}},
+        {true, "0\n", {query, set("2")}},
+        // Icons of minimised windows are shown icons too: left as they are.
+        {true, "1\n", {query}},
+        {true, "2\n", {query}},
+    };
+    for (const XfceCase& c : cases) {
+        CRecordingProcessRunner runner;
+        runner.outputs["xfconf-query"] = c.styleNow;
+        platform::CXfceDesktop desktop;
+        desktop.ShowIcons(c.show);
+        desktop.SetIconTextColor(0);
+        desktop.ShowDesktop(false);
+        std::vector<std::vector<std::string>> arguments;
+        for (const ProgramCall& call : runner.calls) {
+            EXPECT_EQ(call.program, "xfconf-query");
+            arguments.push_back(call.arguments);
+        }
+        EXPECT_EQ(arguments, c.expectedArguments) << c.show << " " << c.styleNow;
+    }
+}
+
+} // namespace

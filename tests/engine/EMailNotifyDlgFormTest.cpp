@@ -1,0 +1,120 @@
+#include "engine/EMailNotifyDlgForm.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+class EMailNotifyDlgFormTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (QCoreApplication::instance()) return;
+        static int argc = 1;
+        static char name[] = "test_engine";
+        static char* argv[] = {name, nullptr};
+        Application().reset(new QApplication(argc, argv));
+    }
+    static void TearDownTestSuite() { Application().reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(qobject_cast<QApplication*>(QCoreApplication::instance()))
+            << "another test left a non-widget application";
+    }
+
+    static QColor MessageColour(QWidget& form)
+    {
+        return form.findChild<QLabel*>("MsgLabel")->palette().color(QPalette::WindowText);
+    }
+
+    // The open notice, or null.
+    static QWidget* OpenNotice() { return QApplication::activeModalWidget(); }
+
+private:
+    static std::unique_ptr<QApplication>& Application()
+    {
+        static std::unique_ptr<QApplication> application;
+        return application;
+    }
+};
+
+} // namespace
+
+TEST_F(EMailNotifyDlgFormTest, CarriesTheControlsOfItsForm)
+{
+    TEMailNotifyDlgForm form(nullptr, nullptr);
+    EXPECT_EQ(form.windowTitle(), "Notification");
+    EXPECT_EQ(form.size(), QSize(310, 132));
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(form.findChild<QLabel*>("Image1"));
+    EXPECT_EQ(form.findChild<QLabel*>("MsgLabel")->text(), "You have got email!");
+    EXPECT_EQ(form.findChild<QLabel*>("MsgLabel")->font().pixelSize(), 19);
+    EXPECT_EQ(form.findChild<QPushButton*>("LaunchEMailClientBtn")->text(), "Launch default email client");
+    EXPECT_TRUE(form.findChild<QPushButton*>("CloseBtn"));
+    EXPECT_EQ(form.findChild<QTimer*>("Timer"), &form.Timer);
+    EXPECT_EQ(form.Timer.interval(), 500);
+    EXPECT_FALSE(form.Timer.isActive());
+    EXPECT_EQ(MessageColour(form), QColor(Qt::red));
+}
+
+TEST_F(EMailNotifyDlgFormTest, MessageAlternatesRedAndBlackEveryTickUntilClosed)
+{
+    // Sampled between the ticks at 500 and 1000 ms, and after the second one.
+    std::vector<QColor> seen;
+    bool timerRan = false;
+    QTimer::singleShot(milliseconds(100), [&] { seen.push_back(MessageColour(*OpenNotice())); });
+    QTimer::singleShot(milliseconds(750), [&] { seen.push_back(MessageColour(*OpenNotice())); });
+    QTimer::singleShot(milliseconds(1250), [&] {
+        QWidget* notice = OpenNotice();
+        seen.push_back(MessageColour(*notice));
+        timerRan = notice->findChild<QTimer*>("Timer")->isActive();
+        notice->findChild<QPushButton*>("CloseBtn")->click();
+    });
+    const Clock::time_point start = Clock::now();
+    ExecEMailNotifyDlg(nullptr, nullptr);
+    EXPECT_LT(Clock::now() - start, milliseconds(3000));
+    EXPECT_EQ(seen, (std::vector<QColor>{Qt::red, Qt::black, Qt::red}));
+    EXPECT_TRUE(timerRan);
+    EXPECT_FALSE(OpenNotice());
+}
+
+TEST_F(EMailNotifyDlgFormTest, LaunchButtonStartsTheMailProgramAndCloses)
+{
+    int launched = 0;
+    QTimer::singleShot(milliseconds(50), [] {
+        OpenNotice()->findChild<QPushButton*>("LaunchEMailClientBtn")->click();
+    });
+    ExecEMailNotifyDlg(nullptr, [&launched] { ++launched; });
+    EXPECT_EQ(launched, 1);
+    EXPECT_FALSE(OpenNotice());
+}
+
+TEST_F(EMailNotifyDlgFormTest, TheNoticeIsFreedWithItsOwnerGoneWhileOpen)
+{
+    auto* owner = new QWidget;
+    QTimer::singleShot(milliseconds(50), [owner] { delete owner; });
+    ExecEMailNotifyDlg(owner, nullptr);
+    EXPECT_FALSE(OpenNotice());
+}
+
+TEST_F(EMailNotifyDlgFormTest, WithoutADisplayTheNoticeIsPrintedAndDoesNotWait)
+{
+    // The tests run on the offscreen platform: nobody could close a window.
+    testing::internal::CaptureStderr();
+    const Clock::time_point start = Clock::now();
+    ShowEMailNotifyDlg(nullptr, nullptr);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_LT(Clock::now() - start, milliseconds(500));
+    EXPECT_NE(printed.find("You have got email!"), std::string::npos);
+}

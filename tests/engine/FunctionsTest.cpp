@@ -1,0 +1,281 @@
+#include "engine/Functions.h"
+
+#include "platform/Registry.h"
+#include "platform/TextFile.h"
+
+#include "../platform/TestFolders.h"
+#include "ShellTestDoubles.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+
+using platform::RootKey;
+using platform_test::ScopedEnv;
+using platform_test::TempFolder;
+using platform_test::WriteBytes;
+using shell_test::CRecordingProcessRunner;
+using shell_test::CRecordingUrlOpener;
+using shell_test::ProgramCall;
+using Args = std::vector<std::string>;
+
+namespace {
+
+// An empty registry store and no desktop defaults, unless a test adds them.
+class FunctionsTest : public testing::Test {
+protected:
+    static void WriteValue(RootKey root, const std::string& key, const std::string& name, const std::string& value)
+    {
+        platform::CRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(root, key, true));
+        registry.WriteString(name, value);
+    }
+    static void SetMailCommand(const std::string& command)
+    {
+        WriteValue(RootKey::HKEY_CLASSES_ROOT, "mailto\\shell\\open\\command", "", command);
+    }
+    static void SetProgramFiles(const std::string& path, const std::string& dir)
+    {
+        const char* key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+        WriteValue(RootKey::HKEY_LOCAL_MACHINE, key, "ProgramFilesPath", path);
+        WriteValue(RootKey::HKEY_LOCAL_MACHINE, key, "ProgramFilesDir", dir);
+    }
+
+    TempFolder folder_;
+    ScopedEnv configHome_{"XDG_CONFIG_HOME", folder_.Path() + "/config"};
+    ScopedEnv configDirs_{"XDG_CONFIG_DIRS", folder_.Path() + "/etc"};
+    ScopedEnv dataHome_{"XDG_DATA_HOME", folder_.Path() + "/data"};
+    ScopedEnv dataDirs_{"XDG_DATA_DIRS", folder_.Path() + "/usr"};
+    ScopedEnv currentDesktop_{"XDG_CURRENT_DESKTOP", nullptr};
+    CRecordingProcessRunner runner_;
+    CRecordingUrlOpener opener_;
+};
+
+ProgramCall Started(const std::string& program, const Args& arguments = {}) { return {true, program, arguments}; }
+
+TEST_F(FunctionsTest, RunCommandLineStartsTheProgramWithItsArgumentsDirectly)
+{
+    EXPECT_TRUE(RunCommandLine("\"/opt/My Mail/mail\" -compose \"to=a b\" $HOME;x"));
+    ASSERT_EQ(runner_.calls.size(), 1u);
+    // No shell: the variable and the separator reach the program as they stand.
+    EXPECT_EQ(runner_.calls[0], Started("/opt/My Mail/mail", {"-compose", "to=a b", "$HOME;x"}));
+}
+
+TEST_F(FunctionsTest, RunCommandLineRefusesALineWithoutProgram)
+{
+    for (const char* line : {"", "   ", "\"\" -x"}) EXPECT_FALSE(RunCommandLine(line)) << line;
+    EXPECT_TRUE(runner_.calls.empty());
+}
+
+TEST_F(FunctionsTest, RunCommandLineReportsAProgramThatCannotStart)
+{
+    runner_.startResult = false;
+    EXPECT_FALSE(RunCommandLine("missing-program"));
+}
+
+struct MailCase {
+    const char* registered;
+    ProgramCall expected;
+};
+
+TEST_F(FunctionsTest, LaunchDefaultEMailClientStartsTheProgramPartAlone)
+{
+    const std::vector<MailCase> cases = {
+        // A quoted program path: only the path, whatever follows.
+        {"\"C:\\Program Files\\Outlook Express\\msimn.exe\" /mailurl:%1",
+         Started("C:\\Program Files\\Outlook Express\\msimn.exe")},
+        {"  \"thunderbird\" -compose %1  ", Started("thunderbird")},
+        // Unquoted, the last dot is the extension's, and the rest ends at a blank.
+        {"C:\\Mail\\mail.exe -compose %1", Started("C:\\Mail\\mail.exe")},
+        // A colon in the arguments is the last delimiter and no blank follows: whole.
+        {"C:\\Mail\\mail.exe /mailurl:%1", Started("C:\\Mail\\mail.exe /mailurl:%1")},
+        // None of the delimiters: up to the first blank.
+        {"evolution --component=mail %1", Started("evolution")},
+        {"evolution", Started("evolution")},
+        // Netscape's program is asked for its mail window.
+        {"\"C:\\Netscape\\Program\\netscape.exe\" -mail %1", Started("C:\\Netscape\\Program\\netscape.exe", {"-mail"})},
+    };
+    for (const MailCase& c : cases) {
+        runner_.calls.clear();
+        SetMailCommand(c.registered);
+        LaunchDefaultEMailClient();
+        ASSERT_EQ(runner_.calls.size(), 1u) << c.registered;
+        EXPECT_EQ(runner_.calls[0], c.expected) << c.registered;
+    }
+}
+
+TEST_F(FunctionsTest, LaunchDefaultEMailClientReplacesTheProgramFilesPlaceholder)
+{
+    SetProgramFiles("%ProgramFiles%", "/opt/programs");
+    SetMailCommand("\"%ProgramFiles%\\Mail\\mail.exe\" %1");
+    LaunchDefaultEMailClient();
+    ASSERT_EQ(runner_.calls.size(), 1u);
+    EXPECT_EQ(runner_.calls[0], Started("/opt/programs\\Mail\\mail.exe"));
+}
+
+TEST_F(FunctionsTest, LaunchDefaultEMailClientKeepsThePlaceholderWhenAFolderIsMissing)
+{
+    SetProgramFiles("%ProgramFiles%", "");
+    SetMailCommand("\"%ProgramFiles%\\mail.exe\"");
+    LaunchDefaultEMailClient();
+    ASSERT_EQ(runner_.calls.size(), 1u);
+    EXPECT_EQ(runner_.calls[0], Started("%ProgramFiles%\\mail.exe"));
+}
+
+TEST_F(FunctionsTest, LaunchDefaultEMailClientStartsNothingWithoutAMailCommand)
+{
+    LaunchDefaultEMailClient();
+    SetMailCommand("   ");
+    LaunchDefaultEMailClient();
+    EXPECT_TRUE(runner_.calls.empty());
+}
+
+TEST_F(FunctionsTest, LaunchDefaultEMailClientUsesTheDesktopsDefaultMailProgram)
+{
+    ASSERT_TRUE(platform::ForceDirectories(folder_.Path() + "/data/applications", 0700));
+    ASSERT_TRUE(platform::ForceDirectories(folder_.Path() + "/config", 0700));
+    WriteBytes(folder_.Path() + "/config/mimeapps.list",
+               "[Default Applications]\nx-scheme-handler/mailto=mailer.desktop\n");
+    WriteBytes(folder_.Path() + "/data/applications/mailer.desktop",
+               "[Desktop Entry]\nType=Application\nName=Mailer\nExec=/usr/bin/mailer -compose %u\n");
+    LaunchDefaultEMailClient();
+    ASSERT_EQ(runner_.calls.size(), 1u);
+    EXPECT_EQ(runner_.calls[0], Started("/usr/bin/mailer"));
+}
+
+struct UrlCase {
+    const char* address;
+    const char* opened;
+};
+
+TEST_F(FunctionsTest, OpenURLPutsHttpBeforeAnAddressWithoutScheme)
+{
+    const std::vector<UrlCase> cases = {
+        {"example.org", "http://example.org"},
+        {"http://example.org/a?b=c", "http://example.org/a?b=c"},
+        {"https://example.org", "https://example.org"},
+        // Exactly the prefix, or another case, is no address with a scheme.
+        {"http://", "http://http://"},
+        {"https://", "http://https://"},
+        {"HTTP://example.org", "http://HTTP://example.org"},
+        {"ftp://example.org", "http://ftp://example.org"},
+        {"", "http://"},
+    };
+    for (const UrlCase& c : cases) {
+        opener_.opened.clear();
+        OpenURL(c.address);
+        EXPECT_EQ(opener_.opened, Args{c.opened}) << c.address;
+    }
+    EXPECT_TRUE(runner_.calls.empty());
+}
+
+struct FallbackCase {
+    const char* registered;
+    std::vector<ProgramCall> expected;
+};
+
+TEST_F(FunctionsTest, OpenURLFallsBackToTheRegisteredWebProgram)
+{
+    opener_.result = false;
+    const std::vector<FallbackCase> cases = {
+        {"\"/usr/bin/browser\" %1", {Started("/usr/bin/browser", {"http://example.org/a b"})}},
+        {"\"C:\\Browser\\b.exe\" -url \"%1\"", {Started("C:\\Browser\\b.exe", {"-url", "%1", "http://example.org/a b"})}},
+        // Without a double quote everything is cut: there is no program to start.
+        {"browser %1", {}},
+        {"\"\" %1", {}},
+        {"", {}},
+    };
+    for (const FallbackCase& c : cases) {
+        runner_.calls.clear();
+        WriteValue(RootKey::HKEY_CLASSES_ROOT, "http\\shell\\open\\command", "", c.registered);
+        OpenURL("example.org/a b");
+        EXPECT_EQ(runner_.calls, c.expected) << c.registered;
+    }
+}
+
+TEST_F(FunctionsTest, OpenMailToPutsMailtoBeforeAPlainAddress)
+{
+    const std::vector<UrlCase> cases = {
+        {"someone@example.org", "mailto:someone@example.org"},
+        {"mailto:someone@example.org", "mailto:someone@example.org"},
+        {"mailto:", "mailto:mailto:"},
+        {"MAILTO:x@y", "mailto:MAILTO:x@y"},
+    };
+    for (const UrlCase& c : cases) {
+        opener_.opened.clear();
+        OpenMailTo(c.address);
+        EXPECT_EQ(opener_.opened, Args{c.opened}) << c.address;
+    }
+    opener_.result = false;
+    OpenMailTo("x@y");
+    EXPECT_TRUE(runner_.calls.empty());
+}
+
+// Waits need an application whose events they process.
+class WaitMSecTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (QCoreApplication::instance()) return;
+        static int argc = 1;
+        static char name[] = "test_engine";
+        static char* argv[] = {name, nullptr};
+        Application().reset(new QCoreApplication(argc, argv));
+    }
+    static void TearDownTestSuite() { Application().reset(); }
+
+private:
+    static std::unique_ptr<QCoreApplication>& Application()
+    {
+        static std::unique_ptr<QCoreApplication> application;
+        return application;
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+
+long ElapsedMSec(Clock::time_point start)
+{
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+TEST_F(WaitMSecTest, ZeroReturnsAtOnceWithoutProcessingEvents)
+{
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    const Clock::time_point start = Clock::now();
+    WaitMSec(0);
+    EXPECT_LT(ElapsedMSec(start), 20);
+    EXPECT_FALSE(fired);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(WaitMSecTest, WaitsAtLeastTheTimeWhileEventsRun)
+{
+    bool fired = false;
+    QTimer::singleShot(10, [&] { fired = true; });
+    const Clock::time_point start = Clock::now();
+    WaitMSec(50);
+    EXPECT_GE(ElapsedMSec(start), 50);
+    EXPECT_LT(ElapsedMSec(start), 1000);
+    EXPECT_TRUE(fired);
+}
+
+TEST_F(WaitMSecTest, MoreThan999IsAConversionError)
+{
+    EXPECT_NO_THROW(WaitMSec(999));
+    EXPECT_THROW(WaitMSec(1000), platform::ConvertError);
+    EXPECT_THROW(WaitMSec(65535), platform::ConvertError);
+}
+
+TEST(RunCommandLineProcessTest, StartsARealProgramAndReportsAMissingOne)
+{
+    EXPECT_TRUE(RunCommandLine("/bin/true --ignored"));
+    EXPECT_FALSE(RunCommandLine("\"/nonexistent/folder/program\" -x"));
+}
+
+} // namespace

@@ -1,0 +1,312 @@
+#include "engine/Pop3Client.h"
+
+#include "FakePop3Server.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+std::unique_ptr<CPop3Client> ClientFor(int port, const std::string& user = "user",
+                                       const std::string& password = "secret", int64_t timeOut = 1000)
+{
+    auto client = std::make_unique<CPop3Client>();
+    client->Host = "127.0.0.1";
+    client->Port = port;
+    client->UserID = user;
+    client->Password = password;
+    client->TimeOut = timeOut;
+    return client;
+}
+
+// The message of the error Connect raises, or "no error".
+std::string ConnectError(CPop3Client& client)
+{
+    try {
+        client.Connect();
+    } catch (const CPop3Error& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+// The server's script reads what the client sent a moment ago.
+bool SeesQuitLast(const CFakePop3Server& server)
+{
+    const Clock::time_point deadline = Clock::now() + milliseconds(1000);
+    for (;;) {
+        const std::vector<std::string> commands = server.Commands();
+        if (!commands.empty() && commands.back() == "QUIT") return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+}
+
+void Greet(CFakeConnection& connection) { connection.SendLine("+OK ready"); }
+
+// Answers USER and PASS with +OK, then runs the rest.
+CFakePop3Server::TScript AfterLogin(std::function<void(CFakeConnection&)> rest)
+{
+    return [rest](CFakeConnection& connection) {
+        Greet(connection);
+        std::string line;
+        for (int i = 0; i < 2 && connection.ReadLine(line); ++i) connection.SendLine("+OK");
+        rest(connection);
+    };
+}
+
+} // namespace
+
+TEST(Pop3Client, ReadsTheCountAndSaysQuit)
+{
+    CFakePop3Server server(CFakePop3Server::Maildrop(7, "bob", "bpw"));
+    std::unique_ptr<CPop3Client> client = ClientFor(server.Port(), "bob", "bpw");
+    client->Connect();
+    EXPECT_EQ(client->GetMailCount(), 7);
+    EXPECT_TRUE(client->IsConnected());
+    client->Disconnect();
+    EXPECT_FALSE(client->IsConnected());
+    EXPECT_EQ(server.Commands(), (std::vector<std::string>{"USER bob", "PASS bpw", "STAT", "QUIT"}));
+}
+
+TEST(Pop3Client, ReassemblesRepliesWhateverTheirPackets)
+{
+    // The greeting arrives in pieces, the next two replies together in one packet.
+    CFakePop3Server server([](CFakeConnection& connection) {
+        for (const char* piece : {"+O", "K hel", "lo\r", "\n"}) {
+            connection.Send(piece);
+            std::this_thread::sleep_for(milliseconds(20));
+        }
+        std::string line;
+        connection.ReadLine(line);
+        connection.Send("+OK\r\n+OK logged in\r\n");
+        connection.ReadLine(line);
+        connection.ReadLine(line);
+        connection.Send("+OK 4 400\n"); // a bare line feed ends a line too
+        connection.ReadLine(line);
+        connection.SendLine("+OK bye");
+    });
+    std::unique_ptr<CPop3Client> client = ClientFor(server.Port());
+    client->Connect();
+    EXPECT_EQ(client->GetMailCount(), 4);
+    EXPECT_NO_THROW(client->Disconnect());
+}
+
+TEST(Pop3Client, FaultsEndWithTheirErrorWithinTheTimeOut)
+{
+    const int64_t timeOut = 1000;
+    const std::string megabyte(1 << 20, 'x');
+    struct Case {
+        const char* what;
+        CFakePop3Server::TScript script; // null: nothing listens
+        std::string error;               // the start of the message
+        bool quitSeen;                   // the server read a QUIT as the last command
+    } cases[] = {
+        {"connection refused", nullptr, "Can't connect to 127.0.0.1:", false},
+        {"silence", [](CFakeConnection& c) { c.WaitForClientToLeave(); }, "No answer from 127.0.0.1 within 1000 ms",
+         true},
+        {"password refused", CFakePop3Server::Maildrop(3, "user", "other"), "Authentication failed", true},
+        {"user refused", [](CFakeConnection& c) {
+             Greet(c);
+             std::string line;
+             c.ReadLine(line);
+             c.SendLine("-ERR no such user");
+             c.WaitForClientToLeave();
+         },
+         "Authentication failed", true},
+        {"garbage greeting", [](CFakeConnection& c) {
+             c.SendLine("\x01\x02 garbage");
+             c.WaitForClientToLeave();
+         },
+         "\x01\x02 garbage", true},
+        {"garbage reply to STAT", AfterLogin([](CFakeConnection& c) {
+             std::string line;
+             c.ReadLine(line);
+             c.SendLine("what? 12");
+             c.WaitForClientToLeave();
+         }),
+         "what? 12", true},
+        {"1 MiB line", [&megabyte](CFakeConnection& c) {
+             c.SendLine(megabyte);
+             c.WaitForClientToLeave();
+         },
+         "The server's reply is longer than 4096 characters", false},
+        {"dropped mid-line", [](CFakeConnection& c) { c.Send("+OK gree"); }, "The server closed the connection",
+         false},
+        // The client's QUIT then meets a reset socket: no SIGPIPE may end the program.
+        {"reset after the greeting", [](CFakeConnection& c) {
+             Greet(c);
+             c.ResetOnClose();
+         },
+         "Connection lost", false},
+        {"dropped after USER", [](CFakeConnection& c) {
+             Greet(c);
+             std::string line;
+             c.ReadLine(line);
+         },
+         "The server closed the connection", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CFakePop3Server> server;
+        if (c.script) server = std::make_unique<CFakePop3Server>(c.script);
+        std::unique_ptr<CPop3Client> client =
+            ClientFor(server ? server->Port() : CFakePop3Server::UnusedPort(), "user", "secret", timeOut);
+        const Clock::time_point start = Clock::now();
+        const std::string error = ConnectError(*client);
+        const auto elapsed = Clock::now() - start;
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error) << error.substr(0, 200);
+        EXPECT_LT(elapsed, milliseconds(timeOut + 1000));
+        EXPECT_FALSE(client->IsConnected());
+        if (server && c.quitSeen) {
+            EXPECT_TRUE(SeesQuitLast(*server));
+        }
+    }
+}
+
+TEST(Pop3Client, SilenceTakesTheWholeTimeOutAndKeepsServingTheWindow)
+{
+    CFakePop3Server server([](CFakeConnection& c) { c.WaitForClientToLeave(); });
+    std::unique_ptr<CPop3Client> client = ClientFor(server.Port(), "user", "secret", 600);
+    int idleCalls = 0;
+    client->WhileWaiting = [&idleCalls] { ++idleCalls; };
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(ConnectError(*client), "No answer from 127.0.0.1 within 600 ms");
+    const auto elapsed = Clock::now() - start;
+    EXPECT_GE(elapsed, milliseconds(600));
+    EXPECT_LT(elapsed, milliseconds(900));
+    // 50 ms slices: about a dozen calls, never a long block between them.
+    EXPECT_GE(idleCalls, 8);
+}
+
+TEST(Pop3Client, TheTimeOutCoversTheWholeLoginNotEachReply)
+{
+    // Each reply comes just inside the time-out; the dialogue as a whole does not.
+    CFakePop3Server server([](CFakeConnection& c) {
+        std::this_thread::sleep_for(milliseconds(400));
+        Greet(c);
+        std::string line;
+        while (c.ReadLine(line)) {
+            std::this_thread::sleep_for(milliseconds(400));
+            c.SendLine("+OK 1 1");
+        }
+    });
+    std::unique_ptr<CPop3Client> client = ClientFor(server.Port(), "user", "secret", 1000);
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(ConnectError(*client), "No answer from 127.0.0.1 within 1000 ms");
+    EXPECT_LT(Clock::now() - start, milliseconds(1500));
+}
+
+TEST(Pop3Client, RefusesSettingsBeforeAnyConnection)
+{
+    struct Case {
+        const char* what;
+        std::string user, password;
+        int32_t port;
+        std::string error;
+    } cases[] = {
+        {"empty user", "", "secret", 0, "Authentication failed"},
+        {"empty password", "user", "", 0, "Authentication failed"},
+        {"command in the password", "user", "x\r\nDELE 1", 0, "The user id or password holds a line break"},
+        {"command in the user id", "user\nDELE 1", "secret", 0, "The user id or password holds a line break"},
+        {"null in the password", "user", std::string("se\0cret", 7), 0, "The user id or password holds a line break"},
+        {"port 0", "user", "secret", 1, "Invalid port number: 0"},
+        {"port 65536", "user", "secret", 2, "Invalid port number: 65536"},
+    };
+    CFakePop3Server server(CFakePop3Server::Maildrop(1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t port = c.port == 0 ? server.Port() : (c.port == 1 ? 0 : 65536);
+        std::unique_ptr<CPop3Client> client = ClientFor(port, c.user, c.password);
+        const std::string error = ConnectError(*client);
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error);
+    }
+    std::this_thread::sleep_for(milliseconds(50));
+    EXPECT_EQ(server.Connections(), 0);
+}
+
+TEST(Pop3Client, UnknownHostFailsWithinTheTimeOut)
+{
+    std::unique_ptr<CPop3Client> client = ClientFor(110);
+    client->Host = "no-such-host.invalid";
+    const Clock::time_point start = Clock::now();
+    const std::string error = ConnectError(*client);
+    EXPECT_NE(error, "no error");
+    EXPECT_LT(Clock::now() - start, milliseconds(2000));
+}
+
+TEST(Pop3Client, ConnectsByNameAndOverIPv6)
+{
+    struct Case {
+        const char* host;
+        bool ipv6;
+    } cases[] = {{"localhost", false}, {"127.0.0.1", false}, {"::1", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        std::unique_ptr<CFakePop3Server> server;
+        try {
+            server = std::make_unique<CFakePop3Server>(CFakePop3Server::Maildrop(2), c.ipv6);
+        } catch (const std::runtime_error&) {
+            GTEST_SKIP() << "no IPv6 loopback here";
+        }
+        std::unique_ptr<CPop3Client> client = ClientFor(server->Port());
+        client->Host = c.host;
+        client->Connect();
+        EXPECT_EQ(client->GetMailCount(), 2);
+        client->Disconnect();
+    }
+}
+
+TEST(Pop3Client, DisconnectReportsARefusedQuitAndClosesAnyway)
+{
+    CFakePop3Server server(CFakePop3Server::Maildrop(1, "user", "secret", "-ERR cannot update maildrop"));
+    std::unique_ptr<CPop3Client> client = ClientFor(server.Port());
+    client->Connect();
+    try {
+        client->Disconnect();
+        ADD_FAILURE() << "no error";
+    } catch (const CPop3Error& error) {
+        EXPECT_STREQ(error.what(), "-ERR cannot update maildrop");
+    }
+    EXPECT_FALSE(client->IsConnected());
+}
+
+TEST(Pop3Client, MailCountOfTheStatReply)
+{
+    struct Case {
+        const char* reply;
+        int32_t count;
+    } cases[] = {
+        {"+OK 3 126", 3},
+        {"+OK 0 0", 0},
+        {"+OK\t12\t3400", 12},
+        {"+OK   5", 5},
+        {"+OK -4 100", 0},
+        {"+OK x 100", 0},
+        {"+OK 3x 100", 0},
+        {"+OK +3 100", 0},
+        {"+OK", 0},
+        {"+OK 2147483647 1", INT32_MAX},
+        {"+OK 99999999999999999999 1", INT32_MAX},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CPop3Client::ParseMailCount(c.reply), c.count) << c.reply;
+}
+
+TEST(Pop3Client, PositiveReplyIsAFirstWordHoldingPlusOK)
+{
+    struct Case {
+        const char* reply;
+        bool positive;
+    } cases[] = {
+        {"+OK", true},         {"+OK Dovecot ready.", true}, {"  +OK 1 2", true}, {"x+OKx", true},
+        {"-ERR +OK", false},   {"", false},                  {"+ok", false},      {"OK", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CPop3Client::IsPositiveReply(c.reply), c.positive) << c.reply;
+}

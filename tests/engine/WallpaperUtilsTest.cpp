@@ -1,0 +1,397 @@
+#include "engine/ActiveDesktopUtils.h"
+#include "engine/WallpaperUtils.h"
+
+#include "platform/Registry.h"
+#include "platform/TextFile.h"
+
+#include "../platform/TestFolders.h"
+#include "../platform_gui/RecordingRunner.h"
+#include "../platform_gui/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <dirent.h>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+// Last: Xlib's macros would clash with the headers above.
+#include "../platform_gui/X11Probe.h"
+
+using platform_test::ReadBytes;
+using platform_test::ScopedEnv;
+using platform_test::TempFolder;
+using platform_test::WriteBytes;
+using wallpaper_test::CRecordingRunner;
+using wallpaper_test::CX11Probe;
+using wallpaper_test::CXvfbServer;
+using wallpaper_test::TRecordedCommand;
+
+namespace {
+
+QImage Pattern(int width, int height, int seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 3 + seed) & 0xFF, (y * 7 + seed) & 0xFF, (x ^ y ^ seed) & 0xFF));
+    return image;
+}
+
+std::string DesktopValue(const std::string& name)
+{
+    platform::CRegistry registry;
+    if (!registry.OpenKeyReadOnly(platform::RootKey::HKEY_CURRENT_USER, "Control Panel\\desktop")) return "<no key>";
+    return registry.ValueExists(name) ? registry.ReadString(name) : "<absent>";
+}
+
+void WriteDesktopValues(const std::string& tileWallpaper, const std::string& wallpaperStyle)
+{
+    platform::CRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(platform::RootKey::HKEY_CURRENT_USER, "Control Panel\\desktop", false));
+    registry.WriteString("TileWallpaper", tileWallpaper);
+    registry.WriteString("WallpaperStyle", wallpaperStyle);
+}
+
+ino_t Inode(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+std::vector<std::string> FolderNames(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (DIR* folder = ::opendir(path.c_str())) {
+        while (const dirent* entry = ::readdir(folder)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class WallpaperUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(::mkdir(folder.File("program").c_str(), 0700), 0);
+        ResetSingletons();
+        utils = CWallpaperUtils::GetInstance();
+        utils->PrimaryScreenSize = [] { return QSize(100, 100); };
+    }
+    void TearDown() override { ResetSingletons(); }
+
+    static void ResetSingletons()
+    {
+        CWallpaperUtils::ReleaseInstance();
+        CActiveDesktopUtils::ReleaseInstance();
+    }
+
+    // A bitmap file in the program folder.
+    std::string Bitmap(const QImage& image, const std::string& name = "TmpWPImg.BMP")
+    {
+        const std::string file = folder.File("program/" + name);
+        EXPECT_TRUE(image.save(QString::fromStdString(file), "BMP"));
+        return file;
+    }
+
+    std::string WindowsFolder() const { return folder.File("data/dalto"); }
+    std::string Target() const { return WindowsFolder() + "/Wallpaper.BMP"; }
+
+    TempFolder folder;
+    ScopedEnv dataHome{"XDG_DATA_HOME", folder.File("data")};
+    ScopedEnv configHome{"XDG_CONFIG_HOME", folder.File("config")};
+    ScopedEnv currentDesktop{"XDG_CURRENT_DESKTOP", "LXDE"};
+    ScopedEnv display{"DISPLAY", nullptr};
+    CRecordingRunner runner;
+    CWallpaperUtils* utils = nullptr;
+};
+
+TEST_F(WallpaperUtilsTest, TheWindowsFolderIsTheUsersDataFolder)
+{
+    EXPECT_EQ(utils->TargetPath(), Target());
+}
+
+TEST_F(WallpaperUtilsTest, TheStyleIsRecordedAndReachesTheDesktop)
+{
+    struct TCase {
+        int style;
+        QSize picture;
+        const char* tileWallpaper;
+        const char* wallpaperStyle;
+        const char* mode;
+    };
+    const std::vector<TCase> cases = {
+        {CWallpaperStyleEx::CENTER, {10, 10}, "0", "0", "center"},
+        {CWallpaperStyleEx::BESTFIT, {10, 10}, "0", "0", "center"},
+        {CWallpaperStyleEx::TILE, {10, 10}, "1", "0", "tile"},
+        {CWallpaperStyleEx::STRETCH, {10, 10}, "0", "2", "stretch"},
+        // AUTO is resolved on the picture against the 100 x 100 screen.
+        {CWallpaperStyleEx::AUTO, {70, 100}, "0", "2", "stretch"},
+        {CWallpaperStyleEx::AUTO, {40, 100}, "0", "0", "center"},
+        {CWallpaperStyleEx::AUTO, {20, 100}, "1", "0", "tile"},
+    };
+    int seed = 0;
+    for (const TCase& c : cases) {
+        const std::string label = std::to_string(c.style) + " " + std::to_string(c.picture.width());
+        const std::string file = Bitmap(Pattern(c.picture.width(), c.picture.height(), ++seed));
+        runner.commands.clear();
+        ASSERT_TRUE(utils->SetWallpaperFile(file, CWallpaperStyleEx(c.style))) << label;
+        EXPECT_EQ(DesktopValue("TileWallpaper"), c.tileWallpaper) << label;
+        EXPECT_EQ(DesktopValue("WallpaperStyle"), c.wallpaperStyle) << label;
+        EXPECT_TRUE(ReadBytes(Target()) == ReadBytes(file)) << label;
+        // The desktop is shown a copy of the one in the Windows folder, never the caller's file.
+        ASSERT_EQ(runner.commands.size(), 1u) << label;
+        const std::vector<std::string>& arguments = runner.commands[0].arguments;
+        EXPECT_EQ(arguments[1].rfind(WindowsFolder() + "/Wallpaper-", 0), 0u) << arguments[1];
+        EXPECT_TRUE(ReadBytes(arguments[1]) == ReadBytes(file)) << label;
+        EXPECT_EQ(arguments[3], c.mode) << label;
+    }
+}
+
+TEST_F(WallpaperUtilsTest, AutoChoosesByTheShareOfTheScreensArea)
+{
+    struct TCase {
+        const char* name;
+        QSize picture;
+        int expected;
+    };
+    const std::vector<TCase> cases = {
+        // 0.6 in single precision lies above the double 0.6.
+        {"exactly 60 %", {60, 100}, CWallpaperStyleEx::STRETCH},
+        {"59 %", {59, 100}, CWallpaperStyleEx::CENTER},
+        {"26 %", {26, 100}, CWallpaperStyleEx::CENTER},
+        {"exactly 25 %", {50, 50}, CWallpaperStyleEx::TILE},
+        {"larger than the screen", {300, 200}, CWallpaperStyleEx::STRETCH},
+        {"one pixel", {1, 1}, CWallpaperStyleEx::TILE},
+    };
+    for (const TCase& c : cases) {
+        CWallpaperStyleEx style(CWallpaperStyleEx::AUTO);
+        ASSERT_TRUE(utils->GetAutoWallpaperStyle(Bitmap(Pattern(c.picture.width(), c.picture.height(), 1)), style))
+            << c.name;
+        EXPECT_EQ(style.value, c.expected) << c.name;
+    }
+}
+
+TEST_F(WallpaperUtilsTest, AutoRefusesWhatItCannotMeasure)
+{
+    const QImage picture = Pattern(10, 10, 1);
+    WriteBytes(folder.File("program/jpeg.BMP"), std::string("\xFF\xD8\xFF\xE0", 4) + "not a bitmap");
+    struct TCase {
+        const char* name;
+        std::string file;
+        std::function<QSize()> screen;
+        bool expected;
+    };
+    const auto screen = [] { return QSize(100, 100); };
+    const std::vector<TCase> cases = {
+        {"lower-case extension", Bitmap(picture, "lower.bmp"), screen, true},
+        {"a bitmap under another extension", Bitmap(picture, "picture.jpg"), screen, false},
+        {"no bitmap inside", folder.File("program/jpeg.BMP"), screen, false},
+        {"missing file", folder.File("program/missing.BMP"), screen, false},
+        {"no screen", Bitmap(picture, "ok.BMP"), [] { return QSize(); }, false},
+    };
+    for (const TCase& c : cases) {
+        utils->PrimaryScreenSize = c.screen;
+        CWallpaperStyleEx style(CWallpaperStyleEx::AUTO);
+        EXPECT_EQ(utils->GetAutoWallpaperStyle(c.file, style), c.expected) << c.name;
+        if (!c.expected) {
+            EXPECT_EQ(style.value, CWallpaperStyleEx::AUTO) << c.name;
+        }
+    }
+}
+
+// Nothing that fails before the desktop is asked may cost the user the current
+// wallpaper file or its recorded style.
+TEST_F(WallpaperUtilsTest, AFailedCopyOrAnUnresolvedAutoKeepsTheCurrentWallpaper)
+{
+    const std::string current = Bitmap(Pattern(10, 10, 1), "current.BMP");
+    ASSERT_TRUE(utils->SetWallpaperFile(current, CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    WriteDesktopValues("kept", "kept");
+    WriteBytes(folder.File("program/photo.jpg"), std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg data");
+    struct TCase {
+        const char* name;
+        std::string file;
+        int style;
+        std::function<QSize()> screen;
+    };
+    const auto screen = [] { return QSize(100, 100); };
+    const std::vector<TCase> cases = {
+        {"missing file", folder.File("program/missing.BMP"), CWallpaperStyleEx::CENTER, screen},
+        {"a folder", folder.File("program"), CWallpaperStyleEx::TILE, screen},
+        {"AUTO on a picture that is no bitmap", folder.File("program/photo.jpg"), CWallpaperStyleEx::AUTO, screen},
+        {"AUTO without a screen", Bitmap(Pattern(5, 5, 2), "other.BMP"), CWallpaperStyleEx::AUTO,
+         [] { return QSize(); }},
+    };
+    for (const TCase& c : cases) {
+        utils->PrimaryScreenSize = c.screen;
+        runner.commands.clear();
+        EXPECT_FALSE(utils->SetWallpaperFile(c.file, CWallpaperStyleEx(c.style))) << c.name;
+        EXPECT_TRUE(ReadBytes(Target()) == ReadBytes(current)) << c.name;
+        EXPECT_EQ(DesktopValue("TileWallpaper"), "kept") << c.name;
+        EXPECT_EQ(DesktopValue("WallpaperStyle"), "kept") << c.name;
+        EXPECT_TRUE(runner.commands.empty()) << c.name;
+        // No temporary copy is left behind.
+        EXPECT_EQ(FolderNames(WindowsFolder()), (std::vector<std::string>{"Wallpaper-1.BMP", "Wallpaper.BMP"}))
+            << c.name;
+    }
+}
+
+TEST_F(WallpaperUtilsTest, AWindowsFolderThatCannotBeMadeRefusesTheChange)
+{
+    WriteBytes(folder.File("data"), "a file where the folder belongs");
+    EXPECT_FALSE(utils->SetWallpaperFile(Bitmap(Pattern(4, 4, 1)), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    EXPECT_TRUE(runner.commands.empty());
+}
+
+// Only the exact target text skips the copy; another spelling of the same file is copied.
+TEST_F(WallpaperUtilsTest, TheTargetItselfIsNotCopiedOntoItself)
+{
+    const std::string picture = Bitmap(Pattern(12, 8, 3));
+    ASSERT_TRUE(utils->SetWallpaperFile(picture, CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    const ino_t copied = Inode(Target());
+
+    EXPECT_TRUE(utils->SetWallpaperFile(Target(), CWallpaperStyleEx(CWallpaperStyleEx::AUTO)));
+    EXPECT_EQ(Inode(Target()), copied);
+    EXPECT_EQ(DesktopValue("TileWallpaper"), "1"); // 96 of 10000 pixels: TILE
+
+    EXPECT_TRUE(utils->SetWallpaperFile(WindowsFolder() + "//Wallpaper.BMP", CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    EXPECT_NE(Inode(Target()), copied);
+    EXPECT_TRUE(ReadBytes(Target()) == ReadBytes(picture));
+}
+
+TEST_F(WallpaperUtilsTest, WithoutDesktopOrDisplayTheChangeFails)
+{
+    runner.Answer = [](const TRecordedCommand&) { return false; };
+    EXPECT_FALSE(utils->SetWallpaperFile(Bitmap(Pattern(4, 4, 1)), CWallpaperStyleEx(CWallpaperStyleEx::TILE)));
+    EXPECT_EQ(runner.commands.size(), 1u);
+    // The style is recorded before the desktop is asked.
+    EXPECT_EQ(DesktopValue("TileWallpaper"), "1");
+    EXPECT_EQ(CActiveDesktopUtils::GetInstance(), nullptr);
+}
+
+// A registry that cannot be written means the desktop is not asked at all.
+TEST_F(WallpaperUtilsTest, AnUnwritableRegistrySkipsTheDesktop)
+{
+    ASSERT_TRUE(platform::ForceDirectories(folder.File("config/dalto/registry/HKEY_CURRENT_USER.reg"), 0700));
+    EXPECT_FALSE(utils->SetWallpaperFile(Bitmap(Pattern(4, 4, 1)), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    EXPECT_TRUE(runner.commands.empty());
+    EXPECT_TRUE(platform_test::ReadBytes(Target()).size() > 0);
+}
+
+TEST_F(WallpaperUtilsTest, ClearingAsksTheDesktopAndKeepsTheFileAndTheStyle)
+{
+    const std::string picture = Bitmap(Pattern(4, 4, 1));
+    ASSERT_TRUE(utils->SetWallpaperFile(picture, CWallpaperStyleEx(CWallpaperStyleEx::STRETCH)));
+    runner.commands.clear();
+    EXPECT_TRUE(utils->ClearDesktopWallpaper());
+    EXPECT_EQ(runner.commands, (std::vector<TRecordedCommand>{{"pcmanfm", {"--wallpaper-mode", "color"}}}));
+    EXPECT_EQ(DesktopValue("TileWallpaper"), "0");
+    EXPECT_EQ(DesktopValue("WallpaperStyle"), "2");
+    EXPECT_TRUE(ReadBytes(Target()) == ReadBytes(picture));
+
+    runner.Answer = [](const TRecordedCommand&) { return false; };
+    EXPECT_FALSE(utils->ClearDesktopWallpaper());
+}
+
+// ---- the root window, under a private X server ----
+
+class WallpaperUtilsX11Test : public WallpaperUtilsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!CXvfbServer::FindProgram().empty()) server = new CXvfbServer("320x240x24");
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!server) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_FALSE(server->DisplayName().empty()) << "Xvfb did not start";
+        serverDisplay = std::make_unique<ScopedEnv>("DISPLAY", server->DisplayName());
+        WallpaperUtilsTest::SetUp();
+        probe = std::make_unique<CX11Probe>(server->DisplayName());
+        ASSERT_TRUE(probe->IsOpen());
+        const auto root = platform::CX11RootWallpaper::Connect();
+        ASSERT_TRUE(root && root->Clear());
+    }
+
+    bool RootShows(const QImage& picture) const
+    {
+        const QImage shown = probe->ReadRoot();
+        if (shown.size() != picture.size()) return false;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if ((shown.pixel(x, y) & 0xFFFFFF) != (picture.pixel(x, y) & 0xFFFFFF)) return false;
+        return true;
+    }
+
+    static CXvfbServer* server;
+    std::unique_ptr<ScopedEnv> serverDisplay;
+    std::unique_ptr<CX11Probe> probe;
+};
+
+CXvfbServer* WallpaperUtilsX11Test::server = nullptr;
+
+TEST_F(WallpaperUtilsX11Test, TheRootWindowShowsTheWallpaperWhenTheDesktopRefuses)
+{
+    runner.Answer = [](const TRecordedCommand&) { return false; };
+    const QImage picture = Pattern(320, 240, 4);
+    EXPECT_TRUE(utils->SetWallpaperFile(Bitmap(picture), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    EXPECT_EQ(runner.commands.size(), 1u);
+    EXPECT_TRUE(RootShows(picture));
+    EXPECT_EQ(DesktopValue("WallpaperStyle"), "0");
+}
+
+TEST_F(WallpaperUtilsX11Test, TheRootWindowIsNotTouchedWhenTheDesktopAccepts)
+{
+    EXPECT_TRUE(utils->SetWallpaperFile(Bitmap(Pattern(320, 240, 4)), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    EXPECT_EQ(probe->PixmapProperty("_XROOTPMAP_ID"), Pixmap(None));
+}
+
+// As the wallpaper composition does it: the same temporary file name, written,
+// handed over and deleted for each change.
+TEST_F(WallpaperUtilsX11Test, ASecondChangeUnderTheSameFileNameShows)
+{
+    const ScopedEnv noDesktop("XDG_CURRENT_DESKTOP", nullptr);
+    for (int seed : {1, 2}) {
+        const QImage picture = Pattern(320, 240, seed * 40);
+        const std::string file = Bitmap(picture);
+        ASSERT_TRUE(utils->SetWallpaperFile(file, CWallpaperStyleEx(CWallpaperStyleEx::CENTER))) << seed;
+        std::remove(file.c_str());
+        EXPECT_TRUE(RootShows(picture)) << seed;
+    }
+}
+
+TEST_F(WallpaperUtilsX11Test, AnUnwritableRegistryLeavesTheChangeToTheRootWindow)
+{
+    ASSERT_TRUE(platform::ForceDirectories(folder.File("config/dalto/registry/HKEY_CURRENT_USER.reg"), 0700));
+    const QImage picture = Pattern(320, 240, 9);
+    EXPECT_TRUE(utils->SetWallpaperFile(Bitmap(picture), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    EXPECT_TRUE(runner.commands.empty());
+    EXPECT_TRUE(RootShows(picture));
+}
+
+TEST_F(WallpaperUtilsX11Test, ClearingWithoutADesktopClearsTheRootWindow)
+{
+    const ScopedEnv noDesktop("XDG_CURRENT_DESKTOP", nullptr);
+    ASSERT_TRUE(utils->SetWallpaperFile(Bitmap(Pattern(320, 240, 3)), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    ASSERT_NE(probe->PixmapProperty("_XROOTPMAP_ID"), Pixmap(None));
+    EXPECT_TRUE(utils->ClearDesktopWallpaper());
+    EXPECT_EQ(probe->PixmapProperty("_XROOTPMAP_ID"), Pixmap(None));
+    EXPECT_EQ(probe->PixmapProperty("ESETROOT_PMAP_ID"), Pixmap(None));
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+// Feeds arbitrary bytes to the Windows and enhanced metafile player.
+#include "engine/pictures/MetafileReader.h"
+
+#include <QGuiApplication>
+
+#include <cstddef>
+#include <cstdint>
+
+// fontconfig keeps the patterns Qt's font engines match for the life of the
+// process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Text needs the fonts of a GUI application; no display is used.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_wmf_reader";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TBitmap32 bitmap;
+    ReadMetafilePicture(data, size, bitmap);
+    return 0;
+}

@@ -1,0 +1,119 @@
+// Looks at an X display the way a person or a pseudo-transparent program would:
+// the root window's pixels, its pixmap properties, and whether a pixmap lives.
+#pragma once
+
+#include <QImage>
+
+#include <string>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace wallpaper_test {
+
+class CX11Probe {
+public:
+    explicit CX11Probe(const std::string& displayName) : display_(XOpenDisplay(displayName.c_str())) {}
+    ~CX11Probe()
+    {
+        if (display_) XCloseDisplay(display_);
+    }
+    CX11Probe(const CX11Probe&) = delete;
+    CX11Probe& operator=(const CX11Probe&) = delete;
+
+    bool IsOpen() const { return display_ != nullptr; }
+    Display* Get() const { return display_; }
+    Window Root() const { return DefaultRootWindow(display_); }
+
+    // The pixmap a root property names, or None when the property is absent.
+    Pixmap PixmapProperty(const char* name) const
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        Pixmap pixmap = None;
+        const Atom property = XInternAtom(display_, name, False);
+        if (XGetWindowProperty(display_, Root(), property, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && type == XA_PIXMAP && format == 32 && count == 1)
+            pixmap = *reinterpret_cast<const Pixmap*>(data);
+        if (data) XFree(data);
+        return pixmap;
+    }
+
+    bool DrawableExists(Drawable drawable) const
+    {
+        XSync(display_, False);
+        const XErrorHandler previous = XSetErrorHandler(&IgnoreError);
+        Window root = None;
+        int x = 0, y = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        const Status status = XGetGeometry(display_, drawable, &root, &x, &y, &width, &height, &border, &depth);
+        XSync(display_, False);
+        XSetErrorHandler(previous);
+        return status != 0;
+    }
+
+    // The drawable's pixels as 0xRRGGBB values in a Format_RGB32 image.
+    QImage Read(Drawable drawable) const
+    {
+        Window root = None;
+        int x = 0, y = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        if (!XGetGeometry(display_, drawable, &root, &x, &y, &width, &height, &border, &depth)) return QImage();
+        XImage* image = XGetImage(display_, drawable, 0, 0, width, height, AllPlanes, ZPixmap);
+        if (!image) return QImage();
+        QImage result(int(width), int(height), QImage::Format_RGB32);
+        // An image of a pixmap carries no colour masks: those of the screen's visual hold.
+        const Visual* visual = DefaultVisual(display_, DefaultScreen(display_));
+        if (image->red_mask == 0) {
+            image->red_mask = visual->red_mask;
+            image->green_mask = visual->green_mask;
+            image->blue_mask = visual->blue_mask;
+        }
+        for (int row = 0; row < int(height); ++row)
+            for (int column = 0; column < int(width); ++column)
+                result.setPixel(column, row, ToRgb(image, XGetPixel(image, column, row)));
+        XDestroyImage(image);
+        return result;
+    }
+
+    QImage ReadRoot() const { return Read(Root()); }
+
+    // A pixmap kept alive by this connection, named in _XROOTPMAP_ID only, as a
+    // running desktop program holds its own.
+    Pixmap PublishLivePixmap()
+    {
+        const Pixmap pixmap = XCreatePixmap(display_, Root(), 8, 8, unsigned(DefaultDepth(display_, 0)));
+        const Atom property = XInternAtom(display_, "_XROOTPMAP_ID", False);
+        XChangeProperty(display_, Root(), property, XA_PIXMAP, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pixmap), 1);
+        XSync(display_, False);
+        return pixmap;
+    }
+
+private:
+    static int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+    static unsigned Channel(unsigned long pixel, unsigned long mask)
+    {
+        if (mask == 0) return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        const unsigned long value = (pixel & mask) >> shift;
+        const unsigned long top = mask >> shift;
+        return unsigned((value * 255 + top / 2) / top);
+    }
+
+    static QRgb ToRgb(const XImage* image, unsigned long pixel)
+    {
+        return qRgb(int(Channel(pixel, image->red_mask)), int(Channel(pixel, image->green_mask)),
+                    int(Channel(pixel, image->blue_mask)));
+    }
+
+    Display* display_;
+};
+
+} // namespace wallpaper_test

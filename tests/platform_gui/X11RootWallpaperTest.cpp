@@ -1,0 +1,252 @@
+#include "platform/gui/DesktopWallpaper.h"
+#include "platform/gui/X11RootWallpaper.h"
+
+#include "../platform/TestFolders.h"
+#include "RecordingRunner.h"
+#include "XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Last: Xlib's macros would clash with the headers above.
+#include "X11Probe.h"
+
+using platform::CX11RootWallpaper;
+using platform::EWallpaperPlacement;
+using wallpaper_test::CRecordingRunner;
+using wallpaper_test::CX11Probe;
+using wallpaper_test::CXvfbServer;
+using platform_test::ScopedEnv;
+using platform_test::TempFolder;
+
+namespace {
+
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 240;
+// An expected colour that any shown colour matches.
+constexpr QRgb kAnyColor = 0x01000000;
+
+// Every pixel different from its neighbours, so a shift or a swapped channel shows.
+QImage Pattern(int width, int height, int seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 7 + seed) & 0xFF, (y * 5 + seed * 3) & 0xFF, (x + y + seed * 11) & 0xFF));
+    return image;
+}
+
+QImage Solid(int width, int height, QRgb color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+// Where the picture differs from the expectation; empty when it does not.
+std::string FirstDifference(const QImage& actual, const std::function<QRgb(int x, int y)>& expected)
+{
+    if (actual.size() != QSize(kScreenWidth, kScreenHeight)) return "wrong size";
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            if (expected(x, y) != kAnyColor && (actual.pixel(x, y) & 0xFFFFFF) != (expected(x, y) & 0xFFFFFF))
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return std::string();
+}
+
+class X11RootWallpaperTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!CXvfbServer::FindProgram().empty()) server = new CXvfbServer("320x240x24");
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!server) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_FALSE(server->DisplayName().empty()) << "Xvfb did not start";
+        display = std::make_unique<ScopedEnv>("DISPLAY", server->DisplayName());
+        probe = std::make_unique<CX11Probe>(server->DisplayName());
+        ASSERT_TRUE(probe->IsOpen());
+        root = CX11RootWallpaper::Connect();
+        ASSERT_TRUE(root);
+        ASSERT_TRUE(root->Clear());
+    }
+
+    std::string SaveBmp(const QImage& image, const std::string& name = "Wallpaper.BMP")
+    {
+        const std::string file = folder.File(name);
+        EXPECT_TRUE(image.save(QString::fromStdString(file), "BMP"));
+        return file;
+    }
+
+    static CXvfbServer* server;
+    TempFolder folder;
+    std::unique_ptr<ScopedEnv> display;
+    std::unique_ptr<CX11Probe> probe;
+    std::unique_ptr<CX11RootWallpaper> root;
+};
+
+CXvfbServer* X11RootWallpaperTest::server = nullptr;
+
+TEST_F(X11RootWallpaperTest, ThePictureShowsOnTheRootWindowAndInItsPixmap)
+{
+    struct TCase {
+        const char* name;
+        QImage picture;
+        EWallpaperPlacement placement;
+        std::function<QRgb(int x, int y)> expected;
+    };
+    const QImage small = Pattern(100, 60, 1);
+    const QImage large = Pattern(401, 300, 2);
+    const QImage tile = Pattern(64, 48, 3);
+    QImage halves(20, 10, QImage::Format_RGB32);
+    halves.fill(qRgb(255, 0, 0));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 10; x < 20; ++x) halves.setPixel(x, y, qRgb(0, 0, 255));
+    const std::vector<TCase> cases = {
+        {"centred on black", small, EWallpaperPlacement::Center,
+         [&](int x, int y) {
+             const QPoint at(x - 110, y - 90);
+             return small.rect().contains(at) ? small.pixel(at) : qRgb(0, 0, 0);
+         }},
+        // (320 - 401) / 2 truncates to -40; the odd column is cut on the right.
+        {"centred, larger than the screen", large, EWallpaperPlacement::Center,
+         [&](int x, int y) { return large.pixel(x + 40, y + 30); }},
+        {"tiled from the corner", tile, EWallpaperPlacement::Tile,
+         [&](int x, int y) { return tile.pixel(x % 64, y % 48); }},
+        {"stretched", halves, EWallpaperPlacement::Stretch,
+         // Away from the seam, which smoothing blends, the two halves keep their colours.
+         [&](int x, int) {
+             if (x >= 140 && x < 180) return kAnyColor;
+             return x < 160 ? qRgb(255, 0, 0) : qRgb(0, 0, 255);
+         }},
+    };
+    for (const TCase& c : cases) {
+        ASSERT_TRUE(root->SetPicture(c.picture, c.placement)) << c.name;
+        EXPECT_EQ(FirstDifference(probe->ReadRoot(), c.expected), "") << c.name << ", root window";
+        const Pixmap pixmap = probe->PixmapProperty("_XROOTPMAP_ID");
+        ASSERT_NE(pixmap, Pixmap(None)) << c.name;
+        EXPECT_EQ(probe->PixmapProperty("ESETROOT_PMAP_ID"), pixmap) << c.name;
+        EXPECT_EQ(FirstDifference(probe->Read(pixmap), c.expected), "") << c.name << ", _XROOTPMAP_ID";
+    }
+}
+
+// The setter's connection is gone once it returns, so each pixmap is one a
+// former client left behind; the next change must free it, and a changed file
+// under the same name must show.
+TEST_F(X11RootWallpaperTest, ASecondChangeOfTheSameFileShowsAndFreesThePreviousPixmap)
+{
+    ASSERT_TRUE(root->SetPictureFile(SaveBmp(Solid(50, 50, qRgb(200, 10, 10))), EWallpaperPlacement::Tile));
+    const Pixmap first = probe->PixmapProperty("_XROOTPMAP_ID");
+    ASSERT_TRUE(probe->DrawableExists(first));
+
+    const QImage second = Pattern(80, 40, 5);
+    ASSERT_TRUE(root->SetPictureFile(SaveBmp(second), EWallpaperPlacement::Tile));
+    EXPECT_EQ(FirstDifference(probe->ReadRoot(), [&](int x, int y) { return second.pixel(x % 80, y % 40); }), "");
+    EXPECT_NE(probe->PixmapProperty("_XROOTPMAP_ID"), first);
+    EXPECT_FALSE(probe->DrawableExists(first));
+}
+
+TEST_F(X11RootWallpaperTest, APixmapARunningProgramOwnsIsLeftAlone)
+{
+    CX11Probe desktopProgram(server->DisplayName());
+    const Pixmap owned = desktopProgram.PublishLivePixmap();
+    ASSERT_TRUE(root->SetPicture(Solid(10, 10, qRgb(1, 2, 3)), EWallpaperPlacement::Tile));
+    EXPECT_TRUE(probe->DrawableExists(owned));
+    EXPECT_NE(probe->PixmapProperty("_XROOTPMAP_ID"), owned);
+}
+
+TEST_F(X11RootWallpaperTest, ClearingRemovesThePropertiesAndThePicture)
+{
+    ASSERT_TRUE(root->SetPicture(Solid(320, 240, qRgb(10, 200, 30)), EWallpaperPlacement::Center));
+    const Pixmap pixmap = probe->PixmapProperty("_XROOTPMAP_ID");
+    ASSERT_TRUE(root->Clear());
+    EXPECT_EQ(probe->PixmapProperty("_XROOTPMAP_ID"), Pixmap(None));
+    EXPECT_EQ(probe->PixmapProperty("ESETROOT_PMAP_ID"), Pixmap(None));
+    EXPECT_FALSE(probe->DrawableExists(pixmap));
+    const QImage shown = probe->ReadRoot();
+    int green = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) green += (shown.pixel(x, y) & 0xFFFFFF) == 0x0AC81E;
+    EXPECT_EQ(green, 0);
+}
+
+TEST_F(X11RootWallpaperTest, WhatCannotBeShownIsRefusedAndChangesNothing)
+{
+    ASSERT_TRUE(root->SetPicture(Solid(4, 4, qRgb(9, 9, 9)), EWallpaperPlacement::Tile));
+    const Pixmap shown = probe->PixmapProperty("_XROOTPMAP_ID");
+    platform_test::WriteBytes(folder.File("jpeg.BMP"), std::string("\xFF\xD8\xFF\xE0garbage", 12));
+    platform_test::WriteBytes(folder.File("truncated.BMP"), "BM\x10");
+    EXPECT_FALSE(root->SetPictureFile(folder.File("jpeg.BMP"), EWallpaperPlacement::Center));
+    EXPECT_FALSE(root->SetPictureFile(folder.File("truncated.BMP"), EWallpaperPlacement::Center));
+    EXPECT_FALSE(root->SetPictureFile(folder.File("missing.BMP"), EWallpaperPlacement::Center));
+    EXPECT_FALSE(root->SetPictureFile(folder.Path(), EWallpaperPlacement::Center));
+    EXPECT_FALSE(root->SetPicture(QImage(), EWallpaperPlacement::Center));
+    EXPECT_EQ(probe->PixmapProperty("_XROOTPMAP_ID"), shown);
+    EXPECT_TRUE(probe->DrawableExists(shown));
+}
+
+TEST_F(X11RootWallpaperTest, NoConnectionWithoutAServer)
+{
+    EXPECT_FALSE(CX11RootWallpaper::Connect(":4093"));
+    const ScopedEnv noDisplay("DISPLAY", nullptr);
+    EXPECT_FALSE(CX11RootWallpaper::Connect());
+}
+
+// The desktop's own setting comes first; the root window only when it refuses.
+TEST_F(X11RootWallpaperTest, TheRootWindowTakesOverWhereTheDesktopRefuses)
+{
+    CRecordingRunner runner;
+    const ScopedEnv desktop("XDG_CURRENT_DESKTOP", "LXDE");
+    const QImage picture = Pattern(320, 240, 7);
+    const std::string file = SaveBmp(picture);
+
+    ASSERT_TRUE(platform::SetDesktopWallpaper(file));
+    EXPECT_EQ(runner.commands.size(), 1u);
+    EXPECT_EQ(probe->PixmapProperty("_XROOTPMAP_ID"), Pixmap(None));
+
+    runner.Answer = [](const wallpaper_test::TRecordedCommand&) { return false; };
+    ASSERT_TRUE(platform::SetDesktopWallpaper(file));
+    EXPECT_EQ(FirstDifference(probe->ReadRoot(), [&](int x, int y) { return picture.pixel(x, y); }), "");
+    ASSERT_TRUE(platform::ClearDesktopWallpaper());
+    EXPECT_EQ(probe->PixmapProperty("_XROOTPMAP_ID"), Pixmap(None));
+}
+
+// A 16-bit screen takes the pixels through its 5-6-5 colour masks.
+TEST(X11RootWallpaperDepthTest, APictureShowsOnA16BitScreen)
+{
+    if (CXvfbServer::FindProgram().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    const CXvfbServer server("320x240x16");
+    ASSERT_FALSE(server.DisplayName().empty());
+    const QImage picture = Pattern(320, 240, 9);
+    const std::unique_ptr<CX11RootWallpaper> root = CX11RootWallpaper::Connect(server.DisplayName());
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(root->SetPicture(picture, EWallpaperPlacement::Center));
+    const CX11Probe probe(server.DisplayName());
+    const QImage shown = probe.ReadRoot();
+    ASSERT_EQ(shown.size(), picture.size());
+    // Each channel keeps its top 5 or 6 bits.
+    int wrong = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const QRgb want = picture.pixel(x, y), got = shown.pixel(x, y);
+            wrong += std::abs(qRed(want) - qRed(got)) > 8 || std::abs(qGreen(want) - qGreen(got)) > 4 ||
+                     std::abs(qBlue(want) - qBlue(got)) > 8;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+} // namespace

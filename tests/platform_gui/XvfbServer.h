@@ -1,0 +1,105 @@
+// A private X server for one group of tests: Xvfb started on a free display
+// number, which it reports through -displayfd, and stopped at the end.
+#pragma once
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace wallpaper_test {
+
+class CXvfbServer {
+public:
+    // The Xvfb program on $PATH, or empty.
+    static std::string FindProgram()
+    {
+        const char* path = std::getenv("PATH");
+        std::string folders = path ? path : "/usr/bin:/bin";
+        size_t start = 0;
+        while (start <= folders.size()) {
+            size_t end = folders.find(':', start);
+            if (end == std::string::npos) end = folders.size();
+            const std::string candidate = folders.substr(start, end - start) + "/Xvfb";
+            if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+            start = end + 1;
+        }
+        return std::string();
+    }
+
+    // Starts the server; DisplayName() stays empty when it did not come up.
+    explicit CXvfbServer(const std::string& screen = "320x240x24")
+    {
+        const std::string program = FindProgram();
+        if (program.empty()) return;
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        const std::string fd = std::to_string(fds[1]);
+        // -noreset: a server without clients otherwise resets, dropping what a
+        // setter left behind and refusing connections for a moment.
+        std::vector<std::string> args = {program, "-displayfd", fd,       "-screen", "0",
+                                         screen,  "-nolisten",  "tcp",    "-noreset"};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(&arg[0]);
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (spawned != 0) {
+            pid_ = -1;
+            ::close(fds[0]);
+            return;
+        }
+        const std::string number = ReadLine(fds[0]);
+        ::close(fds[0]);
+        if (!number.empty()) displayName_ = ":" + number;
+    }
+
+    ~CXvfbServer()
+    {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+
+    CXvfbServer(const CXvfbServer&) = delete;
+    CXvfbServer& operator=(const CXvfbServer&) = delete;
+
+    const std::string& DisplayName() const { return displayName_; }
+
+private:
+    // The digits the server writes once it accepts connections.
+    static std::string ReadLine(int fd)
+    {
+        std::string line;
+        constexpr int kTimeoutMs = 15000;
+        pollfd wait{fd, POLLIN, 0};
+        while (::poll(&wait, 1, kTimeoutMs) > 0) {
+            char c = 0;
+            const ssize_t count = ::read(fd, &c, 1);
+            if (count <= 0 || c == '\n') break;
+            if (c >= '0' && c <= '9') line += c;
+        }
+        return line;
+    }
+
+    pid_t pid_ = -1;
+    std::string displayName_;
+};
+
+} // namespace wallpaper_test
