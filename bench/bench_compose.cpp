@@ -90,10 +90,10 @@ std::string ImageMagickCommand()
 {
     return "convert " + kPicture + " -resize " + std::to_string(kCanvasWidth) + "x" + std::to_string(kCanvasHeight) +
            " -background '#0080C0' -gravity center -extent " + std::to_string(kCanvasWidth) + "x" +
-           std::to_string(kCanvasHeight) + " -colorspace Gray -colorspace sRGB ( " + kPane + " -resize " +
+           std::to_string(kCanvasHeight) + " -colorspace Gray -colorspace sRGB \\( " + kPane + " -resize " +
            std::to_string(kCanvasWidth) + "x" + std::to_string(kCanvasHeight) +
-           "! ) -compose dissolve -define compose:args=31 -composite -compose over -gravity northeast"
-           " -pointsize 21 -fill yellow -annotate +10+10 'The best time to plant a tree was twenty years ago.\n"
+           "! \\) -compose dissolve -define compose:args=31 -composite -compose over -gravity northeast"
+           " -font DejaVu-Sans-Bold -pointsize 21 -fill yellow -annotate +10+10 'The best time to plant a tree was twenty years ago.\n"
            "The second best time is now.\nProverb' null:";
 }
 

@@ -429,11 +429,9 @@ bool TCommandLauncherForm::ApplyDesktopIconEffects()
     if (!DaltoOptions.EnableDesktopOptions) return false;
     CDesktopCtrl* desktop = CDesktopCtrl::GetInstance();
     if (!desktop) return false;
-    desktop->ShowIcons(!DaltoOptions.HideDesktopIcons);
-    desktop->ShowDesktop(DaltoOptions.EnableDesktop);
-    desktop->SetIconTextColor(DaltoOptions.IconTextForColor);
-    desktop->SetIconTextBkColor(DaltoOptions.IconTextBkgColor);
-    if (DaltoOptions.TransparentIconText) desktop->SetIconTextTransparent(true);
+    desktop->ApplyIconOptions(!DaltoOptions.HideDesktopIcons, DaltoOptions.EnableDesktop,
+                              DaltoOptions.IconTextForColor, DaltoOptions.IconTextBkgColor,
+                              DaltoOptions.TransparentIconText);
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/FontConvert.h"
 
+#include "modules/gr32/Font32.h"
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -27,23 +29,7 @@ constexpr int kDaysPerWeek = 7;
 const char kWidestYear[] = " 0000";
 const char kWidestTodayText[] = "Today: 00/00/0000";
 
-bool HaveGuiApplication()
-{
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
 
-// Text is measured as it is drawn, on an image at 96 dots per inch.
-const QImage& MeasuringDevice()
-{
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        const int dotsPerMeter = 3780; // 96 dots per inch
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        return image;
-    }();
-    return device;
-}
 
 QColor ToQColor(TColor color)
 {

@@ -1,5 +1,7 @@
 #include "engine/WordWrapper.h"
 
+#include "modules/gr32/Font32.h"
+
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -13,24 +15,7 @@
 
 namespace {
 
-bool HaveGuiApplication()
-{
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
 
-// Text is measured on an image, as it is drawn, never on the screen, so a font
-// given in points counts 96 dots per inch.
-const QImage& MeasuringDevice()
-{
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        const int dotsPerMeter = 3780; // 96 dots per inch
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        return image;
-    }();
-    return device;
-}
 
 // The measures of one font; all 0 without a QGuiApplication.
 class CTextMeasure {

@@ -288,3 +288,18 @@ TEST(XfceDesktopTest, HidesAndShowsIconsThroughTheIconStyle)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RunningProcessesTest, ListsThisProcessWithItsArguments)
+{
+    bool found = false;
+    for (const ProcessArguments& arguments : platform::ListOwnProcesses()) {
+        if (!arguments.empty() && platform::ProgramBaseName(arguments[0]) == "test_engine") found = true;
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(platform::ProgramBaseName("/usr/bin/pcmanfm-qt"), "pcmanfm-qt");
+    EXPECT_EQ(platform::ProgramBaseName("xfdesktop"), "xfdesktop");
+}
+
+} // namespace

@@ -176,17 +176,6 @@ void DrawMapped(const TPixelMap& map, const TBitmap32& source, TBitmap32& target
     Transfer(map, source, target, source.DrawMode, source.MasterAlpha);
 }
 
-bool HaveGuiApplication()
-{
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-// Text is measured on an image, as it is drawn, never on the screen.
-const QImage& MeasuringDevice()
-{
-    static const QImage device(1, 1, QImage::Format_ARGB32);
-    return device;
-}
 
 } // namespace
 

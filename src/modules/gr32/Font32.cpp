@@ -1,5 +1,6 @@
 #include "modules/gr32/Font32.h"
 
+#include <QGuiApplication>
 #include <QString>
 
 #include <algorithm>
@@ -34,3 +35,20 @@ QFont ToQFont(const TFont32& font, bool antiAliased)
     return result;
 }
 
+
+bool HaveGuiApplication()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+const QImage& MeasuringDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        const int dotsPerMeter = 3780; // 96 dots per inch
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return device;
+}

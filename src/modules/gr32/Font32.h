@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
 
 #include <string>
 
@@ -26,3 +27,10 @@ struct TFont32 {
 // The Qt font of a bitmap font: point sizes at 96 dots per inch (pixel size
 // round(pt x 96 / 72), kept between 1 and 4096), anti-aliased or not.
 QFont ToQFont(const TFont32& font, bool antiAliased);
+
+// Whether a Qt GUI application exists; text can be measured and drawn only then.
+bool HaveGuiApplication();
+
+// The device text is measured on: an image at 96 dots per inch, as text is
+// drawn, never the screen.
+const QImage& MeasuringDevice();

@@ -22,7 +22,15 @@ public:
     bool StartDetached(const std::string& program, const std::vector<std::string>& arguments) override
     {
         if (program.empty()) return false;
-        return QProcess::startDetached(QString::fromStdString(program), ToStringList(arguments));
+        // The started program shares none of our streams, as a program started by
+        // the desktop would not.
+        QProcess process;
+        process.setProgram(QString::fromStdString(program));
+        process.setArguments(ToStringList(arguments));
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        return process.startDetached();
     }
 
     bool Run(const std::string& program, const std::vector<std::string>& arguments, std::string& output,

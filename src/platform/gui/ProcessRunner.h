@@ -11,8 +11,8 @@ class IProcessRunner {
 public:
     virtual ~IProcessRunner() = default;
     // Starts the program (a path, or a name looked up in $PATH) with the caller's
-    // environment and current folder and does not wait for it. False when it
-    // cannot be started.
+    // environment and current folder, its standard streams on /dev/null, and does
+    // not wait for it. False when it cannot be started.
     virtual bool StartDetached(const std::string& program, const std::vector<std::string>& arguments) = 0;
     // Runs the program and waits up to timeoutMs for it to end (it is killed after
     // that). True when it ran and exited with 0; output gets the first
