@@ -1,6 +1,13 @@
 #include "engine/ActiveDesktopUtils.h"
 
+#include "engine/pictures/BmpReader.h"
+#include "engine/pictures/PictureFile.h"
+
+#include <QImage>
+
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -43,5 +50,20 @@ void CActiveDesktopUtils::ReleaseActiveDesktop() { m_activeDesktop.reset(); }
 
 bool CActiveDesktopUtils::SetWallpaper(const std::string& bmpFile, platform::EWallpaperPlacement placement)
 {
-    return m_activeDesktop && m_activeDesktop->SetPictureFile(bmpFile, placement);
+    if (!m_activeDesktop) return false;
+    TBitmap32 picture;
+    {
+        std::vector<uint8_t> bytes;
+        if (!ReadWholeFile(bmpFile, bytes) || !ReadBmpPicture(bytes.data(), bytes.size(), picture)) return false;
+    }
+    return SetWallpaper(picture, placement);
+}
+
+bool CActiveDesktopUtils::SetWallpaper(const TBitmap32& picture, platform::EWallpaperPlacement placement)
+{
+    if (!m_activeDesktop || picture.Empty()) return false;
+    // A view of the rows without their alpha; TBitmap32 rows carry no padding.
+    const QImage opaque(reinterpret_cast<const uchar*>(picture.Bits()), picture.Width(), picture.Height(),
+                        qsizetype(picture.Width()) * 4, QImage::Format_RGB32);
+    return m_activeDesktop->SetPicture(opaque, placement);
 }

@@ -3,6 +3,7 @@
 // created when first needed and held until the program ends.
 #pragma once
 
+#include "modules/gr32/Bitmap32.h"
 #include "platform/gui/WallpaperPlacement.h"
 #include "platform/gui/X11RootWallpaper.h"
 
@@ -25,8 +26,11 @@ public:
     void ReleaseActiveDesktop();
 
     // Shows the bitmap file on the root window; true when the server took it.
-    // False when no setter is held.
+    // False when no setter is held or the file does not load as a bitmap.
     bool SetWallpaper(const std::string& bmpFile, platform::EWallpaperPlacement placement);
+    // The same for a picture already in memory; its alpha is ignored, as a
+    // bitmap file of it would drop it.
+    bool SetWallpaper(const TBitmap32& picture, platform::EWallpaperPlacement placement);
 
 private:
     CActiveDesktopUtils() = default;

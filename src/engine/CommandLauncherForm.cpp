@@ -22,10 +22,12 @@
 #include "platform/Conversions.h"
 #include "platform/FileLock.h"
 #include "platform/Registry.h"
+#include "platform/StepTrace.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -124,6 +126,7 @@ void TCommandLauncherForm::ExecuteCommandList(const CCommandList& list)
     }
     ShowProgress("Done!", 100);
     SaveLastChangeState();
+    platform::TraceStep("TMPTRACE saved state");
 }
 
 void TCommandLauncherForm::ShowCentredOnDesktop()
@@ -136,6 +139,7 @@ void TCommandLauncherForm::ShowCentredOnDesktop()
 
 void TCommandLauncherForm::ShowProgress(const std::string& text, int percent)
 {
+    platform::TraceStep(text);
     if (!isVisible()) return;
     m_ui->ProgressLabel->setText(QString::fromStdString(text));
     m_ui->ProgressBar->setValue(percent);
@@ -392,7 +396,7 @@ void TCommandLauncherForm::ApplyGlassPaneEffect(TBitmap32& bitmap, const std::st
 {
     TBitmap32 pane;
     if (!CGr32Utils::GetInstance()->LoadImageFile(paneFile, pane, true)) return;
-    CGr32Utils::GetInstance()->BlendBitmapsByIntensity(bitmap, pane, bitmap, static_cast<unsigned>(alpha));
+    CGr32Utils::GetInstance()->BlendBitmapsByIntensity(bitmap, pane, bitmap, static_cast<unsigned>(std::clamp(alpha, 0, 255)));
 }
 
 bool TCommandLauncherForm::RenderProverbStep(TBitmap32& bitmap, const CProverbRec& proverb)
@@ -421,7 +425,9 @@ bool TCommandLauncherForm::ApplyWallpaperImage(TBitmap32& bitmap)
     CTemporaryFile file(CPrjEnv::GetInstance()->GetInstallPath() + "TmpWPImg.BMP");
     std::string reason;
     if (!SaveBitmapToBmpFile(bitmap, file.Path(), reason)) throw platform::Error(reason);
-    return CWallpaperUtils::GetInstance()->SetWallpaperFile(file.Path(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER));
+    platform::TraceStep("TMPTRACE bmp written");
+    return CWallpaperUtils::GetInstance()->SetWallpaperFile(file.Path(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER),
+                                                            bitmap);
 }
 
 bool TCommandLauncherForm::ApplyDesktopIconEffects()

@@ -7,6 +7,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/SingleInstance.h"
 
+#include "platform/StepTrace.h" // TMPTRACE
 #include <QApplication>
 #include <QLabel>
 
@@ -35,9 +36,13 @@ int RunCommandMode(const std::vector<std::string>& arguments)
     platform::CActivationServer activation(kCommandTitle);
     CCommandList list;
     if (!BuildCommandList(arguments, list)) return 0;
+    {
     TCommandLauncherForm launcher;
     activation.SetWindow(&launcher);
     launcher.ExecuteCommandList(list);
+    platform::TraceStep("TMPTRACE end of command mode");
+    }
+    platform::TraceStep("TMPTRACE launcher gone");
     return 0;
 }
 
@@ -67,8 +72,10 @@ void UseOffscreenWithoutDisplay()
         const char* value = std::getenv(name);
         return value && *value;
     };
-    if (!set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (set("QT_QPA_PLATFORM") || set("WAYLAND_DISPLAY")) return;
+    // An X display that does not answer (a stale DISPLAY) would abort Qt: fall
+    // back to running without one.
+    ::setenv("QT_QPA_PLATFORM", set("DISPLAY") ? "xcb;offscreen" : "offscreen", 1);
 }
 
 } // namespace
@@ -88,12 +95,17 @@ bool BuildCommandList(const std::vector<std::string>& arguments, CCommandList& l
 
 int RunDaltoCfg(int argc, char** argv)
 {
+    // Taken before QApplication removes the options it knows ("-reverse",
+    // "-platform", ...): the mode goes by the arguments as they were given.
+    const std::vector<std::string> arguments = argc > 1 ? std::vector<std::string>(argv + 1, argv + argc)
+                                                        : std::vector<std::string>();
     UseOffscreenWithoutDisplay();
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName("");
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
-        return arguments.empty() ? RunSettingsMode() : RunCommandMode(arguments);
+        const int r= arguments.empty() ? RunSettingsMode() : RunCommandMode(arguments);
+        platform::TraceStep("TMPTRACE after command mode");
+        return r;
     } catch (const std::exception& error) {
         ShowException(error.what());
     } catch (...) {

@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 #include "platform/TextFile.h"
 #include "platform/XdgDirs.h"
+#include "platform/StepTrace.h" // TMPTRACE
 #include "platform/gui/DesktopWallpaper.h"
 
 #include <QGuiApplication>
@@ -68,11 +69,29 @@ bool WriteAll(int fd, const char* data, size_t size)
     return true;
 }
 
+// Copies what it can of the rest of the source inside the kernel, without
+// passing the bytes through this process. False on a failure after the copy
+// began; when it cannot begin (another file system, no support) the caller's
+// reading and writing from the current offsets does the work.
+bool CopyInKernel(int sourceFd, int targetFd)
+{
+    constexpr size_t kChunk = size_t(1) << 30;
+    bool started = false;
+    for (;;) {
+        const ssize_t count = ::copy_file_range(sourceFd, nullptr, targetFd, nullptr, kChunk, 0);
+        if (count > 0) started = true;
+        else if (count == 0) return true;
+        else if (errno != EINTR) return !started;
+    }
+}
+
 bool CopyContents(const std::string& source, int targetFd)
 {
     const platform::CFileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
     if (!in.IsOpen() || ::fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (!CopyInKernel(in.Get(), targetFd)) return false;
+    // Reads on from where the kernel stopped; at the end of the file at once.
     std::vector<char> buffer(size_t(1) << 16);
     for (;;) {
         const ssize_t count = ::read(in.Get(), buffer.data(), buffer.size());
@@ -93,7 +112,7 @@ std::string CopyToTemporary(const std::string& source, const std::string& folder
     platform::CFileDescriptor out(::mkostemp(path.data(), O_CLOEXEC));
     if (!out.IsOpen()) return std::string();
     const bool copied = CopyContents(source, out.Get()) && ::fchmod(out.Get(), kFileMode) == 0 &&
-                        ::fsync(out.Get()) == 0 && out.Close();
+                        (platform::TraceStep("TMPTRACE fsync start"), ::fsync(out.Get()) == 0) && out.Close();
     if (!copied) {
         ::unlink(path.data());
         return std::string();
@@ -117,11 +136,12 @@ bool ShowByDesktop(const std::string& file, const TStyleValues& values)
     }
 }
 
-bool ShowByRootWindow(const std::string& file, platform::EWallpaperPlacement placement)
+// picture: the file's pixels when they are at hand, else null.
+bool ShowByRootWindow(const std::string& file, const TBitmap32* picture, platform::EWallpaperPlacement placement)
 {
     CActiveDesktopUtils* activeDesktop = CActiveDesktopUtils::GetInstance();
     if (!activeDesktop || !activeDesktop->CreateActiveDesktop()) return false;
-    return activeDesktop->SetWallpaper(file, placement);
+    return picture ? activeDesktop->SetWallpaper(*picture, placement) : activeDesktop->SetWallpaper(file, placement);
 }
 
 } // namespace
@@ -146,6 +166,16 @@ CWallpaperUtils::CWallpaperUtils()
 
 bool CWallpaperUtils::SetWallpaperFile(const std::string& file, CWallpaperStyleEx style)
 {
+    return ChangeWallpaper(file, style, nullptr);
+}
+
+bool CWallpaperUtils::SetWallpaperFile(const std::string& file, CWallpaperStyleEx style, const TBitmap32& picture)
+{
+    return ChangeWallpaper(file, style, &picture);
+}
+
+bool CWallpaperUtils::ChangeWallpaper(const std::string& file, CWallpaperStyleEx style, const TBitmap32* picture)
+{
     const std::string target = TargetPath();
     if (file != target) {
         if (!ReplaceTarget(file, style)) return false;
@@ -154,13 +184,17 @@ bool CWallpaperUtils::SetWallpaperFile(const std::string& file, CWallpaperStyleE
     }
     const TStyleValues values = StyleValues(style.value);
     // The desktop is always given the copy in the Windows folder, never the caller's file.
-    return ShowByDesktop(target, values) || ShowByRootWindow(target, values.placement);
+    const bool r = ShowByDesktop(target, values);
+    platform::TraceStep("TMPTRACE desktop end");
+    return r || ShowByRootWindow(target, picture, values.placement);
 }
 
 bool CWallpaperUtils::ReplaceTarget(const std::string& file, CWallpaperStyleEx& style)
 {
     if (!platform::ForceDirectories(WindowsFolder, kFolderMode)) return false;
+    platform::TraceStep("TMPTRACE copy start");
     const std::string temporary = CopyToTemporary(file, WindowsFolder, WallpaperFileName);
+    platform::TraceStep("TMPTRACE copy end");
     if (temporary.empty()) return false;
     // The copy holds the same bytes, so AUTO is resolved before it replaces anything.
     const bool placed = (style.value != CWallpaperStyleEx::AUTO || AutoStyleOfBitmap(temporary, style)) &&

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "model/WallpaperStyleEx.h"
+#include "modules/gr32/Bitmap32.h"
 
 #include <QSize>
 
@@ -31,6 +32,9 @@ public:
     // bitmap, returns false and leaves "Wallpaper.BMP", the registry and the
     // desktop as they were.
     bool SetWallpaperFile(const std::string& file, CWallpaperStyleEx style);
+    // The same for a file just written from picture: where the root window shows
+    // the wallpaper, it is given these pixels rather than reading the file back.
+    bool SetWallpaperFile(const std::string& file, CWallpaperStyleEx style, const TBitmap32& picture);
     // True when the desktop, or where it refuses or there is none the root
     // window, dropped its picture. The registry values and "Wallpaper.BMP" stay.
     bool ClearDesktopWallpaper();
@@ -50,6 +54,8 @@ public:
 private:
     CWallpaperUtils();
 
+    // picture: the file's pixels when they are at hand, else null.
+    bool ChangeWallpaper(const std::string& file, CWallpaperStyleEx style, const TBitmap32* picture);
     // GetAutoWallpaperStyle without the extension test.
     bool AutoStyleOfBitmap(const std::string& file, CWallpaperStyleEx& style);
     // Puts file in place of the target through a temporary copy beside it; AUTO

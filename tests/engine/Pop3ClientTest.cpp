@@ -141,8 +141,11 @@ TEST(Pop3Client, FaultsEndWithTheirErrorWithinTheTimeOut)
         {"dropped mid-line", [](CFakeConnection& c) { c.Send("+OK gree"); }, "The server closed the connection",
          false},
         // The client's QUIT then meets a reset socket: no SIGPIPE may end the program.
-        {"reset after the greeting", [](CFakeConnection& c) {
+        // The reset waits for USER: one sent at once could beat the connect's own check.
+        {"reset after USER", [](CFakeConnection& c) {
              Greet(c);
+             std::string line;
+             c.ReadLine(line);
              c.ResetOnClose();
          },
          "Connection lost", false},

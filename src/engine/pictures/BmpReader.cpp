@@ -266,15 +266,25 @@ void ConvertRow(const uint8_t* src, TColor32* dst, const BmpLayout& layout)
     }
 }
 
+uint64_t UncompressedStride(const BmpLayout& layout)
+{
+    return (uint64_t(layout.width) * layout.bitCount + 31) / 32 * 4;
+}
+
+// Whether the file holds every row; the padding of the last row may be missing,
+// its pixels may not. Checked before the picture is allocated.
+bool UncompressedDataFits(size_t size, const BmpLayout& layout)
+{
+    const uint64_t rowBytes = (uint64_t(layout.width) * layout.bitCount + 7) / 8;
+    const uint64_t needed = UncompressedStride(layout) * uint64_t(layout.height - 1) + rowBytes;
+    return needed <= size - layout.pixelOffset;
+}
+
 bool DecodeUncompressed(const uint8_t* data, size_t size, const BmpLayout& layout,
                         TBitmap32& picture)
 {
-    const uint64_t rowBytes = (uint64_t(layout.width) * layout.bitCount + 7) / 8;
-    const uint64_t stride = (uint64_t(layout.width) * layout.bitCount + 31) / 32 * 4;
-    // The padding of the last row may be missing; its pixels may not.
-    const uint64_t needed = stride * uint64_t(layout.height - 1) + rowBytes;
-    if (needed > size - layout.pixelOffset) return false;
-
+    if (!UncompressedDataFits(size, layout)) return false;
+    const uint64_t stride = UncompressedStride(layout);
     const uint8_t* row = data + layout.pixelOffset;
     for (int fileRow = 0; fileRow < layout.height; ++fileRow, row += stride)
         ConvertRow(row, picture.ScanLine(ImageRow(layout, fileRow)), layout);
@@ -377,9 +387,10 @@ bool ReadBmpPicture(const uint8_t* data, size_t size, TBitmap32& target)
     BmpLayout layout;
     if (!ParseHeaders(data, size, layout)) return false;
 
+    const bool rle = layout.compression == kBiRle8 || layout.compression == kBiRle4;
+    if (!rle && !UncompressedDataFits(size, layout)) return false;
     TBitmap32 picture;
     if (!picture.SetSize(layout.width, layout.height)) return false;
-    const bool rle = layout.compression == kBiRle8 || layout.compression == kBiRle4;
     const bool decoded = rle ? DecodeRle(data, size, layout, picture)
                              : DecodeUncompressed(data, size, layout, picture);
     if (!decoded) return false;

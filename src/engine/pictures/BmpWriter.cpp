@@ -1,5 +1,6 @@
 #include "engine/pictures/BmpWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,8 @@ void Put32(uint8_t* at, uint32_t v)
 }
 
 constexpr uint32_t kHeadersSize = 14 + 40;
+// Rows are written in bands of about this many bytes.
+constexpr size_t kBandBytes = size_t(1) << 20;
 
 void FillHeaders(uint8_t* h, int width, int height, uint32_t imageSize)
 {
@@ -37,6 +40,23 @@ void FillHeaders(uint8_t* h, int width, int height, uint32_t imageSize)
     Put32(h + 34, imageSize);
     Put32(h + 38, 3780); // 96 dots per inch
     Put32(h + 42, 3780);
+}
+
+// One row as blue, green, red bytes; four pixels at a time make three words.
+void PackRow(const TColor32* src, int width, uint8_t* dst)
+{
+    int x = 0;
+    for (; x + 4 <= width; x += 4, dst += 12) {
+        const uint32_t p0 = src[x], p1 = src[x + 1], p2 = src[x + 2], p3 = src[x + 3];
+        Put32(dst, (p0 & 0xFFFFFF) | (p1 << 24));
+        Put32(dst + 4, ((p1 >> 8) & 0xFFFF) | (p2 << 16));
+        Put32(dst + 8, ((p2 >> 16) & 0xFF) | (p3 << 8));
+    }
+    for (; x < width; ++x, dst += 3) {
+        dst[0] = uint8_t(src[x]);
+        dst[1] = uint8_t(src[x] >> 8);
+        dst[2] = uint8_t(src[x] >> 16);
+    }
 }
 
 } // namespace
@@ -62,16 +82,14 @@ bool SaveBitmapToBmpFile(const TBitmap32& bitmap, const std::string& path, std::
     uint8_t headers[kHeadersSize];
     FillHeaders(headers, width, height, static_cast<uint32_t>(imageSize));
     bool ok = std::fwrite(headers, 1, kHeadersSize, file.get()) == kHeadersSize;
-    std::vector<uint8_t> row(rowSize, 0);
-    for (int y = height - 1; ok && y >= 0; --y) {
-        const TColor32* src = bitmap.ScanLine(y);
-        uint8_t* dst = row.data();
-        for (int x = 0; x < width; ++x, dst += 3) {
-            dst[0] = uint8_t(src[x]);
-            dst[1] = uint8_t(src[x] >> 8);
-            dst[2] = uint8_t(src[x] >> 16);
-        }
-        ok = std::fwrite(row.data(), 1, rowSize, file.get()) == rowSize;
+    // Zeroed once: the padding at the end of each row stays zero.
+    const int bandRows = int(std::clamp<size_t>(kBandBytes / rowSize, 1, size_t(height)));
+    std::vector<uint8_t> band(rowSize * size_t(bandRows), 0);
+    for (int y = height - 1; ok && y >= 0;) {
+        const int rows = std::min(bandRows, y + 1);
+        for (int i = 0; i < rows; ++i, --y) PackRow(bitmap.ScanLine(y), width, band.data() + size_t(i) * rowSize);
+        const size_t bytes = size_t(rows) * rowSize;
+        ok = std::fwrite(band.data(), 1, bytes, file.get()) == bytes;
     }
     ok = std::fflush(file.get()) == 0 && ok;
     if (!ok) {

@@ -1,6 +1,10 @@
 #include "platform/gui/Dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -58,6 +62,68 @@ public:
     }
     void Beep(EBeep) override { QApplication::beep(); }
 
+    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override
+    {
+        bool ok = false;
+        const QString text = QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(caption),
+                                                   QString::fromStdString(prompt), QLineEdit::Normal,
+                                                   QString::fromStdString(value), &ok);
+        if (ok) value = text.toStdString();
+        return ok;
+    }
+
+    bool OpenFiles(const std::string& caption, const std::string& folder, const std::string& filter,
+                   std::vector<std::string>& files) override
+    {
+        const QStringList chosen =
+            QFileDialog::getOpenFileNames(QApplication::activeWindow(), QString::fromStdString(caption),
+                                          QString::fromStdString(folder), QString::fromStdString(filter));
+        if (chosen.isEmpty()) return false;
+        files.clear();
+        for (const QString& file : chosen) files.push_back(file.toStdString());
+        return true;
+    }
+
+    bool BrowseForFolder(const std::string& caption, std::string& folder) override
+    {
+        const QString chosen = QFileDialog::getExistingDirectory(
+            QApplication::activeWindow(), QString::fromStdString(caption), QString::fromStdString(folder));
+        if (chosen.isEmpty()) return false;
+        folder = chosen.toStdString();
+        if (folder.back() != '/') folder += '/';
+        return true;
+    }
+
+    bool ChooseColor(TColor& color) override
+    {
+        const QColor chosen = QColorDialog::getColor(QColor(GetRValue(color), GetGValue(color), GetBValue(color)),
+                                                     QApplication::activeWindow());
+        if (!chosen.isValid()) return false;
+        color = RGBToColor(uint8_t(chosen.red()), uint8_t(chosen.green()), uint8_t(chosen.blue()));
+        return true;
+    }
+
+    bool ChooseFont(TFont& font) override
+    {
+        QFont initial(QString::fromStdString(font.Name), font.Size);
+        initial.setBold(font.Style.Contains(TFontStyle::fsBold));
+        initial.setItalic(font.Style.Contains(TFontStyle::fsItalic));
+        initial.setUnderline(font.Style.Contains(TFontStyle::fsUnderline));
+        initial.setStrikeOut(font.Style.Contains(TFontStyle::fsStrikeout));
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
+        if (!ok) return false;
+        font.Name = chosen.family().toStdString();
+        font.Size = chosen.pointSize() > 0 ? chosen.pointSize() : font.Size;
+        TFontStyles styles;
+        if (chosen.bold()) styles.Include(TFontStyle::fsBold);
+        if (chosen.italic()) styles.Include(TFontStyle::fsItalic);
+        if (chosen.underline()) styles.Include(TFontStyle::fsUnderline);
+        if (chosen.strikeOut()) styles.Include(TFontStyle::fsStrikeout);
+        font.Style = styles;
+        return true;
+    }
+
 private:
     static QMessageBox::Icon Icon(EMsgType type)
     {
@@ -82,6 +148,15 @@ private:
 IDialogs* g_replacement = nullptr;
 
 } // namespace
+
+bool IDialogs::InputQuery(const std::string&, const std::string&, std::string&) { return false; }
+bool IDialogs::OpenFiles(const std::string&, const std::string&, const std::string&, std::vector<std::string>&)
+{
+    return false;
+}
+bool IDialogs::BrowseForFolder(const std::string&, std::string&) { return false; }
+bool IDialogs::ChooseColor(TColor&) { return false; }
+bool IDialogs::ChooseFont(TFont&) { return false; }
 
 bool HasInteractiveDisplay()
 {

@@ -3,7 +3,11 @@
 // answer (OK, No or Cancel), so an unattended run never waits on a box.
 #pragma once
 
+#include "platform/Color.h"
+#include "platform/Font.h"
+
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +23,18 @@ public:
     virtual EMsgResult MessageBox(EMsgType type, const std::string& caption, const std::string& text,
                                   EMsgButtons buttons) = 0;
     virtual void Beep(EBeep beep) = 0;
+
+    // The dialogs of the settings window; each returns false when cancelled and
+    // then leaves its out-value unchanged. Without a person to ask they cancel.
+    virtual bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
+    // One or more files; filter as Qt writes it ("Pictures (*.jpg *.bmp)").
+    virtual bool OpenFiles(const std::string& caption, const std::string& folder, const std::string& filter,
+                           std::vector<std::string>& files);
+    // The chosen folder ends in "/".
+    virtual bool BrowseForFolder(const std::string& caption, std::string& folder);
+    virtual bool ChooseColor(TColor& color);
+    // Name, size, styles; the colour stays.
+    virtual bool ChooseFont(TFont& font);
 };
 
 // The dialogs in use: Qt's on a display, the console's without one.

@@ -1,6 +1,7 @@
 #include "platform/gui/X11RootWallpaper.h"
 
 #include "platform/TextFile.h"
+#include "platform/StepTrace.h" // TMPTRACE
 
 #include <QImage>
 
@@ -30,8 +31,14 @@ DisplayPtr OpenDisplay(const std::string& name)
     return DisplayPtr(XOpenDisplay(name.empty() ? nullptr : name.c_str()));
 }
 
+// Frees the image and its pixels, unless they are borrowed from a QImage.
 struct XImageDestroyer {
-    void operator()(XImage* image) const { XDestroyImage(image); }
+    bool borrowedPixels = false;
+    void operator()(XImage* image) const
+    {
+        if (borrowedPixels) image->data = nullptr;
+        XDestroyImage(image);
+    }
 };
 using XImagePtr = std::unique_ptr<XImage, XImageDestroyer>;
 
@@ -158,11 +165,13 @@ void TileOnto(const QImage& source, QImage& screen)
 }
 
 // The picture placed on a black image of the screen's size (Format_RGB32); null
-// when it cannot be allocated.
+// when it cannot be allocated. A picture of the screen's size covers it exactly
+// in every placement and is taken as it is, without a copy.
 QImage ComposeScreenImage(const QImage& picture, int width, int height, EWallpaperPlacement placement)
 {
     const QImage source = picture.convertToFormat(QImage::Format_RGB32);
     if (source.isNull()) return QImage();
+    if (source.size() == QSize(width, height)) return source;
     if (placement == EWallpaperPlacement::Stretch)
         return source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(QImage::Format_RGB32);
@@ -194,16 +203,11 @@ bool HostIsLsbFirst()
     return first == 1;
 }
 
-// The common 8-8-8 layout in 32 bits takes Format_RGB32's rows as they are.
-bool CopyRowsDirectly(XImage& image, const QImage& screen)
+// The common 8-8-8 layout in 32 bits is Format_RGB32's.
+bool HasRgb32Layout(const XImage& image)
 {
-    if (image.bits_per_pixel != 32 || image.red_mask != 0xFF0000 || image.green_mask != 0xFF00 ||
-        image.blue_mask != 0xFF || (image.byte_order == LSBFirst) != HostIsLsbFirst())
-        return false;
-    for (int y = 0; y < screen.height(); ++y)
-        std::memcpy(image.data + size_t(y) * size_t(image.bytes_per_line), screen.constScanLine(y),
-                    size_t(screen.width()) * 4);
-    return true;
+    return image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 && image.green_mask == 0xFF00 &&
+           image.blue_mask == 0xFF && (image.byte_order == LSBFirst) == HostIsLsbFirst();
 }
 
 void PutPixelByPixel(XImage& image, const QImage& screen)
@@ -221,17 +225,25 @@ void PutPixelByPixel(XImage& image, const QImage& screen)
 }
 
 // The screen image in the server's pixel format; null for a visual that is not
-// TrueColor or when memory runs out.
+// TrueColor or when memory runs out. In the common layout the image borrows the
+// screen image's rows, which must outlive it: they are sent from where they are.
 XImagePtr ToXImage(Display* display, Visual* visual, int depth, const QImage& screen)
 {
     if (visual->c_class != TrueColor) return nullptr;
     XImagePtr image(XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(screen.width()),
                                  unsigned(screen.height()), 32, 0));
     if (!image || image->bytes_per_line <= 0) return nullptr;
+    if (HasRgb32Layout(*image)) {
+        // XPutImage only reads the pixels.
+        image->data = const_cast<char*>(reinterpret_cast<const char*>(screen.constBits()));
+        image->bytes_per_line = int(screen.bytesPerLine());
+        image.get_deleter().borrowedPixels = true;
+        return image;
+    }
     // XDestroyImage frees the pixels with free().
     image->data = static_cast<char*>(std::calloc(size_t(image->bytes_per_line), size_t(screen.height())));
     if (!image->data) return nullptr;
-    if (!CopyRowsDirectly(*image, screen)) PutPixelByPixel(*image, screen);
+    PutPixelByPixel(*image, screen);
     return image;
 }
 
@@ -260,37 +272,59 @@ std::unique_ptr<CX11RootWallpaper> CX11RootWallpaper::Connect(const std::string&
 bool CX11RootWallpaper::SetPicture(const QImage& picture, EWallpaperPlacement placement)
 {
     if (picture.isNull()) return false;
+    platform::TraceStep("TMPTRACE x1");
     const DisplayPtr connection = OpenDisplay(displayName_);
+    platform::TraceStep("TMPTRACE x2");
     if (!connection) return false;
+    platform::TraceStep("TMPTRACE x3");
     Display* display = connection.get();
+    platform::TraceStep("TMPTRACE x4");
     CRefusalTrap trap(display);
+    platform::TraceStep("TMPTRACE x5");
     const int screen = DefaultScreen(display);
+    platform::TraceStep("TMPTRACE x6");
     const Window root = RootWindow(display, screen);
+    platform::TraceStep("TMPTRACE x7");
     const int depth = DefaultDepth(display, screen);
+    platform::TraceStep("TMPTRACE x8");
     const QImage composed =
         ComposeScreenImage(picture, DisplayWidth(display, screen), DisplayHeight(display, screen), placement);
     if (composed.isNull()) return false;
+    platform::TraceStep("TMPTRACE x9");
     const XImagePtr image = ToXImage(display, DefaultVisual(display, screen), depth, composed);
+    platform::TraceStep("TMPTRACE x10");
     if (!image) return false;
+    platform::TraceStep("TMPTRACE x11");
 
     // A refusal before RetainPermanent leaves nothing behind: closing frees it all.
     const Pixmap pixmap =
         XCreatePixmap(display, root, unsigned(composed.width()), unsigned(composed.height()), unsigned(depth));
     const GC gc = XCreateGC(display, pixmap, 0, nullptr);
+    platform::TraceStep("TMPTRACE x12");
     PutImageInBands(display, pixmap, gc, *image);
+    platform::TraceStep("TMPTRACE x13");
     XFreeGC(display, gc);
+    platform::TraceStep("TMPTRACE x14");
     if (!trap.AllAccepted()) return false;
+    platform::TraceStep("TMPTRACE x15");
 
     const TRootAtoms atoms = InternRootAtoms(display);
+    platform::TraceStep("TMPTRACE x16");
     const Pixmap previous = RetainedPixmap(display, root, atoms);
+    platform::TraceStep("TMPTRACE x17");
     XSetWindowBackgroundPixmap(display, root, pixmap);
+    platform::TraceStep("TMPTRACE x18");
     XClearWindow(display, root);
+    platform::TraceStep("TMPTRACE x19");
     for (const Atom property : {atoms.rootPixmap, atoms.esetroot})
         XChangeProperty(display, root, property, XA_PIXMAP, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&pixmap), 1);
     if (!trap.AllAccepted()) return false;
+    platform::TraceStep("TMPTRACE x20");
     FreeRetainedPixmap(display, trap, previous, pixmap);
+    platform::TraceStep("TMPTRACE x21");
     XSetCloseDownMode(display, RetainPermanent);
+    platform::TraceStep("TMPTRACE x22");
     return trap.AllAccepted();
 }
 

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# Whole-program timing of a scheduled change: "daltocfg -ChangeNow" on a
+# 3840x2160 virtual display with every stage on (6000x4000 JPEG best-fit, grey
+# scale, glass pane, proverb with shadow, calendar; mail off), on the files of
+# bench_compose. Prints two ratios measured side by side in this run:
+#   1. the process's wall time / bench_compose's composition time;
+#   2. its start-up (process start to the first step) / the start-up of an
+#      empty Qt application (process start to its window shown) on the same
+#      display.
+# Each side runs RUNS times (default 7), interleaved; the medians count.
+#
+#   bench/changenow_timing.sh [build folder]     (default: build)
+#
+# Exits with 1 when a ratio is over its limit.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build}")
+runs=${RUNS:-7}
+wall_limit=1.5
+startup_limit=1.5
+
+for program in apps/daltocfg/daltocfg bench/bench_compose bench/empty_qt_app; do
+  [ -x "$build/$program" ] || { echo "missing $build/$program (build it first)" >&2; exit 2; }
+done
+
+work=$(mktemp -d /tmp/dalto-changenow-timing.XXXXXX)
+xvfb_pid=""
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# ---- the reference: the composition alone (this also writes its pictures) ----
+"$build/bench/bench_compose" --benchmark_filter=BM_Composition --benchmark_color=false >"$work/compose.txt" 2>&1 ||
+  true
+# Its reporter colours the table whatever the flags say.
+compose_ms=$(sed 's/\x1b\[[0-9;]*m//g' "$work/compose.txt" | awk '$1 ~ /^BM_Composition/ && $3 == "ms" { print $2 }')
+[ -n "$compose_ms" ] || { cat "$work/compose.txt" >&2; echo "bench_compose gave no time" >&2; exit 2; }
+picture=/tmp/dalto_bench_6000x4000.jpg
+pane=/tmp/dalto_bench_pane_1920x1080.jpg
+
+# ---- the program folder ----
+program=$work/program
+mkdir -p "$program" "$work/config" "$work/data" "$work/runtime"
+chmod 700 "$work/runtime"
+cp "$build/apps/daltocfg/daltocfg" "$program/"
+cp -r data/config data/pictures data/glasspanes data/proverbs data/sound "$program/"
+cp "$picture" "$program/pictures/Bench.jpg"
+cp "$pane" "$program/glasspanes/Bench.jpg"
+cat >"$program/config/Bench.ims" <<'EOF'
+<ImageSet Version="1">
+    <ImageRec ImageFileName="pictures/Bench.jpg" />
+</ImageSet>
+EOF
+cat >"$program/config/ImgOpts.xml" <<'EOF'
+<ImageOptions Version="1">
+    <SchemeName>Bench</SchemeName>
+    <WallpaperStyle>BESTFIT</WallpaperStyle>
+    <EnableGrayScale>True</EnableGrayScale>
+    <GlassPaneName>Bench</GlassPaneName>
+    <Alpha>80</Alpha>
+    <ChangeFrequency Type="STARTUP" />
+</ImageOptions>
+EOF
+cat >"$program/proverbs/Bench.pbs" <<'EOF'
+<ProverbSet Version="1">
+    <ProverbRec>
+        <Text>The best time to plant a tree was twenty years ago.&#x0D;&#x0A;The second best time is now.</Text>
+        <Origin>Proverb</Origin>
+    </ProverbRec>
+</ProverbSet>
+EOF
+cat >"$program/config/PvbOpts.xml" <<'EOF'
+<ProverbOptions Version="1">
+    <SchemeName>Bench</SchemeName>
+    <ChangeFrequency Type="STARTUP" />
+</ProverbOptions>
+EOF
+cat >"$program/config/DaltoOpts.xml" <<'EOF'
+<DaltoOptions Version="1">
+    <EnableWallpaperChanger>True</EnableWallpaperChanger>
+    <EnableProverbRender>True</EnableProverbRender>
+    <EnableCalendarRender>True</EnableCalendarRender>
+    <EnableDesktopOptions>True</EnableDesktopOptions>
+    <EnableEmailChecker>False</EnableEmailChecker>
+    <HideChangerOnRun>False</HideChangerOnRun>
+</DaltoOptions>
+EOF
+
+# ---- a bare virtual display of its own ----
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 3840x2160x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+read -r -t 10 number <&"$fd" || { echo "Xvfb did not start" >&2; exit 2; }
+exec {fd}<&-
+export DISPLAY=":$number"
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY QT_QPA_PLATFORM
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
+
+# Milliseconds between two $EPOCHREALTIME stamps.
+elapsed_ms() { awk -v a="${1/,/.}" -v b="${2/,/.}" 'BEGIN { printf "%.1f\n", (b - a) * 1000 }'; }
+# The time of the first trace line of a run.
+first_step_ms() { awk 'NF >= 2 { print $1; exit }' "$1"; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+: >"$work/wall.txt"
+: >"$work/startup.txt"
+: >"$work/empty.txt"
+# One unmeasured run of each warms the file cache, the fonts' cache and the server.
+DALTO_TRACE=1 "$build/bench/empty_qt_app" 2>/dev/null
+DALTO_TRACE=1 "$program/daltocfg" -ChangeNow 2>/dev/null
+for ((i = 0; i < runs; i++)); do
+  DALTO_TRACE=$EPOCHREALTIME "$build/bench/empty_qt_app" 2>"$work/empty-trace.txt"
+  first_step_ms "$work/empty-trace.txt" >>"$work/empty.txt"
+
+  start=$EPOCHREALTIME
+  DALTO_TRACE=$start "$program/daltocfg" -ChangeNow 2>"$work/trace.$i.txt"
+  end=$EPOCHREALTIME
+  elapsed_ms "$start" "$end" >>"$work/wall.txt"
+  first_step_ms "$work/trace.$i.txt" >>"$work/startup.txt"
+done
+[ -s "$XDG_DATA_HOME/dalto/Wallpaper.BMP" ] || { echo "daltocfg set no wallpaper" >&2; exit 2; }
+
+wall=$(median <"$work/wall.txt")
+startup=$(median <"$work/startup.txt")
+empty=$(median <"$work/empty.txt")
+
+# The run of the median wall time shows where the time goes.
+median_run=$(awk -v m="$wall" '$1 == m { print NR - 1; exit }' "$work/wall.txt")
+echo "daltocfg -ChangeNow wall times (ms): $(tr '\n' ' ' <"$work/wall.txt")"
+if [ -n "$median_run" ]; then
+  echo "steps of the median run (ms since process start):"
+  sed 's/^/    /' "$work/trace.$median_run.txt"
+  printf '    %.1f (process ended)\n' "$wall"
+fi
+printf '\nmedians of %d runs: daltocfg -ChangeNow %.1f ms (start-up %.1f ms), composition %.1f ms, empty Qt app start-up %.1f ms\n' \
+  "$runs" "$wall" "$startup" "$compose_ms" "$empty"
+echo "Ratios measured in this run:"
+verdict=0
+ratio() {
+  local label=$1 measured=$2 reference=$3 limit=$4 line
+  line=$(awk -v l="$label" -v a="$measured" -v b="$reference" -v m="$limit" \
+    'BEGIN { r = b > 0 ? a / b : 0; printf "%-48s %8.3f  (limit %.2f) %s\n", l, r, m, (b > 0 && r <= m) ? "ok" : "OVER" }')
+  echo "$line"
+  [[ $line == *" ok" ]] || verdict=1
+}
+ratio "daltocfg -ChangeNow wall / composition" "$wall" "$compose_ms" "$wall_limit"
+ratio "start-up / empty Qt app start-up" "$startup" "$empty" "$startup_limit"
+exit $verdict

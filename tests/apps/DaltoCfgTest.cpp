@@ -1,0 +1,302 @@
+// The real daltocfg program, run as the Startup shortcut runs it, in a program
+// folder laid out from the repository's sample data.
+#include "engine/pictures/BmpReader.h"
+#include "modules/gr32/Bitmap32.h"
+#include "platform/DateTime.h"
+#include "platform/Registry.h"
+
+#include "../platform/TestFolders.h"
+#include "../platform_gui/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// Last: Xlib's macros would clash with the headers above.
+#include "../platform_gui/X11Probe.h"
+
+extern char** environ;
+
+using platform_test::ReadBytes;
+using platform_test::ScopedEnv;
+using platform_test::TempFolder;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kStateKey[] = "Software\\Morvale\\Dalto\\CommandLauncher";
+constexpr auto kRunLimit = std::chrono::seconds(60);
+
+struct TRun {
+    bool finished = false;
+    int exitCode = -1;
+    std::string errors;
+    std::chrono::milliseconds duration{0};
+};
+
+class DaltoCfgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::error_code error;
+        fs::copy(fs::path(DALTO_TEST_DATA) / ".." / ".." / "data", ProgramFolder(), fs::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
+        ASSERT_TRUE(fs::exists(ProgramFolder() + "config/ImgOpts.xml"));
+        // The program folder is the folder of the running program file.
+        if (::link(DALTOCFG_BINARY, Program().c_str()) != 0) {
+            fs::copy_file(DALTOCFG_BINARY, Program(), error);
+            ASSERT_FALSE(error) << error.message();
+        }
+        for (const char* name : {"config", "data", "run", "tmp", "home"})
+            ASSERT_TRUE(fs::create_directory(folder.File(name)));
+        fs::permissions(folder.File("run"), fs::perms::owner_all);
+    }
+
+    std::string ProgramFolder() const { return folder.File("program/"); }
+    std::string Program() const { return ProgramFolder() + "daltocfg"; }
+    std::string WallpaperFile() const { return folder.File("data/dalto/Wallpaper.BMP"); }
+    std::string LockFile() const { return folder.File("run/CMDLCRQTRMWKZE030309.lock"); }
+
+    // Runs the program with only the environment the test gives it; killed when
+    // it runs past the limit.
+    TRun Run(const std::vector<std::string>& arguments, const std::string& display = std::string()) const
+    {
+        std::vector<std::string> environment = {
+            "PATH=/usr/local/bin:/usr/bin:/bin",
+            "HOME=" + folder.File("home"),
+            "XDG_CONFIG_HOME=" + folder.File("config"),
+            "XDG_DATA_HOME=" + folder.File("data"),
+            "XDG_RUNTIME_DIR=" + folder.File("run"),
+            "TMPDIR=" + folder.File("tmp"),
+        };
+        if (!display.empty()) environment.push_back("DISPLAY=" + display);
+        std::vector<std::string> args = {Program()};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+
+        const std::string errorFile = folder.File("stderr.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<char*> argv, envp;
+        for (std::string& arg : args) argv.push_back(&arg[0]);
+        argv.push_back(nullptr);
+        for (std::string& variable : environment) envp.push_back(&variable[0]);
+        envp.push_back(nullptr);
+
+        TRun run;
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = -1;
+        const int spawned = posix_spawn(&pid, Program().c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return run;
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() - start > kRunLimit) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                run.errors = ReadBytes(errorFile);
+                return run;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        run.duration = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        run.finished = true;
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.errors = ReadBytes(errorFile);
+        return run;
+    }
+
+    static bool StateWritten()
+    {
+        platform::CRegistry registry;
+        return registry.OpenKeyReadOnly(platform::RootKey::HKEY_CURRENT_USER, kStateKey) &&
+               registry.ValueExists("LastChgImgIndex");
+    }
+
+    static int32_t StoredImageIndex()
+    {
+        platform::CRegistry registry;
+        EXPECT_TRUE(registry.OpenKeyReadOnly(platform::RootKey::HKEY_CURRENT_USER, kStateKey));
+        return registry.ReadInteger("LastChgImgIndex");
+    }
+
+    static TDateTime StoredImageTime()
+    {
+        platform::CRegistry registry;
+        EXPECT_TRUE(registry.OpenKeyReadOnly(platform::RootKey::HKEY_CURRENT_USER, kStateKey));
+        return registry.ReadDateTime("LastImgChgDateTime");
+    }
+
+    // The stored wallpaper, decoded by our own reader.
+    bool ReadWallpaper(TBitmap32& bitmap) const
+    {
+        const std::string bytes = ReadBytes(WallpaperFile());
+        return ReadBmpPicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), bitmap);
+    }
+
+    static ::testing::AssertionResult SamePixels(const QImage& screen, const TBitmap32& bitmap)
+    {
+        if (screen.width() != bitmap.Width() || screen.height() != bitmap.Height())
+            return ::testing::AssertionFailure() << "root " << screen.width() << " x " << screen.height()
+                                                 << ", wallpaper " << bitmap.Width() << " x " << bitmap.Height();
+        for (int y = 0; y < bitmap.Height(); ++y)
+            for (int x = 0; x < bitmap.Width(); ++x)
+                if ((screen.pixel(x, y) & 0xFFFFFF) != (bitmap.Pixel(x, y) & 0xFFFFFF))
+                    return ::testing::AssertionFailure() << "pixel " << x << ", " << y;
+        return ::testing::AssertionSuccess();
+    }
+
+    TempFolder folder;
+    // The test reads the registry store the program writes.
+    ScopedEnv configHome{"XDG_CONFIG_HOME", folder.File("config")};
+};
+
+// Holds the command mode's lock as a running launcher would.
+class CHeldLock {
+public:
+    explicit CHeldLock(const std::string& path) : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~CHeldLock()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    CHeldLock(const CHeldLock&) = delete;
+    CHeldLock& operator=(const CHeldLock&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    int m_fd;
+    bool m_held = false;
+};
+
+} // namespace
+
+TEST_F(DaltoCfgTest, ChangeNowPutsTheComposedWallpaperOnTheRootWindow)
+{
+    wallpaper_test::CXvfbServer server("320x240x24");
+    if (server.DisplayName().empty()) GTEST_SKIP() << "no Xvfb";
+    wallpaper_test::CX11Probe probe(server.DisplayName());
+    ASSERT_TRUE(probe.IsOpen());
+
+    std::vector<QImage> shown;
+    for (const int32_t expectedIndex : {2, 3}) {
+        const TDateTime before = platform::Now();
+        const TRun run = Run({"-ChangeNow"}, server.DisplayName());
+        const TDateTime after = platform::Now();
+        ASSERT_TRUE(run.finished) << run.errors;
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+
+        // The first run starts the schedule at index 1; the sample options change
+        // the picture at every start, in scheme order.
+        EXPECT_EQ(StoredImageIndex(), expectedIndex);
+        EXPECT_GE(StoredImageTime(), before - 1.0 / 86400);
+        EXPECT_LE(StoredImageTime(), after + 1.0 / 86400);
+        EXPECT_FALSE(fs::exists(ProgramFolder() + "TmpWPImg.BMP"));
+
+        TBitmap32 wallpaper;
+        ASSERT_TRUE(ReadWallpaper(wallpaper)) << WallpaperFile();
+        const Pixmap pixmap = probe.PixmapProperty("_XROOTPMAP_ID");
+        ASSERT_NE(pixmap, Pixmap(None));
+        const QImage root = probe.Read(pixmap);
+        EXPECT_TRUE(SamePixels(root, wallpaper)) << "run for index " << expectedIndex;
+        shown.push_back(root);
+    }
+    // The second run shows another picture.
+    EXPECT_NE(shown[0], shown[1]);
+}
+
+TEST_F(DaltoCfgTest, AnUnknownFirstArgumentIsRefusedWithoutALauncher)
+{
+    struct TCase {
+        std::vector<std::string> arguments;
+        bool accepted;
+    };
+    const std::vector<TCase> cases = {
+        {{"-bogus"}, false},
+        {{"-changenow"}, false},
+        {{"ChangeNow"}, false},
+        // Options that Qt takes for itself are still the program's first argument.
+        {{"-reverse"}, false},
+        {{"-platform", "offscreen"}, false},
+        {{"-ChangeNow", "extra"}, true},
+    };
+    for (const TCase& c : cases) {
+        const std::string& first = c.arguments.front();
+        fs::remove_all(folder.File("config"));
+        const TRun run = Run(c.arguments);
+        ASSERT_TRUE(run.finished) << first << ": " << run.errors;
+        EXPECT_EQ(run.exitCode, 0) << first;
+        const std::string box = "Unrecogonized command: '" + first + "'.";
+        if (c.accepted) {
+            EXPECT_EQ(run.errors.find("Unrecogonized"), std::string::npos) << run.errors;
+            EXPECT_EQ(StoredImageIndex(), 2) << first;
+        } else {
+            // Without a display the box is printed.
+            EXPECT_NE(run.errors.find(box), std::string::npos) << first << ": " << run.errors;
+            EXPECT_FALSE(StateWritten()) << first;
+            EXPECT_FALSE(fs::exists(WallpaperFile())) << first;
+        }
+    }
+}
+
+TEST_F(DaltoCfgTest, ADisplayThatDoesNotAnswerCountsAsNoDisplay)
+{
+    const std::string display = ":4711";
+    if (fs::exists("/tmp/.X11-unix/X4711")) GTEST_SKIP() << "display " << display << " exists";
+    struct TCase {
+        const char* argument;
+        bool accepted;
+    };
+    for (const TCase& c : std::vector<TCase>{{"-bogus", false}, {"-ChangeNow", true}}) {
+        const TRun run = Run({c.argument}, display);
+        ASSERT_TRUE(run.finished) << run.errors;
+        EXPECT_EQ(run.exitCode, 0) << c.argument << ": " << run.errors;
+        EXPECT_EQ(run.errors.find("Unrecogonized command: '-bogus'.") != std::string::npos, !c.accepted)
+            << run.errors;
+        EXPECT_EQ(StateWritten(), c.accepted) << c.argument;
+    }
+}
+
+TEST_F(DaltoCfgTest, ASecondCommandModeProcessEndsAtOnce)
+{
+    CHeldLock lock(LockFile());
+    ASSERT_TRUE(lock.Held());
+    for (const std::string argument : {"-ChangeNow", "-bogus"}) {
+        const TRun run = Run({argument});
+        ASSERT_TRUE(run.finished) << run.errors;
+        EXPECT_EQ(run.exitCode, 0) << argument;
+        EXPECT_LT(run.duration, std::chrono::seconds(10)) << argument;
+        // The lock is tested before the argument is read: no box either.
+        EXPECT_EQ(run.errors.find("Unrecogonized"), std::string::npos) << run.errors;
+        EXPECT_FALSE(StateWritten()) << argument;
+    }
+}
+
+TEST_F(DaltoCfgTest, AFailureInsideTheChangeIsShownAndTheStateNotWritten)
+{
+    // A folder in the place of "TmpWPImg.BMP": the wallpaper file cannot be written.
+    ASSERT_TRUE(fs::create_directory(ProgramFolder() + "TmpWPImg.BMP"));
+    platform_test::WriteBytes(ProgramFolder() + "TmpWPImg.BMP/keep", "x");
+    const TRun run = Run({"-ChangeNow"});
+    ASSERT_TRUE(run.finished) << run.errors;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.errors.find("[Error] Cannot create file \"" + ProgramFolder() + "TmpWPImg.BMP\""),
+              std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(StateWritten());
+}

@@ -1,0 +1,633 @@
+#include "LauncherTestFixture.h"
+
+#include "model/CommandList.h"
+#include "model/CommandObject.h"
+#include "modules/gr32/Color32.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <utility>
+
+using launcher_test::CLauncherTest;
+using launcher_test::FileExists;
+
+namespace {
+
+const TColor32 kBlue = Color32(0, 0, 255);
+const TColor32 kRed = Color32(255, 0, 0);
+
+const char kCalendarFailed[] =
+    "Calendar render exception!\nThis error may caused by too large text font used in calendar.\n\n"
+    "Please try to use smaller font.";
+
+struct TState {
+    TDateTime image = 0, proverb = 0;
+    int32_t imageIndex = 0, proverbIndex = 0;
+};
+
+class CommandLauncherFormTest : public CLauncherTest {
+protected:
+    static std::unique_ptr<CCommandList> Commands(const std::vector<std::string>& names)
+    {
+        auto list = std::make_unique<CCommandList>();
+        for (const std::string& name : names) {
+            CCommandObject command;
+            command.SetCommand(name);
+            list->Add(command);
+        }
+        return list;
+    }
+
+    static std::unique_ptr<CCommandList> SetWallpaperCommand(
+        const std::vector<std::pair<std::string, std::string>>& parameters)
+    {
+        CCommandObject command;
+        command.SetCommand("SetWallpaper");
+        for (const auto& parameter : parameters) command.Parameters.SetValue(parameter.first, parameter.second);
+        auto list = std::make_unique<CCommandList>();
+        list->Add(command);
+        return list;
+    }
+
+    static TState ReadState()
+    {
+        TState state;
+        platform::CRegistry registry;
+        EXPECT_TRUE(registry.OpenKeyReadOnly(platform::RootKey::HKEY_CURRENT_USER, kStateKey));
+        state.image = registry.ReadDateTime("LastImgChgDateTime");
+        state.proverb = registry.ReadDateTime("LastPvbChgDateTime");
+        state.imageIndex = registry.ReadInteger("LastChgImgIndex");
+        state.proverbIndex = registry.ReadInteger("LastChgPvbIndex");
+        return state;
+    }
+
+    // Two pictures, the first one current, so that a change moves to index 1.
+    std::string UsePictures(TCommandLauncherForm& launcher, const QImage& picture)
+    {
+        const std::string name = WritePicture("picture.bmp", picture);
+        launcher.ImageSet.Clear();
+        launcher.ImageSet.Add(CImageRec(name));
+        launcher.ImageSet.Add(CImageRec(name));
+        launcher.ImageOptions.WallpaperStyle.value = CWallpaperStyleEx::STRETCH;
+        launcher.ImageOptions.BkgColor = RGBToColor(0, 0, 255);
+        WriteState(now - 1, now - 1, 0, 0);
+        return name;
+    }
+
+    // Whether the wallpaper in the Windows folder holds the launcher's canvas.
+    ::testing::AssertionResult WallpaperShowsCanvas(const TCommandLauncherForm& launcher) const
+    {
+        const QImage stored(QString::fromStdString(WallpaperFile()));
+        const TBitmap32& canvas = launcher.WallpaperBitmap;
+        if (stored.isNull()) return ::testing::AssertionFailure() << "no " << WallpaperFile();
+        if (stored.width() != canvas.Width() || stored.height() != canvas.Height())
+            return ::testing::AssertionFailure() << "size " << stored.width() << " x " << stored.height();
+        for (int y = 0; y < canvas.Height(); ++y)
+            for (int x = 0; x < canvas.Width(); ++x)
+                if ((stored.pixel(x, y) & 0xFFFFFF) != (canvas.Pixel(x, y) & 0xFFFFFF))
+                    return ::testing::AssertionFailure() << "pixel " << x << ", " << y;
+        return ::testing::AssertionSuccess();
+    }
+};
+
+} // namespace
+
+// ---- the schedule state ----
+
+TEST_F(CommandLauncherFormTest, TheFirstRunStartsTheStateAtNowAndWritesIt)
+{
+    ASSERT_FALSE(StateKeyExists());
+    auto launcher = MakeLauncher();
+    // A command the launcher does not know is skipped; the state is written all the same.
+    launcher->ExecuteCommandList(*Commands({"Refresh"}));
+    const TState state = ReadState();
+    EXPECT_EQ(state.image, now);
+    EXPECT_EQ(state.proverb, now);
+    EXPECT_EQ(state.imageIndex, 1);
+    EXPECT_EQ(state.proverbIndex, 1);
+    // Date-times are stored as 8-byte binary values.
+    platform::CRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(platform::RootKey::HKEY_CURRENT_USER, kStateKey));
+    EXPECT_EQ(registry.ReadBinaryData("LastImgChgDateTime").size(), 8u);
+    EXPECT_EQ(registry.GetDataType("LastChgImgIndex"), platform::RegDataType::Integer);
+}
+
+TEST_F(CommandLauncherFormTest, AnyUnreadableValueStartsAllFourAfresh)
+{
+    const TDateTime storedImage = now - 3.25, storedProverb = now - 2.5;
+    using Spoil = std::function<void(platform::CRegistry&)>;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct TCase {
+        const char* label;
+        Spoil spoil;
+        bool reset;
+    };
+    const std::vector<TCase> cases = {
+        {"intact", [](platform::CRegistry&) {}, false},
+        {"last valid day", [](platform::CRegistry& r) { r.WriteDateTime("LastPvbChgDateTime", 2958465.99); }, false},
+        {"index as string", [](platform::CRegistry& r) { r.WriteString("LastChgImgIndex", "3"); }, true},
+        {"proverb index missing", [](platform::CRegistry& r) { r.DeleteValue("LastChgPvbIndex"); }, true},
+        {"date as integer", [](platform::CRegistry& r) { r.WriteInteger("LastImgChgDateTime", 45000); }, true},
+        {"date of 7 bytes",
+         [](platform::CRegistry& r) { r.WriteBinaryData("LastImgChgDateTime", {0, 0, 0, 0, 0, 0, 0}); }, true},
+        {"date NaN", [nan](platform::CRegistry& r) { r.WriteDateTime("LastImgChgDateTime", nan); }, true},
+        {"date infinite", [infinity](platform::CRegistry& r) { r.WriteDateTime("LastPvbChgDateTime", infinity); },
+         true},
+        {"year 10000", [](platform::CRegistry& r) { r.WriteDateTime("LastPvbChgDateTime", 2958466.0); }, true},
+        {"before year 1", [](platform::CRegistry& r) { r.WriteDateTime("LastImgChgDateTime", -693594.5); }, true},
+    };
+    for (const TCase& c : cases) {
+        WriteState(storedImage, storedProverb, 3, 4);
+        {
+            platform::CRegistry registry;
+            ASSERT_TRUE(registry.OpenKey(platform::RootKey::HKEY_CURRENT_USER, kStateKey, false));
+            c.spoil(registry);
+        }
+        auto launcher = MakeLauncher();
+        launcher->LoadLastChangeState();
+        if (c.reset) {
+            EXPECT_EQ(launcher->LastImgChgDateTime, now) << c.label;
+            EXPECT_EQ(launcher->LastPvbChgDateTime, now) << c.label;
+            EXPECT_EQ(launcher->LastChgImgIndex, 1) << c.label;
+            EXPECT_EQ(launcher->LastChgPvbIndex, 1) << c.label;
+        } else {
+            EXPECT_EQ(launcher->LastImgChgDateTime, storedImage) << c.label;
+            EXPECT_EQ(launcher->LastChgImgIndex, 3) << c.label;
+            EXPECT_EQ(launcher->LastChgPvbIndex, 4) << c.label;
+        }
+        // What is written back is what was read, or the fresh start.
+        launcher->ExecuteCommandList(CCommandList());
+        const TState state = ReadState();
+        EXPECT_EQ(state.image, c.reset ? now : storedImage) << c.label;
+        EXPECT_EQ(state.imageIndex, c.reset ? 1 : 3) << c.label;
+        EXPECT_EQ(state.proverbIndex, c.reset ? 1 : 4) << c.label;
+    }
+}
+
+TEST_F(CommandLauncherFormTest, ClearAndSetWallpaperWriteTheStateBackUnchanged)
+{
+    const std::string picture = WritePicture("red.bmp", Uniform(10, 10, qRgb(255, 0, 0)));
+    WriteState(now - 40, now - 30, 6, 9);
+    auto launcher = MakeLauncher();
+    auto list = Commands({"ClearWallpaper"});
+    CCommandObject set;
+    set.SetCommand("SetWallpaper");
+    set.Parameters.SetValue("IMAGE", picture);
+    set.Parameters.SetValue("STYLE", "Center");
+    set.Parameters.SetValue("BKGCOLOR", "0000FF");
+    list->Add(set);
+    launcher->ExecuteCommandList(*list);
+    const TState state = ReadState();
+    EXPECT_EQ(state.image, now - 40);
+    EXPECT_EQ(state.proverb, now - 30);
+    EXPECT_EQ(state.imageIndex, 6);
+    EXPECT_EQ(state.proverbIndex, 9);
+    // No desktop takes the wallpaper here.
+    EXPECT_EQ(dialogs.texts, std::vector<std::string>{"Could not set wallpaper image error.\n"});
+}
+
+// ---- running a list ----
+
+TEST_F(CommandLauncherFormTest, CommandNamesAreMatchedWithoutRegardToCase)
+{
+    struct TCase {
+        const char* name;
+        bool runsChangeNow;
+    };
+    const std::vector<TCase> cases = {
+        {"ChangeNow", true}, {"changenow", true}, {"CHANGENOW", true},
+        {"Change Now", false}, {"ChangeNow2", false}, {"Refresh", false},
+    };
+    for (const TCase& c : cases) {
+        iconCalls.clear();
+        auto launcher = MakeLauncher();
+        UsePictures(*launcher, Uniform(4, 4, qRgb(255, 0, 0)));
+        launcher->ExecuteCommandList(*Commands({c.name}));
+        // A change moves to the second picture; the desktop icon step always runs.
+        const TState state = ReadState();
+        EXPECT_EQ(state.imageIndex, c.runsChangeNow ? 1 : 0) << c.name;
+        EXPECT_EQ(state.image, c.runsChangeNow ? now : now - 1) << c.name;
+        EXPECT_EQ(iconCalls.empty(), !c.runsChangeNow) << c.name;
+    }
+    EXPECT_TRUE(dialogs.texts.empty());
+}
+
+TEST_F(CommandLauncherFormTest, TheWindowIsCentredOnTheVirtualDesktopUnlessHidden)
+{
+    desktop = Rect32(0, 0, 1001, 600);
+    for (const bool hide : {false, true}) {
+        auto launcher = MakeLauncher();
+        launcher->DaltoOptions.HideChangerOnRun = hide;
+        launcher->ExecuteCommandList(CCommandList());
+        EXPECT_EQ(launcher->isVisible(), !hide);
+        if (hide) continue;
+        EXPECT_EQ(launcher->windowTitle(), "Command Launcher");
+        EXPECT_EQ(launcher->pos(), QPoint((1001 - 312) / 2, (600 - 73) / 2));
+        EXPECT_EQ(launcher->findChild<QLabel*>("ProgressLabel")->text(), "Done!");
+        EXPECT_EQ(launcher->findChild<QProgressBar*>("ProgressBar")->value(), 100);
+    }
+}
+
+// ---- SetWallpaper ----
+
+TEST_F(CommandLauncherFormTest, SetWallpaperNeedsAllThreeParameters)
+{
+    UseAcceptingDesktop();
+    const std::string picture = WritePicture("red.bmp", Uniform(10, 10, qRgb(255, 0, 0)));
+    using Parameters = std::vector<std::pair<std::string, std::string>>;
+    struct TCase {
+        Parameters parameters;
+        bool accepted;
+    };
+    const std::vector<TCase> cases = {
+        {{{"STYLE", "Center"}, {"BKGCOLOR", "0000FF"}}, false},
+        {{{"IMAGE", picture}, {"BKGCOLOR", "0000FF"}}, false},
+        {{{"IMAGE", picture}, {"STYLE", "Center"}}, false},
+        {{}, false},
+        // Keys are looked up without regard to case.
+        {{{"image", picture}, {"Style", "Center"}, {"bkgColor", "0000FF"}}, true},
+    };
+    for (const TCase& c : cases) {
+        dialogs.texts.clear();
+        iconCalls.clear();
+        std::remove(WallpaperFile().c_str());
+        auto launcher = MakeLauncher();
+        launcher->ExecuteCommandList(*SetWallpaperCommand(c.parameters));
+        const std::string label = std::to_string(c.parameters.size()) + " parameters";
+        if (c.accepted) {
+            EXPECT_TRUE(dialogs.texts.empty()) << label;
+            EXPECT_TRUE(WallpaperShowsCanvas(*launcher)) << label;
+            EXPECT_FALSE(iconCalls.empty()) << label;
+        } else {
+            EXPECT_EQ(dialogs.texts, std::vector<std::string>{"Get param error.\n"}) << label;
+            EXPECT_TRUE(launcher->WallpaperBitmap.Empty()) << label;
+            EXPECT_FALSE(FileExists(WallpaperFile())) << label;
+            EXPECT_TRUE(iconCalls.empty()) << label;
+        }
+    }
+}
+
+TEST_F(CommandLauncherFormTest, SetWallpaperRefusesAPictureThatIsNowhere)
+{
+    UseAcceptingDesktop();
+    for (const std::string image : {"nowhere/none.bmp", "", "/no such folder/x.jpg"}) {
+        dialogs.texts.clear();
+        auto launcher = MakeLauncher();
+        launcher->ExecuteCommandList(*SetWallpaperCommand({{"IMAGE", image}, {"STYLE", "Auto"}, {"BKGCOLOR", "FFFFFF"}}));
+        EXPECT_EQ(dialogs.texts, std::vector<std::string>{"Image file does not exist error.\n\"" + image + "\"\n"});
+        EXPECT_TRUE(launcher->WallpaperBitmap.Empty());
+        EXPECT_FALSE(FileExists(WallpaperFile()));
+        EXPECT_TRUE(iconCalls.empty());
+    }
+    EXPECT_EQ(dialogs.beeps.size(), 3u);
+}
+
+TEST_F(CommandLauncherFormTest, SetWallpaperReadsTheStyleWordInAnyCaseAndFallsBackToAuto)
+{
+    UseAcceptingDesktop();
+    // A 20 x 20 red picture on a 100 x 50 blue desktop: best fit gives (25, 0,
+    // 74, 49), the single-precision factor 0.4 leaving both sides a pixel short;
+    // centred (40, 15, 60, 35); AUTO tiles it (the picture's area lies below a
+    // quarter of the desktop's), covering everything.
+    const std::string picture = WritePicture("red.bmp", Uniform(20, 20, qRgb(255, 0, 0)));
+    struct TProbe {
+        int x, y;
+        TColor32 colour;
+    };
+    const std::vector<TProbe> bestFit = {{24, 25, kBlue}, {25, 25, kRed}, {73, 0, kRed},
+                                          {74, 0, kBlue}, {50, 48, kRed}, {50, 49, kBlue}};
+    const std::vector<TProbe> centred = {{39, 25, kBlue}, {40, 15, kRed}, {59, 34, kRed}, {50, 14, kBlue}};
+    const std::vector<TProbe> covered = {{0, 0, kRed}, {24, 25, kRed}, {99, 49, kRed}};
+    struct TCase {
+        const char* style;
+        std::vector<TProbe> probes;
+    };
+    const std::vector<TCase> cases = {
+        {"bestfit", bestFit}, {"BestFit", bestFit}, {"Center", centred}, {"center", centred},
+        {"stretch", covered}, {"Bogus", covered},   {"", covered},       {"best fit", covered},
+    };
+    for (const TCase& c : cases) {
+        auto launcher = MakeLauncher();
+        launcher->ExecuteCommandList(*SetWallpaperCommand({{"IMAGE", picture}, {"STYLE", c.style}, {"BKGCOLOR", "0000FF"}}));
+        ASSERT_EQ(launcher->WallpaperBitmap.Width(), 100) << c.style;
+        ASSERT_EQ(launcher->WallpaperBitmap.Height(), 50) << c.style;
+        for (const TProbe& probe : c.probes)
+            EXPECT_EQ(launcher->WallpaperBitmap.Pixel(probe.x, probe.y), probe.colour)
+                << c.style << " at " << probe.x << ", " << probe.y;
+        EXPECT_TRUE(WallpaperShowsCanvas(*launcher)) << c.style;
+    }
+    EXPECT_TRUE(dialogs.texts.empty());
+}
+
+TEST_F(CommandLauncherFormTest, SetWallpaperFindsARelativePictureFromTheProgramFolder)
+{
+    UseAcceptingDesktop();
+    const std::string picture = WritePicture("red.bmp", Uniform(20, 20, qRgb(255, 0, 0)));
+    auto launcher = MakeLauncher();
+    // Not found from this folder, so the program folder is put before it.
+    ASSERT_EQ(::chdir(folder.Path().c_str()), 0);
+    launcher->ExecuteCommandList(*SetWallpaperCommand({{"IMAGE", picture}, {"STYLE", "Stretch"}, {"BKGCOLOR", "0000FF"}}));
+    EXPECT_TRUE(dialogs.texts.empty());
+    EXPECT_EQ(launcher->WallpaperBitmap.Pixel(50, 25), kRed);
+}
+
+// ---- setting the wallpaper: verdicts, boxes and the temporary file ----
+
+TEST_F(CommandLauncherFormTest, OnlyAPreviewTellsThatTheWallpaperWasNotSet)
+{
+    struct TCase {
+        const char* command;
+        std::vector<std::string> boxes;
+        bool iconStep;
+    };
+    const std::vector<TCase> cases = {
+        {"ChangePreview", {"Setting wallpaper image failed.\n"}, false},
+        {"ChangeNow", {}, true},
+    };
+    for (const TCase& c : cases) {
+        dialogs.texts.clear();
+        iconCalls.clear();
+        auto launcher = MakeLauncher();
+        UsePictures(*launcher, Uniform(8, 8, qRgb(255, 0, 0)));
+        launcher->ExecuteCommandList(*Commands({c.command}));
+        EXPECT_EQ(dialogs.texts, c.boxes) << c.command;
+        EXPECT_EQ(!iconCalls.empty(), c.iconStep) << c.command;
+        // The change itself counts: the state moves on.
+        EXPECT_EQ(ReadState().imageIndex, 1) << c.command;
+        EXPECT_EQ(launcher->WallpaperBitmap.Pixel(0, 0), kRed) << c.command;
+        EXPECT_FALSE(FileExists(TempWallpaperFile())) << c.command;
+    }
+}
+
+TEST_F(CommandLauncherFormTest, WithoutAWallpaperTheChangesStillApplyTheIconEffects)
+{
+    platform_test::WriteBytes(PictureFolder() + "broken.bmp", "BM not a picture");
+    struct TCase {
+        const char* command;
+        bool changerOn;
+        const char* picture;
+    };
+    const std::vector<TCase> cases = {
+        {"ChangeNow", false, "red.bmp"},
+        {"ChangePreview", false, "red.bmp"},
+        {"ChangeNow", true, "broken.bmp"},
+        {"ChangePreview", true, "broken.bmp"},
+    };
+    for (const TCase& c : cases) {
+        const std::string label = std::string(c.command) + " " + c.picture;
+        iconCalls.clear();
+        auto launcher = MakeLauncher();
+        UsePictures(*launcher, Uniform(8, 8, qRgb(255, 0, 0)));
+        launcher->ImageSet.Clear();
+        launcher->ImageSet.Add(CImageRec(PictureFolderName() + c.picture));
+        launcher->DaltoOptions.EnableWallpaperChanger = c.changerOn;
+        launcher->ExecuteCommandList(*Commands({c.command}));
+        EXPECT_FALSE(iconCalls.empty()) << label;
+        EXPECT_TRUE(launcher->WallpaperBitmap.Empty()) << label;
+    }
+    EXPECT_TRUE(dialogs.texts.empty());
+    EXPECT_FALSE(FileExists(WallpaperFile()));
+}
+
+TEST_F(CommandLauncherFormTest, ASetWallpaperIsShownAndTheTemporaryFileRemoved)
+{
+    UseAcceptingDesktop();
+    for (const char* command : {"ChangePreview", "ChangeNow"}) {
+        iconCalls.clear();
+        std::remove(WallpaperFile().c_str());
+        auto launcher = MakeLauncher();
+        launcher->DaltoOptions.HideDesktopIcons = true;
+        launcher->DaltoOptions.TransparentIconText = false;
+        UsePictures(*launcher, Uniform(8, 8, qRgb(255, 0, 0)));
+        launcher->ExecuteCommandList(*Commands({command}));
+        EXPECT_TRUE(WallpaperShowsCanvas(*launcher)) << command;
+        EXPECT_FALSE(FileExists(TempWallpaperFile())) << command;
+        const CDaltoOptions& options = launcher->DaltoOptions;
+        EXPECT_EQ(iconCalls, (std::vector<std::string>{"ShowIcons 0", "ShowDesktop 1",
+                                                       "SetIconTextColor " + std::to_string(options.IconTextForColor),
+                                                       "SetIconTextBkColor " + std::to_string(options.IconTextBkgColor)}))
+            << command;
+    }
+    // The desktop was given the composed picture, always centred.
+    ASSERT_FALSE(runner->commands.empty());
+    EXPECT_EQ(runner->commands.back().arguments.back(), "center");
+    EXPECT_TRUE(dialogs.texts.empty());
+}
+
+TEST_F(CommandLauncherFormTest, AnUnwritableTemporaryFileEndsTheListWithoutWritingTheState)
+{
+    // A folder in the way of "TmpWPImg.BMP" makes writing it fail, as an
+    // unwritable program folder would.
+    ASSERT_EQ(::mkdir(TempWallpaperFile().c_str(), 0700), 0);
+    platform_test::WriteBytes(TempWallpaperFile() + "/keep", "x");
+    struct RemoveBlocker {
+        ~RemoveBlocker() { launcher_test::RemoveTree(TempWallpaperFile()); }
+    } removeBlocker;
+
+    for (const char* command : {"ChangeNow", "ChangePreview"}) {
+        auto launcher = MakeLauncher();
+        launcher->DaltoOptions.HideChangerOnRun = false;
+        UsePictures(*launcher, Uniform(8, 8, qRgb(255, 0, 0)));
+        iconCalls.clear();
+        EXPECT_THROW(launcher->ExecuteCommandList(*Commands({command, "ClearWallpaper"})), std::exception) << command;
+        const TState state = ReadState();
+        EXPECT_EQ(state.imageIndex, 0) << command;
+        EXPECT_EQ(state.image, now - 1) << command;
+        EXPECT_NE(launcher->findChild<QLabel*>("ProgressLabel")->text(), "Done!") << command;
+        EXPECT_TRUE(iconCalls.empty()) << command;
+    }
+    EXPECT_TRUE(dialogs.texts.empty());
+}
+
+// ---- composition ----
+
+TEST_F(CommandLauncherFormTest, NothingIsBuiltOnAnEmptyDesktopOrFromAnEmptyPicture)
+{
+    const std::string picture = WritePicture("red.bmp", Uniform(4, 4, qRgb(255, 0, 0)));
+    // A BMP whose header gives a width of 0.
+    QByteArray emptyBmp;
+    {
+        QImage one = Uniform(1, 1, qRgb(1, 2, 3));
+        const std::string file = WritePicture("one.bmp", one);
+        emptyBmp = QByteArray::fromStdString(platform_test::ReadBytes(ProgramFolder() + file));
+        emptyBmp[18] = emptyBmp[19] = emptyBmp[20] = emptyBmp[21] = 0;
+        platform_test::WriteBytes(PictureFolder() + "empty.bmp", emptyBmp.toStdString());
+    }
+    struct TCase {
+        TRect32 desktop;
+        std::string picture;
+    };
+    const std::vector<TCase> cases = {
+        {Rect32(0, 0, 0, 0), picture},
+        {Rect32(0, 0, 100, 0), picture},
+        {Rect32(0, 0, 0, 50), picture},
+        {Rect32(10, 10, 5, 50), picture},
+        {Rect32(0, 0, 100, 50), PictureFolderName() + "empty.bmp"},
+    };
+    for (const TCase& c : cases) {
+        desktop = c.desktop;
+        auto launcher = MakeLauncher();
+        ASSERT_TRUE(launcher->WallpaperBitmap.SetSize(3, 2));
+        launcher->WallpaperBitmap.Clear(kBlue);
+        EXPECT_FALSE(launcher->BuildWallpaperImage(c.picture, clWhite, CWallpaperStyleEx(CWallpaperStyleEx::TILE),
+                                                   launcher->WallpaperBitmap))
+            << c.desktop.Width() << " x " << c.desktop.Height() << " " << c.picture;
+        EXPECT_EQ(launcher->WallpaperBitmap.Width(), 3);
+        EXPECT_EQ(launcher->WallpaperBitmap.Pixel(2, 1), kBlue);
+    }
+}
+
+TEST_F(CommandLauncherFormTest, ThePictureIsPlacedOnTheCanvasByItsStyle)
+{
+    const TColor32 kGreen = Color32(0, 255, 0);
+    struct TProbe {
+        int x, y;
+        TColor32 colour;
+    };
+    struct TCase {
+        int style;
+        QSize picture;
+        QSize desktop;
+        std::vector<QPoint> marks; // green pixels of the otherwise red picture
+        std::vector<TProbe> probes;
+    };
+    const int AUTO = CWallpaperStyleEx::AUTO, BESTFIT = CWallpaperStyleEx::BESTFIT;
+    const std::vector<TCase> cases = {
+        // Exactly 3/5 of the area, above 0.6 in single precision: stretched.
+        {AUTO, {1024, 768}, {1280, 1024}, {}, {{0, 0, kRed}, {1279, 1023, kRed}, {640, 1023, kRed}}},
+        // The single-precision factor leaves the fitted side one pixel short: (0, 32, 1279, 991).
+        {BESTFIT, {1024, 768}, {1280, 1024}, {},
+         {{0, 31, kBlue}, {0, 32, kRed}, {1278, 500, kRed}, {1279, 500, kBlue}, {600, 990, kRed}, {600, 991, kBlue}}},
+        // About 0.4575 of the area: best fit at (171, 0, 1195, 768).
+        {AUTO, {800, 600}, {1366, 768}, {},
+         {{170, 384, kBlue}, {171, 384, kRed}, {1194, 384, kRed}, {1195, 384, kBlue}, {600, 0, kRed}, {600, 767, kRed}}},
+        // 0.234375: tiled from the top left, the last row cut.
+        {AUTO, {640, 480}, {1280, 1024}, {{0, 0}},
+         {{0, 0, kGreen}, {640, 0, kGreen}, {0, 480, kGreen}, {640, 960, kGreen}, {1, 1, kRed}, {1279, 1023, kRed}}},
+        // A picture wider than the canvas is centred at x = -2 and cut on both sides.
+        {CWallpaperStyleEx::CENTER, {1371, 768}, {1366, 768}, {{2, 0}, {1367, 0}},
+         {{0, 0, kGreen}, {1, 0, kRed}, {1365, 0, kGreen}, {1364, 0, kRed}}},
+    };
+    int number = 0;
+    for (const TCase& c : cases) {
+        const std::string label = std::to_string(c.style) + " " + std::to_string(c.picture.width()) + " on " +
+                                  std::to_string(c.desktop.width());
+        QImage image = Uniform(c.picture.width(), c.picture.height(), qRgb(255, 0, 0));
+        for (const QPoint& mark : c.marks) image.setPixel(mark, qRgb(0, 255, 0));
+        const std::string picture = WritePicture("placed" + std::to_string(++number) + ".bmp", image);
+        desktop = Rect32(0, 0, c.desktop.width(), c.desktop.height());
+        auto launcher = MakeLauncher();
+        ASSERT_TRUE(launcher->BuildWallpaperImage(picture, RGBToColor(0, 0, 255), CWallpaperStyleEx(c.style),
+                                                  launcher->WallpaperBitmap))
+            << label;
+        ASSERT_EQ(launcher->WallpaperBitmap.Width(), c.desktop.width()) << label;
+        ASSERT_EQ(launcher->WallpaperBitmap.Height(), c.desktop.height()) << label;
+        for (const TProbe& probe : c.probes)
+            EXPECT_EQ(launcher->WallpaperBitmap.Pixel(probe.x, probe.y), probe.colour)
+                << label << " at " << probe.x << ", " << probe.y;
+    }
+}
+
+TEST_F(CommandLauncherFormTest, GreyScaleConvertsTheCanvasInPlaceWhenSwitchedOn)
+{
+    auto launcher = MakeLauncher();
+    TBitmap32& canvas = launcher->WallpaperBitmap;
+    ASSERT_TRUE(canvas.SetSize(4, 2));
+    canvas.Clear(kRed);
+    canvas.SetPixel(3, 1, Color32(10, 200, 30));
+    EXPECT_FALSE(launcher->ApplyGrayscaleEffect(canvas, false));
+    EXPECT_EQ(canvas.Pixel(0, 0), kRed);
+    EXPECT_TRUE(launcher->ApplyGrayscaleEffect(canvas, true));
+    EXPECT_EQ(canvas.Pixel(0, 0), Gray32(Intensity(kRed)));
+    EXPECT_EQ(canvas.Pixel(3, 1), Gray32(Intensity(Color32(10, 200, 30))));
+}
+
+TEST_F(CommandLauncherFormTest, AGlassPaneIsLaidOnlyWhenNamedAndFound)
+{
+    UseAcceptingDesktop();
+    // Black panes, which cover the picture entirely at full master alpha. The
+    // names that mean "no pane" get files too, so that only the rule keeps them off.
+    const std::string paneFolder = CPrjEnv::GetInstance()->GetGlassPanePath();
+    const bool madeFolder = ::mkdir(paneFolder.c_str(), 0700) == 0;
+    const std::string dark = "launcher-test-dark-" + std::to_string(::getpid());
+    const std::vector<std::string> paneFiles = {"(None)", "", "(none)", dark};
+    for (const std::string& name : paneFiles)
+        ASSERT_TRUE(Uniform(8, 8, qRgb(0, 0, 0)).save(QString::fromStdString(paneFolder + name + ".jpg"), "JPG"));
+    struct RemovePanes {
+        std::vector<std::string> files;
+        std::string folder;
+        bool removeFolder;
+        ~RemovePanes()
+        {
+            for (const std::string& file : files) std::remove(file.c_str());
+            if (removeFolder) ::rmdir(folder.c_str());
+        }
+    } removePanes{{}, paneFolder, madeFolder};
+    for (const std::string& name : paneFiles) removePanes.files.push_back(paneFolder + name + ".jpg");
+
+    struct TCase {
+        std::string name;
+        bool laid;
+    };
+    const std::vector<TCase> cases = {
+        {"(None)", false}, {"", false}, {"launcher-test-missing", false}, {"(none)", true}, {dark, true},
+    };
+    for (const TCase& c : cases) {
+        auto launcher = MakeLauncher();
+        UsePictures(*launcher, Uniform(8, 8, qRgb(255, 0, 0)));
+        launcher->ImageOptions.GlassPaneName = c.name;
+        launcher->ImageOptions.Alpha = 255;
+        launcher->ExecuteCommandList(*Commands({"ChangePreview"}));
+        const TColor32 pixel = launcher->WallpaperBitmap.Pixel(50, 25);
+        if (c.laid) EXPECT_LT(RedComponent(pixel), 8) << "'" << c.name << "'";
+        else EXPECT_EQ(pixel, kRed) << "'" << c.name << "'";
+    }
+    EXPECT_TRUE(dialogs.texts.empty());
+}
+
+TEST_F(CommandLauncherFormTest, ACalendarThatFailsIsReportedOnceAndTheWallpaperStillSet)
+{
+    UseAcceptingDesktop();
+    for (const char* command : {"ChangePreview", "ChangeNow"}) {
+        dialogs.texts.clear();
+        iconCalls.clear();
+        std::remove(WallpaperFile().c_str());
+        auto launcher = MakeLauncher();
+        UsePictures(*launcher, Uniform(8, 8, qRgb(255, 0, 0)));
+        launcher->DaltoOptions.EnableCalendarRender = true;
+        launcher->CalendarOptions.TextFont.Size = 400;
+        launcher->ExecuteCommandList(*Commands({command}));
+        EXPECT_EQ(dialogs.texts, std::vector<std::string>{kCalendarFailed}) << command;
+        EXPECT_EQ(dialogs.beeps.back(), platform::EBeep::Exclamation);
+        EXPECT_TRUE(WallpaperShowsCanvas(*launcher)) << command;
+        EXPECT_EQ(launcher->WallpaperBitmap.Pixel(50, 25), kRed) << command;
+        EXPECT_FALSE(iconCalls.empty()) << command;
+    }
+}
+
+TEST_F(CommandLauncherFormTest, TheWholeChangeDrawsProverbAndCalendarOverThePicture)
+{
+    UseAcceptingDesktop();
+    desktop = Rect32(0, 0, 640, 480);
+    auto launcher = MakeLauncher();
+    UsePictures(*launcher, Uniform(8, 8, qRgb(255, 0, 0)));
+    launcher->DaltoOptions.EnableCalendarRender = true;
+    launcher->DaltoOptions.EnableProverbRender = true;
+    launcher->ProverbSet.Add(CProverbRec("A stitch in time saves nine.", "Proverb"));
+    launcher->ExecuteCommandList(*Commands({"ChangePreview"}));
+    EXPECT_TRUE(dialogs.texts.empty());
+    EXPECT_TRUE(WallpaperShowsCanvas(*launcher));
+    int drawn = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) drawn += (launcher->WallpaperBitmap.Pixel(x, y) & 0xFFFFFF) != (kRed & 0xFFFFFF);
+    EXPECT_GT(drawn, 500);
+    const TState state = ReadState();
+    EXPECT_EQ(state.imageIndex, 1);
+    EXPECT_EQ(state.proverbIndex, 0);
+    EXPECT_EQ(state.proverb, now);
+}
