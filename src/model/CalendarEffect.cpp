@@ -35,9 +35,7 @@ std::string CCalendarEffect::TypeToString(int32_t type)
 
 int32_t CCalendarEffect::StringToType(const std::string& text)
 {
-    TTypeWord word(NONE);
-    word.FromString(text);
-    return word.value;
+    return TTypeWord::ValueOf(text, NONE);
 }
 
 void CCalendarEffect::SetBlendDefaults()

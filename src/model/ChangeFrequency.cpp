@@ -1,5 +1,6 @@
 #include "model/ChangeFrequency.h"
 
+#include "model/TimeUnit.h"
 #include "model/WordEnum.h"
 
 namespace {
@@ -19,6 +20,14 @@ void CChangeFrequency::SetDefaults()
     SetFieldDefaults();
 }
 
+void CChangeFrequency::SetOptionsDefaults(int32_t type)
+{
+    Type = type;
+    TimePeriod.Amount = 1;
+    TimePeriod.Unit.value = CTimeUnit::DAY;
+    SpecifiedDay.Assign(CSpecifiedDay(CTimeUnit::WEEK, 1));
+}
+
 void CChangeFrequency::Assign(const CChangeFrequency& other)
 {
     if (&other == this) return;
@@ -35,9 +44,7 @@ std::string CChangeFrequency::TypeToString(int32_t type)
 
 int32_t CChangeFrequency::StringToType(const std::string& text)
 {
-    TTypeWord word(STARTUP);
-    word.FromString(text);
-    return word.value;
+    return TTypeWord::ValueOf(text, STARTUP);
 }
 
 void CChangeFrequency::DescribeFields(CXMLFields& fields)

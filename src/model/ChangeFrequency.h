@@ -19,6 +19,10 @@ public:
 
     void SetDefaults();
     void Assign(const CChangeFrequency& other);
+    // The defaults the options classes give their frequency: the kind, a period
+    // of one day and the first day of the week, so that switching the kind in the
+    // settings window offers sensible values (a fresh frequency has other ones).
+    void SetOptionsDefaults(int32_t type);
 
     // A value without a word is written as "SAMEASIMAGE".
     static std::string TypeToString(int32_t type);

@@ -21,14 +21,9 @@ CImageOptions& CImageOptions::operator=(const CImageOptions& other)
 // The frequency is reset through SetDefaultChangeFrequency, which its field names.
 void CImageOptions::SetDefaults() { SetFieldDefaults(); }
 
-// A day's period and the first day of the week, so that switching the kind in
-// the settings window offers sensible values; a fresh frequency has other ones.
 void CImageOptions::SetDefaultChangeFrequency()
 {
-    ChangeFrequency.Type = CChangeFrequency::STARTUP;
-    ChangeFrequency.TimePeriod.Amount = 1;
-    ChangeFrequency.TimePeriod.Unit.value = CTimeUnit::DAY;
-    ChangeFrequency.SpecifiedDay.Assign(CSpecifiedDay(CTimeUnit::WEEK, 1));
+    ChangeFrequency.SetOptionsDefaults(CChangeFrequency::STARTUP);
 }
 
 std::string CImageOptions::GetDefaultImageFolder()

@@ -33,9 +33,7 @@ std::string CProverbEffect::TypeToString(int32_t type)
 
 int32_t CProverbEffect::StringToType(const std::string& text)
 {
-    TTypeWord word(NONE);
-    word.FromString(text);
-    return word.value;
+    return TTypeWord::ValueOf(text, NONE);
 }
 
 // An absent or unknown Type word reads as NONE, not as the default SHADOW.

@@ -25,10 +25,7 @@ void CProverbOptions::SetDefaults() { SetFieldDefaults(); }
 // Proverbs follow the picture by default, unlike a fresh frequency's STARTUP.
 void CProverbOptions::SetDefaultChangeFrequency()
 {
-    ChangeFrequency.Type = CChangeFrequency::SAMEASIMAGE;
-    ChangeFrequency.TimePeriod.Amount = 1;
-    ChangeFrequency.TimePeriod.Unit.value = CTimeUnit::DAY;
-    ChangeFrequency.SpecifiedDay.Assign(CSpecifiedDay(CTimeUnit::WEEK, 1));
+    ChangeFrequency.SetOptionsDefaults(CChangeFrequency::SAMEASIMAGE);
 }
 
 void CProverbOptions::Assign(const CProverbOptions& other)

@@ -34,4 +34,12 @@ public:
         return *this;
     }
     TWordEnum(const TWordEnum& other) : AWordEnum(other.value, Words, Count) {}
+
+    // The value of a word, or fallback when it names none.
+    static int32_t ValueOf(const std::string& text, int32_t fallback)
+    {
+        TWordEnum word(fallback);
+        word.FromString(text);
+        return word.value;
+    }
 };
