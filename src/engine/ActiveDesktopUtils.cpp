@@ -18,6 +18,14 @@ struct Finaliser {
     ~Finaliser() { CActiveDesktopUtils::ReleaseInstance(); }
 } g_finaliser;
 
+// The bitmap's rows without their alpha; TBitmap32 rows carry no padding.
+QImage OpaqueView(const TBitmap32& picture)
+{
+    if (picture.Empty()) return QImage();
+    return QImage(reinterpret_cast<const uchar*>(picture.Bits()), picture.Width(), picture.Height(),
+                  qsizetype(picture.Width()) * 4, QImage::Format_RGB32);
+}
+
 bool DisplayNamed()
 {
     const char* display = std::getenv("DISPLAY");
@@ -61,9 +69,17 @@ bool CActiveDesktopUtils::SetWallpaper(const std::string& bmpFile, platform::EWa
 
 bool CActiveDesktopUtils::SetWallpaper(const TBitmap32& picture, platform::EWallpaperPlacement placement)
 {
-    if (!m_activeDesktop || picture.Empty()) return false;
-    // A view of the rows without their alpha; TBitmap32 rows carry no padding.
-    const QImage opaque(reinterpret_cast<const uchar*>(picture.Bits()), picture.Width(), picture.Height(),
-                        qsizetype(picture.Width()) * 4, QImage::Format_RGB32);
-    return m_activeDesktop->SetPicture(opaque, placement);
+    return m_activeDesktop && m_activeDesktop->SetPicture(OpaqueView(picture), placement);
+}
+
+platform::PreparedRootPicture CActiveDesktopUtils::PrepareWallpaper(const TBitmap32& picture,
+                                                                    platform::EWallpaperPlacement placement) const
+{
+    if (!m_activeDesktop) return nullptr;
+    return m_activeDesktop->Prepare(OpaqueView(picture), placement);
+}
+
+bool CActiveDesktopUtils::ShowPreparedWallpaper(platform::PreparedRootPicture prepared)
+{
+    return m_activeDesktop && m_activeDesktop->Show(std::move(prepared));
 }

@@ -31,6 +31,13 @@ public:
     // The same for a picture already in memory; its alpha is ignored, as a
     // bitmap file of it would drop it.
     bool SetWallpaper(const TBitmap32& picture, platform::EWallpaperPlacement placement);
+    // SetWallpaper of a picture in two halves (CX11RootWallpaper::Prepare and
+    // Show): the first sends it to the X server without showing it, and may run
+    // on another thread while this one makes no X calls; null when no setter is
+    // held or it fails. The second shows it.
+    platform::PreparedRootPicture PrepareWallpaper(const TBitmap32& picture,
+                                                   platform::EWallpaperPlacement placement) const;
+    bool ShowPreparedWallpaper(platform::PreparedRootPicture prepared);
 
 private:
     CActiveDesktopUtils() = default;

@@ -11,7 +11,6 @@
 #include "engine/Placement.h"
 #include "engine/ProverbRender.h"
 #include "engine/WallpaperUtils.h"
-#include "engine/pictures/BmpWriter.h"
 #include "engine/pictures/Gr32Utils.h"
 #include "model/CommandList.h"
 #include "model/CommandObject.h"
@@ -423,11 +422,8 @@ bool TCommandLauncherForm::RenderCalendar(TBitmap32& bitmap)
 bool TCommandLauncherForm::ApplyWallpaperImage(TBitmap32& bitmap)
 {
     CTemporaryFile file(CPrjEnv::GetInstance()->GetInstallPath() + "TmpWPImg.BMP");
-    std::string reason;
-    if (!SaveBitmapToBmpFile(bitmap, file.Path(), reason)) throw platform::Error(reason);
-    platform::TraceStep("TMPTRACE bmp written");
-    return CWallpaperUtils::GetInstance()->SetWallpaperFile(file.Path(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER),
-                                                            bitmap);
+    return CWallpaperUtils::GetInstance()->SetWallpaperBitmap(bitmap, file.Path(),
+                                                              CWallpaperStyleEx(CWallpaperStyleEx::CENTER));
 }
 
 bool TCommandLauncherForm::ApplyDesktopIconEffects()

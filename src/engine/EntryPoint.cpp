@@ -41,6 +41,10 @@ int RunCommandMode(const std::vector<std::string>& arguments)
     activation.SetWindow(&launcher);
     launcher.ExecuteCommandList(list);
     platform::TraceStep("TMPTRACE end of command mode");
+    launcher.SrcBitmap = TBitmap32();
+    platform::TraceStep("TMPTRACE src freed");
+    launcher.WallpaperBitmap = TBitmap32();
+    platform::TraceStep("TMPTRACE canvas freed");
     }
     platform::TraceStep("TMPTRACE launcher gone");
     return 0;

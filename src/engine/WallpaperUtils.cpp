@@ -2,13 +2,13 @@
 
 #include "engine/ActiveDesktopUtils.h"
 #include "engine/pictures/BmpReader.h"
+#include "engine/pictures/BmpWriter.h"
 #include "engine/pictures/PictureFile.h"
 #include "platform/Conversions.h"
 #include "platform/FileDescriptor.h"
 #include "platform/Registry.h"
 #include "platform/TextFile.h"
 #include "platform/XdgDirs.h"
-#include "platform/StepTrace.h" // TMPTRACE
 #include "platform/gui/DesktopWallpaper.h"
 
 #include <QGuiApplication>
@@ -17,6 +17,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <future>
+#include <memory>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -102,24 +105,6 @@ bool CopyContents(const std::string& source, int targetFd)
     }
 }
 
-// Copies source to a new hidden file in folder and flushes it to disk; its path,
-// or empty (and nothing left behind) on failure.
-std::string CopyToTemporary(const std::string& source, const std::string& folder, const std::string& name)
-{
-    const std::string pattern = folder + "." + name + ".XXXXXX";
-    std::vector<char> path(pattern.begin(), pattern.end());
-    path.push_back('\0');
-    platform::CFileDescriptor out(::mkostemp(path.data(), O_CLOEXEC));
-    if (!out.IsOpen()) return std::string();
-    const bool copied = CopyContents(source, out.Get()) && ::fchmod(out.Get(), kFileMode) == 0 &&
-                        (platform::TraceStep("TMPTRACE fsync start"), ::fsync(out.Get()) == 0) && out.Close();
-    if (!copied) {
-        ::unlink(path.data());
-        return std::string();
-    }
-    return path.data();
-}
-
 // Records the style and asks the running desktop to show the file. The key is
 // opened without creation and the opening is not tested: a key that does not
 // open makes the first write raise, and the desktop is then not asked.
@@ -136,12 +121,48 @@ bool ShowByDesktop(const std::string& file, const TStyleValues& values)
     }
 }
 
-// picture: the file's pixels when they are at hand, else null.
-bool ShowByRootWindow(const std::string& file, const TBitmap32* picture, platform::EWallpaperPlacement placement)
+CActiveDesktopUtils* HeldActiveDesktop()
 {
     CActiveDesktopUtils* activeDesktop = CActiveDesktopUtils::GetInstance();
-    if (!activeDesktop || !activeDesktop->CreateActiveDesktop()) return false;
-    return picture ? activeDesktop->SetWallpaper(*picture, placement) : activeDesktop->SetWallpaper(file, placement);
+    return activeDesktop && activeDesktop->CreateActiveDesktop() ? activeDesktop : nullptr;
+}
+
+bool ShowFileByRootWindow(const std::string& file, platform::EWallpaperPlacement placement)
+{
+    CActiveDesktopUtils* activeDesktop = HeldActiveDesktop();
+    return activeDesktop && activeDesktop->SetWallpaper(file, placement);
+}
+
+// The root window's half of a change sent ahead on a thread of its own
+// (CActiveDesktopUtils::PrepareWallpaper); invalid when none was sent.
+using TRootUpload = std::future<platform::PreparedRootPicture>;
+
+// Only where the root window is sure to show the wallpaper: no desktop of ours
+// runs, an X display takes connections and the placement is known before the
+// file is.
+TRootUpload StartRootUpload(const TBitmap32& picture, CWallpaperStyleEx style)
+{
+    if (style.value == CWallpaperStyleEx::AUTO || platform::CurrentDesktop() != platform::EDesktop::Unknown)
+        return TRootUpload();
+    const CActiveDesktopUtils* activeDesktop = HeldActiveDesktop();
+    if (!activeDesktop) return TRootUpload();
+    const platform::EWallpaperPlacement placement = StyleValues(style.value).placement;
+    try {
+        return std::async(std::launch::async, [activeDesktop, &picture, placement] {
+            return activeDesktop->PrepareWallpaper(picture, placement);
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the root window is then given the picture afterwards.
+        return TRootUpload();
+    }
+}
+
+bool ShowPictureByRootWindow(const TBitmap32& picture, TRootUpload& upload, platform::EWallpaperPlacement placement)
+{
+    CActiveDesktopUtils* activeDesktop = HeldActiveDesktop();
+    if (!activeDesktop) return false;
+    if (!upload.valid()) return activeDesktop->SetWallpaper(picture, placement);
+    return activeDesktop->ShowPreparedWallpaper(upload.get());
 }
 
 } // namespace
@@ -164,17 +185,94 @@ CWallpaperUtils::CWallpaperUtils()
 {
 }
 
+// A new hidden file beside the target that is to replace it: written whole,
+// flushed to disk, and only then renamed over the target. Removed unless it was.
+class CWallpaperUtils::CTargetCopy {
+public:
+    CTargetCopy(const std::string& folder, const std::string& name)
+    {
+        const std::string pattern = folder + "." + name + ".XXXXXX";
+        std::vector<char> path(pattern.begin(), pattern.end());
+        path.push_back('\0');
+        m_file.Reset(::mkostemp(path.data(), O_CLOEXEC));
+        if (m_file.IsOpen()) m_path = path.data();
+        m_ok = m_file.IsOpen();
+    }
+    ~CTargetCopy()
+    {
+        if (!m_path.empty()) ::unlink(m_path.c_str());
+    }
+    CTargetCopy(const CTargetCopy&) = delete;
+    CTargetCopy& operator=(const CTargetCopy&) = delete;
+
+    const std::string& Path() const { return m_path; }
+
+    void CopyFrom(const std::string& source) { m_ok = m_ok && CopyContents(source, m_file.Get()); }
+    // Appends the bytes and has them written to disk at once, so that the
+    // flush at the end finds little left to do.
+    void Append(const uint8_t* data, size_t size)
+    {
+        m_ok = m_ok && WriteAll(m_file.Get(), reinterpret_cast<const char*>(data), size);
+        if (m_ok) ::sync_file_range(m_file.Get(), m_written, off_t(size), SYNC_FILE_RANGE_WRITE);
+        m_written += off_t(size);
+    }
+    // True when the whole copy is on disk.
+    bool Finish()
+    {
+        m_ok = m_ok && ::fchmod(m_file.Get(), kFileMode) == 0 && ::fsync(m_file.Get()) == 0 && m_file.Close();
+        return m_ok;
+    }
+    bool MoveTo(const std::string& target)
+    {
+        if (!m_ok || ::rename(m_path.c_str(), target.c_str()) != 0) return false;
+        m_path.clear();
+        return true;
+    }
+
+private:
+    platform::CFileDescriptor m_file;
+    std::string m_path;
+    off_t m_written = 0;
+    bool m_ok = false;
+};
+
 bool CWallpaperUtils::SetWallpaperFile(const std::string& file, CWallpaperStyleEx style)
 {
-    return ChangeWallpaper(file, style, nullptr);
+    return ChangeWallpaper(file, style, [this](platform::EWallpaperPlacement placement) {
+        return ShowFileByRootWindow(TargetPath(), placement);
+    });
 }
 
-bool CWallpaperUtils::SetWallpaperFile(const std::string& file, CWallpaperStyleEx style, const TBitmap32& picture)
+bool CWallpaperUtils::SetWallpaperBitmap(const TBitmap32& picture, const std::string& file, CWallpaperStyleEx style)
 {
-    return ChangeWallpaper(file, style, &picture);
+    // Joined on every way out, before the picture can change.
+    TRootUpload upload = StartRootUpload(picture, style);
+    const auto showByRoot = [&](platform::EWallpaperPlacement placement) {
+        return ShowPictureByRootWindow(picture, upload, placement);
+    };
+    std::string reason;
+    if (file == TargetPath()) {
+        if (!SaveBitmapToBmpFile(picture, file, reason)) throw platform::Error(reason);
+        return ChangeWallpaper(file, style, showByRoot);
+    }
+    // The file and the copy that is to replace the target are written together,
+    // from the same bytes; the copy begins once the file has begun.
+    std::unique_ptr<CTargetCopy> copy;
+    bool copyBegun = false;
+    const auto copyPiece = [&](const uint8_t* data, size_t size) {
+        if (!copyBegun) {
+            copyBegun = true;
+            if (platform::ForceDirectories(WindowsFolder, kFolderMode))
+                copy = std::make_unique<CTargetCopy>(WindowsFolder, WallpaperFileName);
+        }
+        if (copy) copy->Append(data, size);
+    };
+    if (!SaveBitmapToBmpFile(picture, file, reason, copyPiece)) throw platform::Error(reason);
+    if (!copy || !PlaceCopy(*copy, style)) return false;
+    return ShowTarget(style, showByRoot);
 }
 
-bool CWallpaperUtils::ChangeWallpaper(const std::string& file, CWallpaperStyleEx style, const TBitmap32* picture)
+bool CWallpaperUtils::ChangeWallpaper(const std::string& file, CWallpaperStyleEx style, const TRootShow& showByRoot)
 {
     const std::string target = TargetPath();
     if (file != target) {
@@ -182,25 +280,29 @@ bool CWallpaperUtils::ChangeWallpaper(const std::string& file, CWallpaperStyleEx
     } else if (style.value == CWallpaperStyleEx::AUTO && !GetAutoWallpaperStyle(target, style)) {
         return false;
     }
+    return ShowTarget(style, showByRoot);
+}
+
+bool CWallpaperUtils::ShowTarget(CWallpaperStyleEx style, const TRootShow& showByRoot)
+{
     const TStyleValues values = StyleValues(style.value);
     // The desktop is always given the copy in the Windows folder, never the caller's file.
-    const bool r = ShowByDesktop(target, values);
-    platform::TraceStep("TMPTRACE desktop end");
-    return r || ShowByRootWindow(target, picture, values.placement);
+    return ShowByDesktop(TargetPath(), values) || showByRoot(values.placement);
 }
 
 bool CWallpaperUtils::ReplaceTarget(const std::string& file, CWallpaperStyleEx& style)
 {
     if (!platform::ForceDirectories(WindowsFolder, kFolderMode)) return false;
-    platform::TraceStep("TMPTRACE copy start");
-    const std::string temporary = CopyToTemporary(file, WindowsFolder, WallpaperFileName);
-    platform::TraceStep("TMPTRACE copy end");
-    if (temporary.empty()) return false;
+    CTargetCopy copy(WindowsFolder, WallpaperFileName);
+    copy.CopyFrom(file);
+    return PlaceCopy(copy, style);
+}
+
+bool CWallpaperUtils::PlaceCopy(CTargetCopy& copy, CWallpaperStyleEx& style)
+{
     // The copy holds the same bytes, so AUTO is resolved before it replaces anything.
-    const bool placed = (style.value != CWallpaperStyleEx::AUTO || AutoStyleOfBitmap(temporary, style)) &&
-                        ::rename(temporary.c_str(), TargetPath().c_str()) == 0;
-    if (!placed) ::unlink(temporary.c_str());
-    return placed;
+    return copy.Finish() && (style.value != CWallpaperStyleEx::AUTO || AutoStyleOfBitmap(copy.Path(), style)) &&
+           copy.MoveTo(TargetPath());
 }
 
 bool CWallpaperUtils::ClearDesktopWallpaper() { return platform::ClearDesktopWallpaper(); }

@@ -11,6 +11,7 @@
 
 #include "model/WallpaperStyleEx.h"
 #include "modules/gr32/Bitmap32.h"
+#include "platform/gui/WallpaperPlacement.h"
 
 #include <QSize>
 
@@ -32,9 +33,13 @@ public:
     // bitmap, returns false and leaves "Wallpaper.BMP", the registry and the
     // desktop as they were.
     bool SetWallpaperFile(const std::string& file, CWallpaperStyleEx style);
-    // The same for a file just written from picture: where the root window shows
-    // the wallpaper, it is given these pixels rather than reading the file back.
-    bool SetWallpaperFile(const std::string& file, CWallpaperStyleEx style, const TBitmap32& picture);
+    // Writes picture as the bitmap file (SaveBitmapToBmpFile), then
+    // SetWallpaperFile of it. Where the root window shows the wallpaper it is
+    // given these pixels rather than the file read back, and when it is sure to
+    // be the one (no desktop of ours runs), they travel to the X server while
+    // the file is written and copied. Raises platform::Error with the reason
+    // when the file cannot be written; nothing else changes then.
+    bool SetWallpaperBitmap(const TBitmap32& picture, const std::string& file, CWallpaperStyleEx style);
     // True when the desktop, or where it refuses or there is none the root
     // window, dropped its picture. The registry values and "Wallpaper.BMP" stay.
     bool ClearDesktopWallpaper();
@@ -54,13 +59,19 @@ public:
 private:
     CWallpaperUtils();
 
-    // picture: the file's pixels when they are at hand, else null.
-    bool ChangeWallpaper(const std::string& file, CWallpaperStyleEx style, const TBitmap32* picture);
+    class CTargetCopy;
+    // How the root window shows the target where the desktop does not.
+    using TRootShow = std::function<bool(platform::EWallpaperPlacement placement)>;
+
+    bool ChangeWallpaper(const std::string& file, CWallpaperStyleEx style, const TRootShow& showByRoot);
+    // Records the style and has the desktop, or else the root window, show the target.
+    bool ShowTarget(CWallpaperStyleEx style, const TRootShow& showByRoot);
     // GetAutoWallpaperStyle without the extension test.
     bool AutoStyleOfBitmap(const std::string& file, CWallpaperStyleEx& style);
     // Puts file in place of the target through a temporary copy beside it; AUTO
     // is resolved on the copy before it replaces anything.
     bool ReplaceTarget(const std::string& file, CWallpaperStyleEx& style);
+    bool PlaceCopy(CTargetCopy& copy, CWallpaperStyleEx& style);
 
     // With a trailing "/".
     std::string WindowsFolder;

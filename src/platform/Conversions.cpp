@@ -10,14 +10,15 @@ namespace platform {
 
 namespace {
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool IsSpaceOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
-int HexDigitValue(char c)
+template <typename IsDropped>
+std::string TrimWhere(const std::string& text, IsDropped isDropped)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    size_t begin = 0, end = text.size();
+    while (begin < end && isDropped(text[begin])) ++begin;
+    while (end > begin && isDropped(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
 }
 
 // Number of characters of a hexadecimal prefix at pos ("$", "0x", "x"), or 0.
@@ -96,8 +97,8 @@ namespace {
 bool TryParseNumber(const std::string& text, double& number)
 {
     size_t begin = 0, end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
+    while (begin < end && IsSpaceOrControl(text[begin])) ++begin;
+    while (end > begin && IsSpaceOrControl(text[end - 1])) --end;
     if (begin == end) return false;
     size_t pos = begin;
     if (text[pos] == '+' || text[pos] == '-') ++pos;
@@ -171,12 +172,18 @@ bool SameText(const std::string& a, const std::string& b)
     return true;
 }
 
-std::string Trim(const std::string& text)
+std::string Trim(const std::string& text) { return TrimWhere(text, IsSpaceOrControl); }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string TrimBlanks(const std::string& text) { return TrimWhere(text, IsBlank); }
+
+int HexDigitValue(char c)
 {
-    size_t begin = 0, end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
 std::string ExtractFileExt(const std::string& path)

@@ -40,6 +40,16 @@ std::string UpperCase(const std::string& text);
 bool SameText(const std::string& a, const std::string& b);
 // Removes bytes up to 0x20 at both ends.
 std::string Trim(const std::string& text);
+// Space, tab and carriage return: the blanks the line-based text files (INI texts,
+// desktop entries, the registry store) drop around lines, keys and values. The CR
+// counts so that lines split at LF read the same from CR-LF files.
+bool IsBlank(char c);
+// Removes blanks (see IsBlank) at both ends. Unlike Trim it keeps other control
+// bytes: in those files they are data.
+std::string TrimBlanks(const std::string& text);
+
+// The value of a hexadecimal digit in either case, or -1.
+int HexDigitValue(char c);
 
 // Dot and what follows the last dot of the file name part; empty when none.
 std::string ExtractFileExt(const std::string& path);

@@ -1,5 +1,8 @@
 #include "platform/DefaultApps.h"
 
+#include "platform/Conversions.h"
+#include "platform/DesktopEntry.h"
+#include "platform/IniText.h"
 #include "platform/TextFile.h"
 #include "platform/XdgDirs.h"
 
@@ -12,16 +15,6 @@ namespace {
 
 // Desktop entries and mimeapps lists are small; a larger file is not one of them.
 constexpr size_t kMaxDesktopFileSize = 1024 * 1024;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string TrimBlanks(const std::string& text)
-{
-    size_t begin = 0, end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
 
 std::string AsciiLower(std::string text)
 {
@@ -49,25 +42,6 @@ bool ReadSmallFile(const std::string& path, std::string& text)
 {
     std::string reason;
     return LoadBytesFromFile(path, text, reason, kMaxDesktopFileSize);
-}
-
-// The value of key in [group] of a desktop-entry style file; the first one counts.
-bool FindIniValue(const std::string& text, const std::string& group, const std::string& key, std::string& value)
-{
-    bool inGroup = false;
-    for (std::string line : Split(text, '\n')) {
-        if (!line.empty() && line.back() == '\r') line = TrimBlanks(line.substr(0, line.size() - 1));
-        if (line.empty() || line[0] == '#') continue;
-        if (line[0] == '[') {
-            inGroup = line == "[" + group + "]";
-            continue;
-        }
-        const size_t equals = line.find('=');
-        if (!inGroup || equals == std::string::npos || TrimBlanks(line.substr(0, equals)) != key) continue;
-        value = TrimBlanks(line.substr(equals + 1));
-        return true;
-    }
-    return false;
 }
 
 // ---- where the lists and the entries lie ----
@@ -136,62 +110,6 @@ bool FindDefaultExec(const std::string& mimeType, std::string& exec)
 
 // ---- the Exec value ----
 
-// The character the string-value escape "\c" stands for, or 0 when c starts none.
-// Other escapes stay for the quoting rules of Exec.
-char StringEscape(char c)
-{
-    switch (c) {
-    case 's': return ' ';
-    case 'n': return '\n';
-    case 't': return '\t';
-    case 'r': return '\r';
-    case '\\': return '\\';
-    default: return 0;
-    }
-}
-
-std::string UnescapeStringValue(const std::string& value)
-{
-    std::string out;
-    for (size_t i = 0; i < value.size(); ++i) {
-        const char replacement = value[i] == '\\' && i + 1 < value.size() ? StringEscape(value[i + 1]) : 0;
-        if (replacement) {
-            out += replacement;
-            ++i;
-        } else {
-            out += value[i];
-        }
-    }
-    return out;
-}
-
-// Splits at blanks outside double quotes; inside them a backslash takes the next
-// character literally. An unclosed quote runs to the end.
-std::vector<std::string> SplitExecArguments(const std::string& exec)
-{
-    std::vector<std::string> arguments;
-    std::string current;
-    bool inArgument = false, quoted = false;
-    for (size_t i = 0; i < exec.size(); ++i) {
-        const char c = exec[i];
-        if (quoted && c == '\\' && i + 1 < exec.size()) {
-            current += exec[++i];
-        } else if (c == '"') {
-            quoted = !quoted;
-            inArgument = true;
-        } else if (!quoted && (IsBlank(c) || c == '\n' || c == '\r')) {
-            if (inArgument) arguments.push_back(current);
-            current.clear();
-            inArgument = false;
-        } else {
-            current += c;
-            inArgument = true;
-        }
-    }
-    if (inArgument) arguments.push_back(current);
-    return arguments;
-}
-
 bool IsAddressFieldCode(char code) { return code == 'u' || code == 'U' || code == 'f' || code == 'F'; }
 
 // Field codes expanded the Windows way; false when the argument was only codes
@@ -236,7 +154,7 @@ bool NeedsQuotes(const std::string& argument)
 
 std::string ExecToCommandLine(const std::string& exec)
 {
-    const std::vector<std::string> arguments = SplitExecArguments(UnescapeStringValue(exec));
+    const std::vector<std::string> arguments = SplitDesktopExecKeepingFieldCodes(exec);
     if (arguments.empty()) return std::string();
     std::string command = QuoteArgument(arguments[0]);
     for (size_t i = 1; i < arguments.size(); ++i) {

@@ -40,7 +40,38 @@ std::string DoublePercents(const std::string& text)
     return out;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool IsArgumentSeparator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// The Exec elements; "%%" read as "%" or left as it stands for the caller's field codes.
+std::vector<std::string> SplitExec(const std::string& exec, bool readDoublePercent)
+{
+    const std::string text = UnescapeDesktopString(exec);
+    std::vector<std::string> argv;
+    std::string current;
+    bool inArgument = false, quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted && c == '\\' && i + 1 < text.size()) {
+            current += text[++i];
+        } else if (c == '"') {
+            quoted = !quoted;
+            inArgument = true;
+        } else if (readDoublePercent && c == '%' && i + 1 < text.size() && text[i + 1] == '%') {
+            current += '%';
+            inArgument = true;
+            ++i;
+        } else if (!quoted && IsArgumentSeparator(c)) {
+            if (inArgument) argv.push_back(current);
+            current.clear();
+            inArgument = false;
+        } else {
+            current += c;
+            inArgument = true;
+        }
+    }
+    if (inArgument) argv.push_back(current);
+    return argv;
+}
 
 } // namespace
 
@@ -92,34 +123,8 @@ std::string BuildDesktopExec(const std::vector<std::string>& argv)
     return EscapeDesktopString(exec);
 }
 
-std::vector<std::string> SplitDesktopExec(const std::string& exec)
-{
-    const std::string text = UnescapeDesktopString(exec);
-    std::vector<std::string> argv;
-    std::string current;
-    bool inArgument = false, quoted = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted && c == '\\' && i + 1 < text.size()) {
-            current += text[++i];
-        } else if (c == '"') {
-            quoted = !quoted;
-            inArgument = true;
-        } else if (c == '%' && i + 1 < text.size() && text[i + 1] == '%') {
-            current += '%';
-            inArgument = true;
-            ++i;
-        } else if (!quoted && IsBlank(c)) {
-            if (inArgument) argv.push_back(current);
-            current.clear();
-            inArgument = false;
-        } else {
-            current += c;
-            inArgument = true;
-        }
-    }
-    if (inArgument) argv.push_back(current);
-    return argv;
-}
+std::vector<std::string> SplitDesktopExec(const std::string& exec) { return SplitExec(exec, true); }
+
+std::vector<std::string> SplitDesktopExecKeepingFieldCodes(const std::string& exec) { return SplitExec(exec, false); }
 
 } // namespace platform

@@ -21,5 +21,8 @@ std::string BuildDesktopExec(const std::vector<std::string>& argv);
 // The elements of an Exec value: the string escapes undone, quoting undone, "%%"
 // read as "%". Other field codes stay as they stand. An unclosed quote runs to the end.
 std::vector<std::string> SplitDesktopExec(const std::string& exec);
+// As SplitDesktopExec, but every field code, "%%" included, stays as it stands for
+// callers that expand the field codes themselves ("%%u" must not become "%u").
+std::vector<std::string> SplitDesktopExecKeepingFieldCodes(const std::string& exec);
 
 } // namespace platform

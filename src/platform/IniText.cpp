@@ -1,20 +1,12 @@
 #include "platform/IniText.h"
 
+#include "platform/Conversions.h"
+
 #include <vector>
 
 namespace platform {
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string TrimBlanks(const std::string& text)
-{
-    size_t begin = 0, end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
 
 // The lines without their "\n"; a text ending in "\n" gives no empty last line.
 std::vector<std::string> SplitLines(const std::string& text)

@@ -16,19 +16,11 @@ bool IsControlByte(char c)
     return byte < 0x20 || byte == 0x7F;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The byte of the two hexadecimal digits at pos, or -1.
 int HexByteAt(const std::string& text, size_t pos)
 {
     if (pos + 1 >= text.size()) return -1;
-    const int high = HexValue(text[pos]), low = HexValue(text[pos + 1]);
+    const int high = HexDigitValue(text[pos]), low = HexDigitValue(text[pos + 1]);
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
@@ -36,16 +28,6 @@ void AppendHexByte(std::string& out, unsigned char byte)
 {
     out += kHexDigits[byte >> 4];
     out += kHexDigits[byte & 0x0F];
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string TrimBlanks(const std::string& text)
-{
-    size_t begin = 0, end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
 }
 
 void SkipBlanks(const std::string& text, size_t& pos)
@@ -177,7 +159,7 @@ bool ParseDword(const std::string& digits, std::string& data)
     if (digits.empty() || digits.size() > 8) return false;
     uint32_t number = 0;
     for (const char c : digits) {
-        const int digit = HexValue(c);
+        const int digit = HexDigitValue(c);
         if (digit < 0) return false;
         number = number * 16 + static_cast<uint32_t>(digit);
     }
@@ -261,9 +243,7 @@ CRegistryFile CRegistryFile::Parse(const std::string& text)
     while (begin < text.size()) {
         size_t end = text.find('\n', begin);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(begin, end - begin);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!file.ParseLine(TrimBlanks(line), current)) ++file.skippedLines_;
+        if (!file.ParseLine(TrimBlanks(text.substr(begin, end - begin)), current)) ++file.skippedLines_;
         begin = end + 1;
     }
     return file;

@@ -68,6 +68,8 @@ TEST(Conversions, TextHelpers)
     EXPECT_FALSE(SameText("\xE9", "\xC9"));
     EXPECT_EQ(Trim("\t  a b \r\n"), "a b");
     EXPECT_EQ(Trim(" \x01 "), "");
+    EXPECT_EQ(TrimBlanks("\t \x01" "a b\x0b \r"), "\x01" "a b\x0b");
+    EXPECT_EQ(TrimBlanks(" \r\t"), "");
     EXPECT_EQ(ExtractFileExt("/p/x.y/Photo.JpEg"), ".JpEg");
     EXPECT_EQ(ExtractFileExt("/p/x.y/Photo"), "");
 }

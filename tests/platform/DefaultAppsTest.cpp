@@ -62,6 +62,7 @@ TEST(ExecToCommandLine, GivesWindowsCommandsWithPercentOne)
         {"\"/opt/My App/app\" --url=%u", "\"/opt/My App/app\" --url=%1"},
         {"evolution %i %c %k mailto:%u", "\"evolution\" mailto:%1"},
         {"app --share=100%% %d %D %n %N %v %m", "\"app\" --share=100%"},
+        {"app %%u 100%%%u", "\"app\" %u 100%%1"},
         {"app \"two words\" \"say \\\"hi\\\"\" %u", "\"app\" \"two words\" \"say \\\"hi\\\"\" %1"},
         {"\"my\\sapp\" %u", "\"my app\" %1"}, // string escapes come before the splitting
         {"my\\sapp %u", "\"my\" app %1"},
@@ -89,6 +90,13 @@ TEST_F(DefaultAppsTest, MailAndWebCommandsComeFromTheDesktopDefaults)
     EXPECT_EQ(AnsweredCommand(kWebCommandKey), "\"/usr/bin/firefox\" %1");
     EXPECT_TRUE(CRegistry::KeyExists(RootKey::HKEY_CLASSES_ROOT, "MAILTO\\Shell\\Open\\Command"));
     EXPECT_FALSE(CRegistry::KeyExists(RootKey::HKEY_CURRENT_USER, kMailCommandKey));
+}
+
+TEST_F(DefaultAppsTest, CrLfFilesAreRead)
+{
+    Write("config/mimeapps.list", "[Default Applications]\r\nx-scheme-handler/mailto = mail.desktop ;\r\n");
+    Write("data/applications/mail.desktop", "[Desktop Entry]\r\nExec=mail %u\r\nHidden=false\r\n");
+    EXPECT_EQ(AnsweredCommand(kMailCommandKey), "\"mail\" %1");
 }
 
 TEST_F(DefaultAppsTest, ListsAreReadInXdgOrder)

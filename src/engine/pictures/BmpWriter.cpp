@@ -61,7 +61,8 @@ void PackRow(const TColor32* src, int width, uint8_t* dst)
 
 } // namespace
 
-bool SaveBitmapToBmpFile(const TBitmap32& bitmap, const std::string& path, std::string& reason)
+bool SaveBitmapToBmpFile(const TBitmap32& bitmap, const std::string& path, std::string& reason,
+                         const TBmpFileCopy& copy)
 {
     const int width = bitmap.Width(), height = bitmap.Height();
     if (width <= 0 || height <= 0) {
@@ -81,15 +82,19 @@ bool SaveBitmapToBmpFile(const TBitmap32& bitmap, const std::string& path, std::
     }
     uint8_t headers[kHeadersSize];
     FillHeaders(headers, width, height, static_cast<uint32_t>(imageSize));
-    bool ok = std::fwrite(headers, 1, kHeadersSize, file.get()) == kHeadersSize;
+    const auto put = [&](const uint8_t* data, size_t size) {
+        if (std::fwrite(data, 1, size, file.get()) != size) return false;
+        if (copy) copy(data, size);
+        return true;
+    };
+    bool ok = put(headers, kHeadersSize);
     // Zeroed once: the padding at the end of each row stays zero.
     const int bandRows = int(std::clamp<size_t>(kBandBytes / rowSize, 1, size_t(height)));
     std::vector<uint8_t> band(rowSize * size_t(bandRows), 0);
     for (int y = height - 1; ok && y >= 0;) {
         const int rows = std::min(bandRows, y + 1);
         for (int i = 0; i < rows; ++i, --y) PackRow(bitmap.ScanLine(y), width, band.data() + size_t(i) * rowSize);
-        const size_t bytes = size_t(rows) * rowSize;
-        ok = std::fwrite(band.data(), 1, bytes, file.get()) == bytes;
+        ok = put(band.data(), size_t(rows) * rowSize);
     }
     ok = std::fflush(file.get()) == 0 && ok;
     if (!ok) {

@@ -14,7 +14,8 @@ namespace platform {
 enum class EMsgType { Error, Warning, Information, Confirmation };
 enum class EMsgButtons { Ok, YesNo, YesCancel, OkCancel };
 enum class EMsgResult { Ok, Yes, No, Cancel };
-enum class EBeep { Default, Exclamation };
+// The message beeps of the box kinds: plain, error, question, information.
+enum class EBeep { Default, Exclamation, Question, Asterisk };
 
 class IDialogs {
 public:

@@ -1,7 +1,6 @@
 #include "platform/gui/X11RootWallpaper.h"
 
 #include "platform/TextFile.h"
-#include "platform/StepTrace.h" // TMPTRACE
 
 #include <QImage>
 
@@ -262,6 +261,16 @@ void PutImageInBands(Display* display, Drawable target, GC gc, XImage& image)
 
 } // namespace
 
+// The pixmap lives on a connection of its own, which it goes with.
+class CPreparedRootPicture {
+public:
+    DisplayPtr connection;
+    Window root;
+    Pixmap pixmap;
+};
+
+void CPreparedRootPictureDeleter::operator()(CPreparedRootPicture* prepared) const { delete prepared; }
+
 std::unique_ptr<CX11RootWallpaper> CX11RootWallpaper::Connect(const std::string& displayName)
 {
     const DisplayPtr display = OpenDisplay(displayName);
@@ -271,60 +280,53 @@ std::unique_ptr<CX11RootWallpaper> CX11RootWallpaper::Connect(const std::string&
 
 bool CX11RootWallpaper::SetPicture(const QImage& picture, EWallpaperPlacement placement)
 {
-    if (picture.isNull()) return false;
-    platform::TraceStep("TMPTRACE x1");
-    const DisplayPtr connection = OpenDisplay(displayName_);
-    platform::TraceStep("TMPTRACE x2");
-    if (!connection) return false;
-    platform::TraceStep("TMPTRACE x3");
+    PreparedRootPicture prepared = Prepare(picture, placement);
+    return prepared && Show(std::move(prepared));
+}
+
+PreparedRootPicture CX11RootWallpaper::Prepare(const QImage& picture, EWallpaperPlacement placement) const
+{
+    if (picture.isNull()) return nullptr;
+    DisplayPtr connection = OpenDisplay(displayName_);
+    if (!connection) return nullptr;
     Display* display = connection.get();
-    platform::TraceStep("TMPTRACE x4");
     CRefusalTrap trap(display);
-    platform::TraceStep("TMPTRACE x5");
     const int screen = DefaultScreen(display);
-    platform::TraceStep("TMPTRACE x6");
     const Window root = RootWindow(display, screen);
-    platform::TraceStep("TMPTRACE x7");
     const int depth = DefaultDepth(display, screen);
-    platform::TraceStep("TMPTRACE x8");
     const QImage composed =
         ComposeScreenImage(picture, DisplayWidth(display, screen), DisplayHeight(display, screen), placement);
-    if (composed.isNull()) return false;
-    platform::TraceStep("TMPTRACE x9");
+    if (composed.isNull()) return nullptr;
     const XImagePtr image = ToXImage(display, DefaultVisual(display, screen), depth, composed);
-    platform::TraceStep("TMPTRACE x10");
-    if (!image) return false;
-    platform::TraceStep("TMPTRACE x11");
+    if (!image) return nullptr;
 
     // A refusal before RetainPermanent leaves nothing behind: closing frees it all.
     const Pixmap pixmap =
         XCreatePixmap(display, root, unsigned(composed.width()), unsigned(composed.height()), unsigned(depth));
     const GC gc = XCreateGC(display, pixmap, 0, nullptr);
-    platform::TraceStep("TMPTRACE x12");
     PutImageInBands(display, pixmap, gc, *image);
-    platform::TraceStep("TMPTRACE x13");
     XFreeGC(display, gc);
-    platform::TraceStep("TMPTRACE x14");
-    if (!trap.AllAccepted()) return false;
-    platform::TraceStep("TMPTRACE x15");
+    if (!trap.AllAccepted()) return nullptr;
+    return PreparedRootPicture(new CPreparedRootPicture{std::move(connection), root, pixmap});
+}
 
+bool CX11RootWallpaper::Show(PreparedRootPicture prepared)
+{
+    if (!prepared) return false;
+    Display* display = prepared->connection.get();
+    const Window root = prepared->root;
+    const Pixmap pixmap = prepared->pixmap;
+    CRefusalTrap trap(display);
     const TRootAtoms atoms = InternRootAtoms(display);
-    platform::TraceStep("TMPTRACE x16");
     const Pixmap previous = RetainedPixmap(display, root, atoms);
-    platform::TraceStep("TMPTRACE x17");
     XSetWindowBackgroundPixmap(display, root, pixmap);
-    platform::TraceStep("TMPTRACE x18");
     XClearWindow(display, root);
-    platform::TraceStep("TMPTRACE x19");
     for (const Atom property : {atoms.rootPixmap, atoms.esetroot})
         XChangeProperty(display, root, property, XA_PIXMAP, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&pixmap), 1);
     if (!trap.AllAccepted()) return false;
-    platform::TraceStep("TMPTRACE x20");
     FreeRetainedPixmap(display, trap, previous, pixmap);
-    platform::TraceStep("TMPTRACE x21");
     XSetCloseDownMode(display, RetainPermanent);
-    platform::TraceStep("TMPTRACE x22");
     return trap.AllAccepted();
 }
 

@@ -18,6 +18,15 @@
 
 namespace platform {
 
+// A picture sent to the X server but not shown yet (CX11RootWallpaper::Prepare);
+// the server frees it when this goes, unless CX11RootWallpaper::Show made it
+// the wallpaper.
+class CPreparedRootPicture;
+struct CPreparedRootPictureDeleter {
+    void operator()(CPreparedRootPicture* prepared) const;
+};
+using PreparedRootPicture = std::unique_ptr<CPreparedRootPicture, CPreparedRootPictureDeleter>;
+
 class CX11RootWallpaper {
 public:
     // A setter for the X display of that name (empty: $DISPLAY); null when no
@@ -33,6 +42,14 @@ public:
     // display cannot be reached, its visual is not TrueColor, the picture is
     // empty, or the server refuses a request (then nothing is changed).
     bool SetPicture(const QImage& picture, EWallpaperPlacement placement);
+    // SetPicture in two halves, so that other work can run in between. Prepare
+    // places the picture and sends it to the server without showing it; null on
+    // the failures SetPicture reports before anything changes. It may run on
+    // another thread while this one makes no X calls, and the picture must stay
+    // unchanged until it returns.
+    PreparedRootPicture Prepare(const QImage& picture, EWallpaperPlacement placement) const;
+    // Shows a prepared picture; false when it is null or the server refuses.
+    bool Show(PreparedRootPicture prepared);
     // SetPicture of a bitmap (BMP) file; false when it does not load.
     bool SetPictureFile(const std::string& bmpFile, EWallpaperPlacement placement);
     // Removes both properties, frees the pixmap a setter left behind and gives

@@ -1,0 +1,747 @@
+#include "config/ImagesPage.h"
+
+#include "ui_ImagesPage.h"
+
+#include "config/ImageOptionsTab.h"
+#include "config/ListHelpers.h"
+#include "config/SettingsFrame.h"
+#include "config/SettingsModels.h"
+#include "engine/Functions.h"
+#include "model/CommandObject.h"
+#include "model/PrjEnv.h"
+#include "model/WallpaperStyleEx.h"
+#include "modules/xUtils/XUtils.h"
+#include "platform/Conversions.h"
+#include "platform/gui/Dialogs.h"
+
+#include <QButtonGroup>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+
+namespace {
+
+using platform::EBeep;
+using platform::EMsgButtons;
+using platform::EMsgResult;
+using platform::EMsgType;
+
+// The desktop offers one beep besides the exclamation sound: the question and
+// asterisk beeps of the boxes below sound as the default one.
+constexpr EBeep kQuestionBeep = EBeep::Default;
+constexpr EBeep kAsteriskBeep = EBeep::Default;
+
+const char kSelectImageHint[] = "Hint:\nPlease select an image in the list!";
+const char kMissingImages[] = "One or more wallpaper images are missing, they are removed from the list.";
+const char kDuplicateImages[] = "Find duplicate images, they are not added.";
+const char kRemoveQuestion[] = "Remove current selected image from the list?\n\n(This reminder will show only once)";
+const char kRemoveAllQuestion[] = "Are you sure to remove all images from the list?";
+const char kSchemeNamePrompt[] = "Enter scheme name below:";
+const char kInvalidSchemeName[] = "Invalid scheme name!\nPlease try again.";
+const char kImageMissingQuestion[] = "Image not exist or invalid file name.\nRemove from list?";
+const char kImageLoadQuestion[] = "Image loading error, remove this item from list?";
+
+// The pictures the loader reads, as Qt's file dialog takes a filter: each
+// description as the system words it, then its patterns in both letter cases.
+const char kImageOpenFilter[] =
+    "All supported image (*.bmp;*.jpg;*.jpeg) (*.bmp *.jpg *.jpeg *.wmf *.gif *.emf *.pcx "
+    "*.BMP *.JPG *.JPEG *.WMF *.GIF *.EMF *.PCX);;"
+    "Bitmaps (*.bmp) (*.bmp *.BMP);;"
+    "JPEGs (*.jpg;*.jpeg) (*.jpg *.jpeg *.JPG *.JPEG);;"
+    "GIFs (*.gif) (*.gif *.GIF);;"
+    "Meta files (*.wmf,*.emf) (*.wmf *.emf *.WMF *.EMF);;"
+    "PCXs (*.pcx) (*.pcx *.PCX);;"
+    "All (*.*) (*)";
+
+EMsgResult Ask(EBeep beep, EMsgType type, const std::string& text, EMsgButtons buttons)
+{
+    platform::IDialogs& dialogs = platform::Dialogs();
+    dialogs.Beep(beep);
+    return dialogs.MessageBox(type, "", text, buttons);
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string CurrentFolder()
+{
+    std::vector<char> buffer(4096);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE || buffer.size() >= (1u << 20)) return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+// The full form of a file name: relative names are taken from the current
+// folder, and "." and ".." parts are resolved.
+std::string ExpandFileName(const std::string& name)
+{
+    const std::string full = !name.empty() && name.front() == '/' ? name : CurrentFolder() + "/" + name;
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= full.size()) {
+        const size_t slash = std::min(full.find('/', start), full.size());
+        const std::string part = full.substr(start, slash - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = slash + 1;
+    }
+    std::string result;
+    for (const std::string& part : parts) result += "/" + part;
+    return result.empty() ? "/" : result;
+}
+
+// The folder of a file name with its trailing "/".
+std::string ExtractFilePath(const std::string& fileName)
+{
+    const size_t slash = fileName.rfind('/');
+    return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+}
+
+// File names compared without regard to letter case.
+class CFileNameSet {
+public:
+    bool Contains(const std::string& name) const { return m_names.count(Folded(name)) != 0; }
+    void Add(const std::string& name) { m_names.insert(Folded(name)); }
+
+private:
+    static std::string Folded(const std::string& name)
+    {
+        return QString::fromStdString(name).toCaseFolded().toStdString();
+    }
+
+    std::unordered_set<std::string> m_names;
+};
+
+const char* StyleWord(int style)
+{
+    switch (style) {
+    case CWallpaperStyleEx::CENTER: return "Center";
+    case CWallpaperStyleEx::TILE: return "Tile";
+    case CWallpaperStyleEx::STRETCH: return "Stretch";
+    case CWallpaperStyleEx::BESTFIT: return "Bestfit";
+    default: return "Auto";
+    }
+}
+
+bool ColorShowsAround(int style)
+{
+    return style == CWallpaperStyleEx::AUTO || style == CWallpaperStyleEx::CENTER ||
+           style == CWallpaperStyleEx::BESTFIT;
+}
+
+// A monitor around the preview: the screen area lies at (12, 12) and is 185 x 139.
+QPixmap MakeMonitorPicture()
+{
+    QPixmap picture(209, 190);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(60, 60, 60));
+    painter.setBrush(QColor(200, 200, 196));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 208, 162), 8, 8);
+    painter.setBrush(QColor(30, 30, 30));
+    painter.drawRect(10, 10, 188, 142);
+    painter.setBrush(QColor(170, 170, 166));
+    painter.drawRect(90, 163, 29, 14);
+    painter.drawRoundedRect(QRectF(50.5, 177.5, 108, 11), 4, 4);
+    return picture;
+}
+
+} // namespace
+
+class TImagesPage::CChangeDetacher {
+public:
+    explicit CChangeDetacher(TImagesPage& page) : m_page(page) { ++m_page.m_changeDetached; }
+    ~CChangeDetacher() { --m_page.m_changeDetached; }
+    CChangeDetacher(const CChangeDetacher&) = delete;
+    CChangeDetacher& operator=(const CChangeDetacher&) = delete;
+
+private:
+    TImagesPage& m_page;
+};
+
+TImagesPage::TImagesPage(CSettingsModels& models, ISettingsFrame& frame, QWidget* parent, const CPrjEnv* prjEnv)
+    : QWidget(parent), m_ui(std::make_unique<Ui::TImagesPage>()), m_models(models), m_frame(frame),
+      m_prjEnv(prjEnv ? *prjEnv : *CPrjEnv::GetInstance())
+{
+    m_ui->setupUi(this);
+    m_optionsTab = new TImageOptionsTab(models, m_prjEnv, m_ui->ImagesPageControl);
+    m_ui->ImagesPageControl->addTab(m_optionsTab, "Image Options");
+    ImgListViewMgr = new ListViewManager<CImageRec>(*m_ui->ImgListView);
+
+    m_styleGroup = new QButtonGroup(this);
+    m_styleGroup->addButton(m_ui->ImgWSCenterRB, CWallpaperStyleEx::CENTER);
+    m_styleGroup->addButton(m_ui->ImgWSTileRB, CWallpaperStyleEx::TILE);
+    m_styleGroup->addButton(m_ui->ImgWSStretchRB, CWallpaperStyleEx::STRETCH);
+    m_styleGroup->addButton(m_ui->ImgWSBestFitRB, CWallpaperStyleEx::BESTFIT);
+    m_styleGroup->addButton(m_ui->ImgWSAutoRB, CWallpaperStyleEx::AUTO);
+
+    m_ui->Image1->setPixmap(MakeMonitorPicture());
+    SetControlColor(*m_ui->ImgBkgColorPanel, models.DefImageOptions.BkgColor);
+    HidePreview();
+    setAcceptDrops(true);
+    ConnectHandlers();
+}
+
+// The controls outlive this part of the object: their signals and events must
+// not reach the handlers any more.
+TImagesPage::~TImagesPage()
+{
+    for (QObject* child : findChildren<QObject*>()) {
+        child->removeEventFilter(this);
+        QObject::disconnect(child, nullptr, this, nullptr);
+    }
+}
+
+void TImagesPage::ConnectHandlers()
+{
+    Ui::TImagesPage& ui = *m_ui;
+    connect(ui.ImgSchemeCB, qOverload<int>(&QComboBox::activated), this, [this] { ImgSchemeCBChange(true); });
+    connect(ui.ImgSchemeNewBtn, &QPushButton::clicked, this, [this] { ImgSchemeNewBtnClick(); });
+    connect(ui.ImgSchemeSaveBtn, &QPushButton::clicked, this, [this] { ImgSchemeSaveBtnClick(); });
+    connect(ui.ImgSchemeDeleteBtn, &QPushButton::clicked, this, [this] { ImgSchemeDeleteBtnClick(); });
+    connect(ui.ImgAddBtn, &QPushButton::clicked, this, [this] { ImgAddBtnClick(); });
+    connect(ui.ImgRemoveBtn, &QPushButton::clicked, this, [this] { ImgRemoveBtnClick(); });
+    connect(ui.ImgRemoveAllBtn, &QPushButton::clicked, this, [this] { ImgRemoveAllBtnClick(); });
+    connect(ui.ImgUpBtn, &QToolButton::clicked, this, [this] { ImgUpBtnClick(); });
+    connect(ui.ImgDownBtn, &QToolButton::clicked, this, [this] { ImgDownBtnClick(); });
+    connect(ui.ImgListView, &QTreeWidget::itemSelectionChanged, this, [this] { ImgListViewSelectionChanged(); });
+    ui.ImgListView->installEventFilter(this);
+
+    connect(m_styleGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked) ImgWallpaperStyleRadioBtnsClick();
+    });
+    ui.ImgBkgColorPanel->installEventFilter(this);
+    connect(ui.ImgApplyWallpaperBtn, &QPushButton::clicked, this, [this] { ImgApplyWallpaperBtnClick(); });
+    connect(ui.ImgClearWallpaperBtn, &QPushButton::clicked, this, [this] { ImgClearWallpaperBtnClick(); });
+    connect(m_optionsTab, &TImageOptionsTab::ResetToDefaultConfirmed, this, [this] { ResetImageOptions(); });
+}
+
+bool TImagesPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ui->ImgListView && event->type() == QEvent::KeyRelease) {
+        ImgListViewKeyUp(static_cast<QKeyEvent*>(event)->key());
+    } else if (watched == m_ui->ImgBkgColorPanel && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && m_ui->ImgBkgColorPanel->rect().contains(mouse->position().toPoint()))
+            ImgBkgColorPanelClick();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QComboBox& TImagesPage::SchemeCombo() const { return *m_ui->ImgSchemeCB; }
+QTreeWidget& TImagesPage::ImageListView() const { return *m_ui->ImgListView; }
+QAbstractButton& TImagesPage::AddButton() const { return *m_ui->ImgAddBtn; }
+QAbstractButton& TImagesPage::NewSchemeButton() const { return *m_ui->ImgSchemeNewBtn; }
+
+// ---------------------------------------------------------------------------
+// Image options of both tabs
+
+void TImagesPage::ImageOptionsToControls()
+{
+    const CImageOptions& options = m_models.ImageOptions;
+    FillSchemeCombo(options.SchemeName);
+    QAbstractButton* styleButton = m_styleGroup->button(options.WallpaperStyle.value);
+    (styleButton ? styleButton : m_ui->ImgWSAutoRB)->setChecked(true);
+    SetControlColor(*m_ui->ImgBkgColorPanel, options.BkgColor);
+    m_optionsTab->OptionsToControls(options);
+}
+
+void TImagesPage::ControlsToImageOptions()
+{
+    CImageOptions& options = m_models.ImageOptions;
+    const std::string schemeName = m_ui->ImgSchemeCB->currentText().toStdString();
+    options.SchemeName = schemeName.empty() ? "(NoName)" : schemeName;
+    options.WallpaperStyle.value = SelectedWallpaperStyle();
+    options.BkgColor = BackgroundColor();
+    m_optionsTab->ControlsToOptions(options);
+}
+
+void TImagesPage::ResetImageOptions()
+{
+    m_models.ImageOptions.Assign(m_models.DefImageOptions);
+    ImageOptionsToControls();
+    if (ColorShowsAround(SelectedWallpaperStyle())) PreviewSelectedImage();
+}
+
+int TImagesPage::SelectedWallpaperStyle() const
+{
+    for (QRadioButton* button : {m_ui->ImgWSCenterRB, m_ui->ImgWSTileRB, m_ui->ImgWSStretchRB, m_ui->ImgWSBestFitRB}) {
+        if (button->isChecked()) return m_styleGroup->id(button);
+    }
+    return CWallpaperStyleEx::AUTO;
+}
+
+TColor TImagesPage::BackgroundColor() const { return ControlColor(*m_ui->ImgBkgColorPanel); }
+
+// ---------------------------------------------------------------------------
+// The list of pictures
+
+std::string TImagesPage::FindPicture(const std::string& fileName) const
+{
+    if (FileExists(fileName)) return fileName;
+    const std::string underProgram = m_prjEnv.GetInstallPath() + fileName;
+    return FileExists(underProgram) ? underProgram : std::string();
+}
+
+void TImagesPage::ImageSetToListView()
+{
+    m_ui->ImgListView->clear();
+    HidePreview();
+    std::vector<std::string> names;
+    CFileNameSet seen;
+    const int count = m_models.ImageSet.GetCount();
+    for (int index = 0; index < count; ++index) {
+        const CImageRec* record = m_models.ImageSet.GetAt(index);
+        if (record == nullptr) continue;
+        const std::string found = FindPicture(record->ImageFileName);
+        if (found.empty()) {
+            if (!MissingImagesWarned) {
+                Ask(kAsteriskBeep, EMsgType::Warning, kMissingImages, EMsgButtons::Ok);
+                MissingImagesWarned = true;
+            }
+        } else if (IsSupportedImageFile(found) && !seen.Contains(found)) {
+            seen.Add(found);
+            names.push_back(found);
+        }
+    }
+    AddImageFiles(names);
+}
+
+void TImagesPage::ListViewToImageSet()
+{
+    CImageSet& set = m_models.ImageSet;
+    set.Clear();
+    for (const CImageRec* record : ImgListViewMgr->Records()) {
+        if (!record->ImageFileName.empty()) set.AddOwned(new CImageRec(*record));
+    }
+}
+
+bool TImagesPage::IsSupportedImageFile(const std::string& fileName)
+{
+    static const char* const kExtensions[] = {".BMP", ".JPG", ".JPEG", ".GIF", ".WMF", ".EMF", ".PCX"};
+    const std::string ext = platform::UpperCase(platform::ExtractFileExt(fileName));
+    return std::any_of(std::begin(kExtensions), std::end(kExtensions),
+                       [&ext](const char* supported) { return ext == supported; });
+}
+
+void TImagesPage::AddImageFiles(const std::vector<std::string>& files)
+{
+    if (files.empty()) return;
+    const CChangeDetacher detached(*this);
+    CFileNameSet listed;
+    for (const CImageRec* record : ImgListViewMgr->Records()) listed.Add(record->ImageFileName);
+    bool duplicates = false;
+    for (const std::string& file : files) {
+        const std::string name = ExpandFileName(file);
+        if (listed.Contains(name)) {
+            duplicates = true;
+        } else {
+            listed.Add(name);
+            ImgListViewMgr->AddItem(std::make_unique<CImageRec>(name));
+        }
+    }
+    if (duplicates) Ask(kQuestionBeep, EMsgType::Information, kDuplicateImages, EMsgButtons::Ok);
+    SelectRow(ImgListViewMgr->Count() - 1);
+}
+
+void TImagesPage::ImgAddBtnClick()
+{
+    if (!m_lastImageFolderSet) {
+        LastImageFolder = m_optionsTab->DefaultImageFolder();
+        m_lastImageFolderSet = true;
+    }
+    std::vector<std::string> chosen;
+    if (!platform::Dialogs().OpenFiles("Open", LastImageFolder, kImageOpenFilter, chosen) || chosen.empty()) return;
+    LastImageFolder = ExtractFilePath(chosen.front());
+    std::vector<std::string> pictures;
+    std::copy_if(chosen.begin(), chosen.end(), std::back_inserter(pictures), IsSupportedImageFile);
+    AddImageFiles(pictures);
+}
+
+void TImagesPage::WMDropFiles(const QList<QUrl>& urls)
+{
+    std::vector<std::string> pictures;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile()) continue;
+        const std::string name = QFile::encodeName(url.toLocalFile()).toStdString();
+        if (IsSupportedImageFile(name)) pictures.push_back(name);
+    }
+    AddImageFiles(pictures);
+}
+
+void TImagesPage::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TImagesPage::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasUrls()) return;
+    event->acceptProposedAction();
+    WMDropFiles(event->mimeData()->urls());
+}
+
+QTreeWidgetItem* TImagesPage::SelectedItem() const
+{
+    const QList<QTreeWidgetItem*> selected = m_ui->ImgListView->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+CImageRec* TImagesPage::SelectedRecord() const { return ImgListViewMgr->RecordOf(SelectedItem()); }
+
+// A row outside the list selects nothing.
+void TImagesPage::SelectRow(int row)
+{
+    QTreeWidget& view = *m_ui->ImgListView;
+    QTreeWidgetItem* item = view.topLevelItem(row);
+    if (item == nullptr) {
+        view.clearSelection();
+        return;
+    }
+    view.setCurrentItem(item);
+    item->setSelected(true);
+    view.scrollToItem(item);
+}
+
+void TImagesPage::ImgRemoveBtnClick()
+{
+    QTreeWidgetItem* item = SelectedItem();
+    if (item == nullptr) {
+        m_frame.ShowSelectItemReminder(kSelectImageHint);
+        return;
+    }
+    if (!ImageRemoveReminderShown) {
+        ImageRemoveReminderShown = true;
+        if (Ask(kQuestionBeep, EMsgType::Warning, kRemoveQuestion, EMsgButtons::YesCancel) != EMsgResult::Yes)
+            return;
+        // The box may have let the list change; remove what is selected now.
+        item = SelectedItem();
+        if (item == nullptr) return;
+    }
+    const CChangeDetacher detached(*this);
+    QTreeWidget& view = *m_ui->ImgListView;
+    const int row = view.indexOfTopLevelItem(item);
+    {
+        const QSignalBlocker blocker(view);
+        delete view.takeTopLevelItem(row);
+    }
+    const int count = view.topLevelItemCount();
+    if (count == 0) {
+        view.clearSelection();
+        HidePreview();
+    } else {
+        SelectRow(std::min(row, count - 1));
+    }
+}
+
+void TImagesPage::ImgRemoveAllBtnClick()
+{
+    if (m_ui->ImgListView->topLevelItemCount() == 0) return;
+    if (Ask(kQuestionBeep, EMsgType::Warning, kRemoveAllQuestion, EMsgButtons::YesCancel) != EMsgResult::Yes) return;
+    const CChangeDetacher detached(*this);
+    {
+        const QSignalBlocker blocker(m_ui->ImgListView);
+        m_ui->ImgListView->clear();
+    }
+    HidePreview();
+}
+
+void TImagesPage::ImgUpBtnClick()
+{
+    if (SelectedItem() == nullptr) m_frame.ShowSelectItemReminder(kSelectImageHint);
+    else MoveListItemUp(*m_ui->ImgListView);
+}
+
+void TImagesPage::ImgDownBtnClick()
+{
+    if (SelectedItem() == nullptr) m_frame.ShowSelectItemReminder(kSelectImageHint);
+    else MoveListItemDown(*m_ui->ImgListView);
+}
+
+void TImagesPage::ImgListViewKeyUp(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: ImgApplyWallpaperBtnClick(); break;
+    case Qt::Key_Insert: ImgAddBtnClick(); break;
+    case Qt::Key_Delete: ImgRemoveBtnClick(); break;
+    default: break;
+    }
+}
+
+// One signal of the view serves both handlers: the select handler for a newly
+// selected item, the change handler for every change unless it is detached.
+void TImagesPage::ImgListViewSelectionChanged()
+{
+    if (SelectedItem() != nullptr) ImgListViewSelectItem();
+    if (m_changeDetached == 0) ImgListViewChange();
+}
+
+void TImagesPage::ImgListViewSelectItem() { PreviewSelectedImage(); }
+
+void TImagesPage::ImgListViewChange()
+{
+    QTreeWidget& view = *m_ui->ImgListView;
+    if (QTreeWidgetItem* selected = SelectedItem()) {
+        LastSelectedImageIndex = view.indexOfTopLevelItem(selected);
+        return;
+    }
+    const int count = view.topLevelItemCount();
+    if (count == 0) return;
+    LastSelectedImageIndex = std::clamp(LastSelectedImageIndex, 0, count - 1);
+    SelectRow(LastSelectedImageIndex);
+}
+
+// ---------------------------------------------------------------------------
+// Schemes
+
+std::string TImagesPage::SchemeFile(const std::string& name) const
+{
+    return m_prjEnv.GetImageSchemePath() + name + m_prjEnv.GetImageSchemeExt();
+}
+
+int TImagesPage::SchemeIndex(const std::string& name) const
+{
+    return m_ui->ImgSchemeCB->findText(QString::fromStdString(name), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+// The refill selects a name without regard to case; where the folder holds the
+// name in exactly the asked case (names differing only in case are different
+// files here), that entry is the one shown.
+void TImagesPage::FillSchemeCombo(const std::string& nameToSelect)
+{
+    FillComboWithFileNames(*m_ui->ImgSchemeCB, m_prjEnv.GetImageSchemeExt(), m_prjEnv.GetImageSchemePath(), false,
+                           nameToSelect, [this, nameToSelect] {
+                               const int exact = SchemeIndex(nameToSelect);
+                               if (exact >= 0) {
+                                   const QSignalBlocker blocker(m_ui->ImgSchemeCB);
+                                   m_ui->ImgSchemeCB->setCurrentIndex(exact);
+                               }
+                               ImgSchemeCBChange(false);
+                           });
+}
+
+void TImagesPage::LoadScheme(const std::string& name)
+{
+    CImageSet& set = m_models.ImageSet;
+    if (set.LoadFromXMLFile(SchemeFile(name))) return;
+    ShowErrorMsg(set.GetErrMsg(), false);
+    // The records of the scheme shown before must not end up in this file.
+    set.Clear();
+    m_unreadableScheme = name;
+}
+
+void TImagesPage::SaveListToScheme(const std::string& name)
+{
+    if (name == m_unreadableScheme && m_ui->ImgListView->topLevelItemCount() == 0) return;
+    ListViewToImageSet();
+    if (m_models.ImageSet.SaveToXMLFile(SchemeFile(name)) && name == m_unreadableScheme) m_unreadableScheme.clear();
+}
+
+void TImagesPage::ImgSchemeCBChange(bool withSender)
+{
+    QComboBox& combo = *m_ui->ImgSchemeCB;
+    if (combo.count() == 0) {
+        LastLoadedImageScheme.clear();
+        m_models.ImageSet.Clear();
+    } else {
+        const std::string name = combo.currentText().toStdString();
+        if (withSender && !LastLoadedImageScheme.empty()) SaveListToScheme(LastLoadedImageScheme);
+        if (!name.empty()) LoadScheme(name);
+        else m_models.ImageSet.Clear();
+        LastLoadedImageScheme = name;
+    }
+    ImageSetToListView();
+}
+
+// A name is trimmed and must not be empty; a "/" would lead the scheme's file
+// out of the scheme folder, so such a name is refused as well.
+bool TImagesPage::AskSchemeName(const std::string& caption, std::string& name) const
+{
+    std::string answer = name;
+    for (;;) {
+        if (!platform::Dialogs().InputQuery(caption, kSchemeNamePrompt, answer)) return false;
+        const std::string trimmed = platform::Trim(answer);
+        if (!trimmed.empty() && trimmed.find('/') == std::string::npos) {
+            name = trimmed;
+            return true;
+        }
+        Ask(EBeep::Exclamation, EMsgType::Error, kInvalidSchemeName, EMsgButtons::Ok);
+    }
+}
+
+void TImagesPage::ImgSchemeNewBtnClick()
+{
+    QComboBox& combo = *m_ui->ImgSchemeCB;
+    std::string name = "Scheme" + std::to_string(combo.count());
+    if (!AskSchemeName("Create new image scheme...", name)) return;
+
+    const int existing = SchemeIndex(name);
+    if (existing >= 0) {
+        Ask(EBeep::Default, EMsgType::Information, "Scheme already exists!", EMsgButtons::Ok);
+        combo.setCurrentIndex(existing);
+        ImgSchemeCBChange(true);
+        return;
+    }
+    ImgSchemeCBChange(true);
+    m_models.ImageSet.Clear();
+    if (!m_models.ImageSet.SaveToXMLFile(SchemeFile(name))) {
+        ShowErrorMsg(m_models.ImageSet.GetErrMsg());
+        return;
+    }
+    FillSchemeCombo(name);
+    ShowNewSchemeHint(name);
+}
+
+bool TImagesPage::IsCurrentPage() const { return isVisibleTo(window()); }
+
+void TImagesPage::ShowNewSchemeHint(const std::string& name)
+{
+    if (!IsCurrentPage() || m_ui->ImgListView->topLevelItemCount() != 0) return;
+    const std::string text = "New image scheme \"" + name
+                             + "\" was created.\n\nPress \"Add\" button to add images to the list.\n";
+    if (!NewImageSchemeHintShown) {
+        m_frame.ShowHintAndFlashBtn(m_ui->ImgAddBtn, text);
+        NewImageSchemeHintShown = true;
+    } else {
+        Ask(EBeep::Default, EMsgType::Information, text, EMsgButtons::Ok);
+        m_ui->ImgAddBtn->setFocus();
+    }
+}
+
+void TImagesPage::ImgSchemeSaveBtnClick()
+{
+    std::string name = m_ui->ImgSchemeCB->currentText().toStdString();
+    if (!AskSchemeName("Save current image scheme as...", name)) return;
+    if (SchemeIndex(name) >= 0 &&
+        Ask(kQuestionBeep, EMsgType::Warning, "Scheme already exist, overwrite?", EMsgButtons::YesCancel)
+            == EMsgResult::Cancel)
+        return;
+    ListViewToImageSet();
+    // Refilling after a failed write would load another scheme over the list.
+    if (!m_models.ImageSet.SaveToXMLFile(SchemeFile(name))) {
+        ShowErrorMsg(m_models.ImageSet.GetErrMsg());
+        return;
+    }
+    if (name == m_unreadableScheme) m_unreadableScheme.clear();
+    FillSchemeCombo(name);
+}
+
+void TImagesPage::ImgSchemeDeleteBtnClick()
+{
+    QComboBox& combo = *m_ui->ImgSchemeCB;
+    if (combo.count() == 0) return;
+    const std::string name = combo.currentText().toStdString();
+    if (m_ui->ImgListView->topLevelItemCount() != 0 &&
+        Ask(kQuestionBeep, EMsgType::Warning, "Delete current image scheme \"" + name + "\"?", EMsgButtons::YesCancel)
+            == EMsgResult::Cancel)
+        return;
+    const int index = combo.currentIndex();
+    const std::string nextName = index > 0 ? combo.itemText(index - 1).toStdString() : std::string();
+    std::remove(SchemeFile(name).c_str());
+    if (name == m_unreadableScheme) m_unreadableScheme.clear();
+    FillSchemeCombo(nextName);
+}
+
+// ---------------------------------------------------------------------------
+// The wallpaper preview
+
+void TImagesPage::HidePreview() { m_ui->PreviewImage->hide(); }
+
+void TImagesPage::ShowPreview() { m_ui->PreviewImage->show(); }
+
+void TImagesPage::PreviewSelectedImage()
+{
+    const CImageRec* record = SelectedRecord();
+    if (record == nullptr) {
+        HidePreview();
+        return;
+    }
+    const TColor color = BackgroundColor();
+    const int style = SelectedWallpaperStyle();
+    const std::string file = FindPicture(record->ImageFileName);
+    if (file.empty()) {
+        HidePreview();
+        if (Ask(kQuestionBeep, EMsgType::Confirmation, kImageMissingQuestion, EMsgButtons::YesNo) == EMsgResult::Yes)
+            ImgRemoveBtnClick();
+        return;
+    }
+    if (file == LastPreviewFile && color == LastPreviewColor && style == LastPreviewStyle) {
+        ShowPreview();
+        return;
+    }
+    if (PreviewWallpaper(file, color, style)) {
+        ShowPreview();
+        LastPreviewFile = file;
+        LastPreviewColor = color;
+        LastPreviewStyle = style;
+    }
+}
+
+// The preview is hidden before an item is removed, so the preview of the item
+// selected after the removal stays in view.
+bool TImagesPage::PreviewWallpaper(const std::string& fileName, TColor color, int style)
+{
+    if (m_preview.IsDrawn(fileName, color, style)) return false;
+    if (!m_preview.LoadPicture(fileName)) {
+        HidePreview();
+        if (Ask(kAsteriskBeep, EMsgType::Confirmation, kImageLoadQuestion, EMsgButtons::YesNo) == EMsgResult::Yes)
+            ImgRemoveBtnClick();
+        return false;
+    }
+    if (!m_preview.Draw(color, style)) return false;
+    QLabel& image = *m_ui->PreviewImage;
+    image.clear();
+    image.setPixmap(QPixmap::fromImage(m_preview.Desktop().ToQImage().scaled(
+        image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    return true;
+}
+
+void TImagesPage::ImgWallpaperStyleRadioBtnsClick() { PreviewSelectedImage(); }
+
+void TImagesPage::ImgBkgColorPanelClick()
+{
+    if (ChooseControlColor(*m_ui->ImgBkgColorPanel) && ColorShowsAround(SelectedWallpaperStyle()))
+        PreviewSelectedImage();
+}
+
+void TImagesPage::ImgApplyWallpaperBtnClick()
+{
+    const CImageRec* record = SelectedRecord();
+    if (record == nullptr || m_ui->PreviewImage->isHidden()) return;
+    CCommandObject command;
+    command.SetCommand("SetWallpaper");
+    command.Parameters.SetValue("IMAGE", record->ImageFileName);
+    command.Parameters.SetValue("STYLE", StyleWord(SelectedWallpaperStyle()));
+    command.Parameters.SetValue("BKGCOLOR", ColorToHexStr(BackgroundColor()));
+    m_frame.RunSingleCommand(command, false);
+}
+
+void TImagesPage::ImgClearWallpaperBtnClick()
+{
+    CCommandObject command;
+    command.SetCommand("ClearWallpaper");
+    m_frame.RunSingleCommand(command, false);
+}

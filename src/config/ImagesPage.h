@@ -1,0 +1,145 @@
+// The Images page of the settings window: the image schemes with their list of
+// pictures, the wallpaper preview with its style and background colour, and
+// (on its second tab) the rest of the image options.
+#pragma once
+
+#include "config/ListViewManager.h"
+#include "config/WallpaperPreview.h"
+#include "model/ImageRec.h"
+#include "platform/Color.h"
+
+#include <QList>
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CPrjEnv;
+class ISettingsFrame;
+class QAbstractButton;
+class QButtonGroup;
+class QComboBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TImageOptionsTab;
+struct CSettingsModels;
+
+namespace Ui {
+class TImagesPage;
+}
+
+class TImagesPage : public QWidget {
+    Q_OBJECT
+
+public:
+    // prjEnv names the program folder; null means the running program's.
+    TImagesPage(CSettingsModels& models, ISettingsFrame& frame, QWidget* parent = nullptr,
+                const CPrjEnv* prjEnv = nullptr);
+    ~TImagesPage() override;
+
+    // The image options to and from the controls of both tabs.
+    void ImageOptionsToControls();
+    void ControlsToImageOptions();
+    // The current scheme's pictures to and from the list.
+    void ImageSetToListView();
+    void ListViewToImageSet();
+
+    static bool IsSupportedImageFile(const std::string& fileName);
+    void AddImageFiles(const std::vector<std::string>& files);
+    // Files dropped anywhere on the window; only local pictures are taken.
+    void WMDropFiles(const QList<QUrl>& urls);
+
+    // withSender: the user or a button chose the scheme; false for a refill of
+    // the combo, which saves nothing.
+    void ImgSchemeCBChange(bool withSender);
+    void ImgSchemeNewBtnClick();
+    void ImgSchemeSaveBtnClick();
+    void ImgSchemeDeleteBtnClick();
+    void ImgAddBtnClick();
+    void ImgRemoveBtnClick();
+    void ImgRemoveAllBtnClick();
+    void ImgUpBtnClick();
+    void ImgDownBtnClick();
+    // key is a Qt key code.
+    void ImgListViewKeyUp(int key);
+
+    // The wallpaper preview.
+    void PreviewSelectedImage();
+    bool PreviewWallpaper(const std::string& fileName, TColor color, int style);
+    void ImgWallpaperStyleRadioBtnsClick();
+    void ImgBkgColorPanelClick();
+    void ImgApplyWallpaperBtnClick();
+    void ImgClearWallpaperBtnClick();
+
+    // The wallpaper style of the checked style button (a CWallpaperStyleEx value).
+    int SelectedWallpaperStyle() const;
+
+    // What the frame's first-run hint looks at.
+    QComboBox& SchemeCombo() const;
+    QTreeWidget& ImageListView() const;
+    QAbstractButton& AddButton() const;
+    QAbstractButton& NewSchemeButton() const;
+    TImageOptionsTab& OptionsTab() const { return *m_optionsTab; }
+    const CWallpaperPreview& Preview() const { return m_preview; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Detaches the list's change handler while it lives; the select handler
+    // still runs.
+    class CChangeDetacher;
+
+    void ConnectHandlers();
+    void ImgListViewSelectionChanged();
+    void ImgListViewSelectItem();
+    void ImgListViewChange();
+    void ResetImageOptions();
+
+    QTreeWidgetItem* SelectedItem() const;
+    CImageRec* SelectedRecord() const;
+    void SelectRow(int row);
+    void HidePreview();
+    void ShowPreview();
+
+    std::string SchemeFile(const std::string& name) const;
+    void FillSchemeCombo(const std::string& nameToSelect);
+    int SchemeIndex(const std::string& name) const;
+    bool AskSchemeName(const std::string& caption, std::string& name) const;
+    void LoadScheme(const std::string& name);
+    void SaveListToScheme(const std::string& name);
+    bool IsCurrentPage() const;
+    void ShowNewSchemeHint(const std::string& name);
+    TColor BackgroundColor() const;
+    // A picture path as the list shows it; empty when the file is found nowhere.
+    std::string FindPicture(const std::string& fileName) const;
+
+    std::unique_ptr<Ui::TImagesPage> m_ui;
+    CSettingsModels& m_models;
+    ISettingsFrame& m_frame;
+    const CPrjEnv& m_prjEnv;
+    TImageOptionsTab* m_optionsTab;
+    ListViewManager<CImageRec>* ImgListViewMgr;
+    QButtonGroup* m_styleGroup;
+    CWallpaperPreview m_preview;
+    int m_changeDetached = 0;
+
+    std::string LastLoadedImageScheme;
+    int LastSelectedImageIndex = -1;
+    bool MissingImagesWarned = false;
+    bool ImageRemoveReminderShown = false;
+    bool NewImageSchemeHintShown = false;
+    bool m_lastImageFolderSet = false;
+    std::string LastImageFolder;
+    // A scheme whose file did not load: its file is not written while its list
+    // stays empty, so a file that may still be repaired is not overwritten.
+    std::string m_unreadableScheme;
+
+    std::string LastPreviewFile;
+    TColor LastPreviewColor = 0;
+    int LastPreviewStyle = 0;
+};

@@ -1,0 +1,432 @@
+#include "config/MainForm.h"
+
+#include "ui_MainForm.h"
+
+#include "config/AboutPage.h"
+#include "config/CalendarPage.h"
+#include "config/EmailCheckerPage.h"
+#include "config/ListHelpers.h"
+#include "config/OptionsPage.h"
+#include "config/ImagesPage.h"
+#include "config/ProverbsPage.h"
+#include "engine/CommandLauncherForm.h"
+#include "engine/DesktopCtrl.h"
+#include "engine/Functions.h"
+#include "engine/ShellLink.h"
+#include "engine/ShellUtils.h"
+#include "model/CommandList.h"
+#include "model/CommandObject.h"
+#include "model/PrjEnv.h"
+#include "platform/ExePath.h"
+#include "platform/Registry.h"
+#include "platform/gui/Dialogs.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+
+const char TMainForm::kOldStartupLinkName[] = "Dalto! changer.lnk";
+const char TMainForm::kStartupLinkName[] = "Morvale Wallpaper Changer.lnk";
+const char TMainForm::kStartupQuestion[] =
+    "There is no shortcut for \"Morvale wallpaper changer\" in the Windows startup menu,\n"
+    "this will make the program no chance to change your wallpaper at startup.\n\n"
+    "Do you wish to add the shortcut to fix the problem now?";
+
+bool TMainForm::ActivateHintShown = false;
+int32_t TMainForm::SelectReminderCount = 0;
+
+namespace {
+
+const TColor kSideButtonsPanelColor = 0xFFCC99;
+const TColor kFlashColor = clRed;
+
+const char kHintTail[] = "\nHint:\nWhen you add a wallpaper image to Dalto, it only records the\n"
+                         "absolute path and filename to your source image.\n";
+const char kAddHint[] = "Press \"Add\" button to add wallpaper images to current scheme.\n";
+const char kNewHint[] = "Press \"New\" button to create a new image scheme and then add\n"
+                        "wallpaper images to this scheme.\n";
+
+// The side buttons from top to bottom with the index of the page each shows.
+struct SideButton {
+    const char* name;
+    int pageIndex;
+    QStyle::StandardPixmap glyph;
+};
+const SideButton kSideButtons[] = {
+    {"SpeedButton1", 0, QStyle::SP_DirOpenIcon},
+    {"SpeedButton4", 1, QStyle::SP_FileDialogContentsView},
+    {"SpeedButton6", 2, QStyle::SP_FileDialogInfoView},
+    {"SpeedButton5", 3, QStyle::SP_DriveNetIcon},
+    {"SpeedButton2", 4, QStyle::SP_ComputerIcon},
+    {"SpeedButton3", 5, QStyle::SP_MessageBoxQuestion},
+};
+
+// The page controls inside the pages, shown at their first tab on opening.
+const char* const kInnerPageControls[] = {"ImgOptGlassPanePageControl", "ImagesPageControl", "ProverbsPageControl",
+                                          "EMChkPageControl"};
+
+void ShowApplicationError(const std::string& message)
+{
+    platform::Dialogs().MessageBox(platform::EMsgType::Error, "", message, platform::EMsgButtons::Ok);
+}
+
+void SetButtonTextColor(QAbstractButton& button, const QColor& color)
+{
+    QPalette palette = button.palette();
+    palette.setColor(QPalette::ButtonText, color);
+    button.setPalette(palette);
+}
+
+bool SaveModel(IXMLSerializable& model, const std::string& file) { return model.SaveToXMLFile(file); }
+
+void MakeFolder(const std::string& folder)
+{
+    if (!folder.empty()) QDir().mkpath(QString::fromStdString(folder));
+}
+
+std::string WithoutTrailingSlash(const std::string& folder)
+{
+    if (folder.size() > 1 && folder.back() == '/') return folder.substr(0, folder.size() - 1);
+    return folder;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* owner) : QWidget(owner), ui(new Ui::TMainForm)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
+    setFixedSize(size());
+    SetUpSideButtons();
+    CreatePages();
+    ConnectHandlers();
+    CentreOnScreen();
+    FormCreate();
+}
+
+// The pages go first: they hold references to the models.
+TMainForm::~TMainForm() { delete ui->MainPageControl; }
+
+void TMainForm::SetUpSideButtons()
+{
+    m_sideButtons = new QButtonGroup(this);
+    m_sideButtons->setExclusive(true);
+    for (const SideButton& side : kSideButtons) {
+        auto* button = findChild<QToolButton*>(side.name);
+        button->setIcon(style()->standardIcon(side.glyph));
+        m_sideButtons->addButton(button, side.pageIndex);
+    }
+    ui->SaveAndExitBtn->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    ui->SaveAndPreviewBtn->setIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
+    ui->CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+}
+
+void TMainForm::CreatePages()
+{
+    const auto place = [](QWidget* sheet, QWidget* page) { sheet->layout()->addWidget(page); };
+    m_imagesPage = new TImagesPage(m_models, *this, ui->TabSheet_Images);
+    place(ui->TabSheet_Images, m_imagesPage);
+    m_proverbsPage = new TProverbsPage(m_models, *this, ui->TabSheet_Proverbs);
+    place(ui->TabSheet_Proverbs, m_proverbsPage);
+    m_calendarPage = new TCalendarPage(m_models, *this, ui->TabSheet_Calendar);
+    place(ui->TabSheet_Calendar, m_calendarPage);
+    m_emailCheckerPage = new TEmailCheckerPage(m_models, *this, ui->TabSheet_EMailCHK);
+    place(ui->TabSheet_EMailCHK, m_emailCheckerPage);
+    m_optionsPage = new TOptionsPage(m_models, *this, ui->TabSheet_Options);
+    place(ui->TabSheet_Options, m_optionsPage);
+    m_aboutPage = new TAboutPage(m_models, *this, ui->TabSheet_About);
+    place(ui->TabSheet_About, m_aboutPage);
+}
+
+void TMainForm::ConnectHandlers()
+{
+    connect(m_sideButtons, &QButtonGroup::buttonClicked, this,
+            [this](QAbstractButton* button) { PageImagesBtnClick(button); });
+    connect(ui->SaveAndExitBtn, &QPushButton::clicked, this, [this] { SaveAndExitBtnClick(); });
+    connect(ui->SaveAndPreviewBtn, &QPushButton::clicked, this, [this] { SaveAndPreviewBtnClick(); });
+    connect(ui->CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+    connect(m_calendarPage, &TCalendarPage::CalendarPositionClicked, this, [this] { CheckPositionConflict(); });
+    m_proverbsPage->SetPositionConflictCheck([this] { CheckPositionConflict(); });
+}
+
+void TMainForm::CentreOnScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void TMainForm::FormCreate()
+{
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    SetControlColor(*ui->MainPageBtnsPanel, kSideButtonsPanelColor);
+    setAcceptDrops(true);
+    // The sample pictures of the previews are made by the pages themselves.
+    QDir::setCurrent(QString::fromStdString(CPrjEnv::GetInstance()->GetInstallPath()));
+    WriteInstallPath();
+    CheckStartupShortcut();
+
+    m_controlsReady = false;
+    LoadAllOptions();
+    m_controlsReady = true;
+
+    // Where the desktop's icon view cannot be driven, the desktop options are
+    // offered as unavailable.
+    m_desktopOptionsUnsupported = CDesktopCtrl::GetInstance() == nullptr;
+    if (m_desktopOptionsUnsupported) m_optionsPage->SetDesktopOptionsUnsupported(true);
+
+    ShowFirstPages();
+}
+
+void TMainForm::ShowFirstPages()
+{
+    for (const char* name : kInnerPageControls) {
+        if (auto* pages = findChild<QTabWidget*>(name)) pages->setCurrentIndex(0);
+    }
+    ui->MainPageControl->setCurrentIndex(0);
+    ui->TitlePanel->setText(ui->MainPageControl->currentWidget()->windowTitle());
+    if (QAbstractButton* first = m_sideButtons->button(0)) first->setChecked(true);
+}
+
+void TMainForm::WriteInstallPath()
+{
+    try {
+        platform::CRegistry registry;
+        registry.OpenKey(platform::RootKey::HKEY_LOCAL_MACHINE, "\\Software\\Morvale\\Dalto", true);
+        registry.WriteString("InstallPath", CPrjEnv::GetInstance()->GetExePath());
+    } catch (const std::exception&) {
+        // No right to write, or a key that did not open: the old value stays.
+    }
+}
+
+bool TMainForm::LinkFileExists(const std::string& fileName)
+{
+    return QFileInfo::exists(QString::fromStdString(CShellLink::EntryFileName(fileName)));
+}
+
+void TMainForm::CheckStartupShortcut()
+{
+    CShellUtils* shell = CShellUtils::GetInstance();
+    const std::string commonFolder = shell->GetCommonStartupFolder();
+    const std::string userFolder = shell->GetStartupFolder();
+
+    bool oldLinkRemoved = false;
+    for (const std::string& folder : {commonFolder, userFolder}) {
+        const std::string oldEntry = CShellLink::EntryFileName(folder + kOldStartupLinkName);
+        if (QFileInfo(QString::fromStdString(oldEntry)).isFile()) {
+            std::remove(oldEntry.c_str());
+            oldLinkRemoved = true;
+        }
+    }
+
+    const std::string userLink = userFolder + kStartupLinkName;
+    const std::string commonLink = commonFolder + kStartupLinkName;
+    if (LinkFileExists(userLink) || LinkFileExists(commonLink)) return;
+
+    if (!oldLinkRemoved) {
+        platform::IDialogs& dialogs = platform::Dialogs();
+        dialogs.Beep(platform::EBeep::Default);
+        if (dialogs.MessageBox(platform::EMsgType::Warning, "", kStartupQuestion, platform::EMsgButtons::YesNo) !=
+            platform::EMsgResult::Yes)
+            return;
+    }
+
+    CShellLink link;
+    link.SetDefaults();
+    link.SetLinkFile(userLink);
+    link.SetTargetPath(platform::GetExeFileName());
+    link.SetArguments("-ChangeNow");
+    link.SetWorkingDirectory(WithoutTrailingSlash(CPrjEnv::GetInstance()->GetExePath()));
+    link.CreateLinkFile();
+}
+
+void TMainForm::LoadAllOptions()
+{
+    const CPrjEnv& env = *CPrjEnv::GetInstance();
+    m_models.ImageOptions.LoadFromXMLFile(env.GetImgOptsFileName());
+    if (!m_models.ImageOptions.SchemeName.empty())
+        m_models.ImageSet.LoadFromXMLFile(env.GetImageSchemePath() + m_models.ImageOptions.SchemeName +
+                                          env.GetImageSchemeExt());
+    m_models.ProverbOptions.LoadFromXMLFile(env.GetPvbOptsFileName());
+    if (!m_models.ProverbOptions.SchemeName.empty())
+        m_models.ProverbSet.LoadFromXMLFile(env.GetProverbSchemePath() + m_models.ProverbOptions.SchemeName +
+                                            env.GetProverbSchemeExt());
+    m_models.CalendarOptions.LoadFromXMLFile(env.GetCldOptsFileName());
+    m_models.EmailAcntSet.LoadFromXMLFile(env.GetEmlAcntsFileName());
+    m_models.EmailChkOptions.LoadFromXMLFile(env.GetEmlChkOptsFileName());
+    m_models.ProgramOptions.LoadFromXMLFile(env.GetDaltoOptsFileName());
+
+    m_imagesPage->ImageOptionsToControls();
+    m_imagesPage->ImageSetToListView();
+    m_proverbsPage->ProverbOptionsToControls();
+    m_calendarPage->CalendarOptionsToControls();
+    m_emailCheckerPage->EmailAcntSetToListView();
+    m_emailCheckerPage->EmailChkOptionsToControls();
+    m_optionsPage->ProgramOptionsToControls();
+}
+
+void TMainForm::SaveAllOptions()
+{
+    m_imagesPage->ControlsToImageOptions();
+    m_imagesPage->ListViewToImageSet();
+    m_proverbsPage->ControlsToProverbOptions();
+    m_proverbsPage->ListViewToProverbSet();
+    m_calendarPage->ControlsToCalendarOptions();
+    m_emailCheckerPage->ListViewToEmailAcntSet();
+    m_emailCheckerPage->ControlsToEmailChkOptions();
+    m_optionsPage->ControlsToProgramOptions();
+
+    // A fresh program folder may lack the folders; the files go in all the same.
+    const CPrjEnv& env = *CPrjEnv::GetInstance();
+    MakeFolder(env.GetConfigPath());
+    SaveModel(m_models.ImageOptions, env.GetImgOptsFileName());
+    if (!m_models.ImageOptions.SchemeName.empty())
+        SaveModel(m_models.ImageSet,
+                  env.GetImageSchemePath() + m_models.ImageOptions.SchemeName + env.GetImageSchemeExt());
+    SaveModel(m_models.ProverbOptions, env.GetPvbOptsFileName());
+    // A scheme file that could not be read is not replaced by the empty list.
+    if (!m_models.ProverbOptions.SchemeName.empty() && !m_proverbsPage->SchemeFileUnreadable()) {
+        MakeFolder(env.GetProverbSchemePath());
+        SaveModel(m_models.ProverbSet,
+                  env.GetProverbSchemePath() + m_models.ProverbOptions.SchemeName + env.GetProverbSchemeExt());
+    }
+    SaveModel(m_models.CalendarOptions, env.GetCldOptsFileName());
+    SaveModel(m_models.EmailAcntSet, env.GetEmlAcntsFileName());
+    SaveModel(m_models.EmailChkOptions, env.GetEmlChkOptsFileName());
+    SaveModel(m_models.ProgramOptions, env.GetDaltoOptsFileName());
+}
+
+void TMainForm::RunSingleCommand(const CCommandObject& command, bool minimizeAll)
+{
+    CCommandList list;
+    list.Add(command);
+    // Errors end the command and show as the application's error box; the
+    // launcher window is gone by then.
+    try {
+        const std::unique_ptr<TCommandLauncherForm> launcher(new TCommandLauncherForm(nullptr));
+        if (minimizeAll) {
+            if (CShellUtils* shell = CShellUtils::GetInstance()) shell->MinimizeAllWindows();
+        }
+        launcher->ExecuteCommandList(list);
+    } catch (const std::exception& error) {
+        ShowApplicationError(error.what());
+    }
+}
+
+void TMainForm::ShowHintAndFlashBtn(QAbstractButton* button, const std::string& text)
+{
+    platform::IDialogs& dialogs = platform::Dialogs();
+    dialogs.Beep(platform::EBeep::Default);
+    dialogs.MessageBox(platform::EMsgType::Information, "", text, platform::EMsgButtons::Ok);
+    if (button == nullptr) return;
+
+    button->setFocus();
+    setEnabled(false);
+    const QColor original = button->palette().color(QPalette::ButtonText);
+    for (int i = 0; i < 3; ++i) {
+        SetButtonTextColor(*button, QColor(GetRValue(kFlashColor), GetGValue(kFlashColor), GetBValue(kFlashColor)));
+        WaitMSec(100);
+        SetButtonTextColor(*button, original);
+        WaitMSec(100);
+    }
+    setEnabled(true);
+    button->setFocus();
+}
+
+void TMainForm::ShowSelectItemReminder(const std::string& text)
+{
+    if (SelectReminderCount < 3) {
+        ++SelectReminderCount;
+        return;
+    }
+    platform::IDialogs& dialogs = platform::Dialogs();
+    dialogs.Beep(platform::EBeep::Default);
+    dialogs.MessageBox(platform::EMsgType::Information, "", text, platform::EMsgButtons::Ok);
+}
+
+void TMainForm::FormActivate()
+{
+    if (ActivateHintShown || ui->MainPageControl->currentIndex() != 0) return;
+    if (m_imagesPage->ImageListView().topLevelItemCount() > 0) return;
+
+    if (m_imagesPage->SchemeCombo().count() > 0)
+        ShowHintAndFlashBtn(&m_imagesPage->AddButton(), std::string(kAddHint) + kHintTail);
+    else
+        ShowHintAndFlashBtn(&m_imagesPage->NewSchemeButton(), std::string(kNewHint) + kHintTail);
+    ActivateHintShown = true;
+}
+
+void TMainForm::PageImagesBtnClick(QAbstractButton* sender)
+{
+    if (sender == nullptr) return;
+    const int index = m_sideButtons->id(sender);
+    if (index < 0 || index > ui->MainPageControl->count() - 1) return;
+    ui->MainPageControl->setCurrentIndex(index);
+    ui->TitlePanel->setText(ui->MainPageControl->widget(index)->windowTitle());
+}
+
+void TMainForm::SaveAndExitBtnClick()
+{
+    SaveAllOptions();
+    close();
+}
+
+void TMainForm::SaveAndPreviewBtnClick()
+{
+    SaveAllOptions();
+    CCommandObject command;
+    command.SetCommand("ChangePreview");
+    RunSingleCommand(command, m_models.ProgramOptions.MinimizeAllWhenPreview);
+}
+
+void TMainForm::CancelBtnClick() { close(); }
+
+void TMainForm::CheckPositionConflict()
+{
+    PvbAndCalPositionConfilictCheck(m_proverbsPage->ProverbPositionFromButtons(), m_calendarPage->CalendarPosition(),
+                                    m_optionsPage->ProverbRenderChecked(), m_optionsPage->CalendarRenderChecked());
+}
+
+bool TMainForm::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate) FormActivate();
+    return handled;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    setAcceptDrops(false);
+    QWidget::closeEvent(event);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+// Files may be dropped anywhere on the window, whatever page shows.
+void TMainForm::dropEvent(QDropEvent* event)
+{
+    event->acceptProposedAction();
+    m_imagesPage->WMDropFiles(event->mimeData()->urls());
+}

@@ -1,0 +1,99 @@
+// The settings window of daltocfg: six pages behind side buttons, the models
+// they edit, loading and saving of every option and scheme file, the Startup
+// entry and the program folder in the registry, and single wallpaper commands
+// run in-process through a command launcher.
+#pragma once
+
+#include "config/SettingsFrame.h"
+#include "config/SettingsModels.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QAbstractButton;
+class QButtonGroup;
+class TImagesPage;
+class TProverbsPage;
+class TCalendarPage;
+class TEmailCheckerPage;
+class TOptionsPage;
+class TAboutPage;
+
+namespace Ui {
+class TMainForm;
+}
+
+class TMainForm : public QWidget, public ISettingsFrame {
+    Q_OBJECT
+
+public:
+    // The old and the current name of the Startup shortcut.
+    static const char kOldStartupLinkName[];
+    static const char kStartupLinkName[];
+    static const char kStartupQuestion[];
+
+    // Process-wide: the first-run hint was shown; reminder requests not shown yet.
+    static bool ActivateHintShown;
+    static int32_t SelectReminderCount;
+
+    // Builds the window and does the opening work (FormCreate).
+    explicit TMainForm(QWidget* owner = nullptr);
+    ~TMainForm() override;
+
+    // ISettingsFrame
+    void RunSingleCommand(const CCommandObject& command, bool minimizeAll) override;
+    void ShowHintAndFlashBtn(QAbstractButton* button, const std::string& text) override;
+    void ShowSelectItemReminder(const std::string& text) override;
+    bool ControlsReady() const override { return m_controlsReady; }
+    void SetControlsReady(bool ready) override { m_controlsReady = ready; }
+
+    // All files into the models, then the models into the controls.
+    void LoadAllOptions();
+    // The controls into the models, then all models into their files.
+    void SaveAllOptions();
+    void WriteInstallPath();
+    void CheckStartupShortcut();
+    // Whether the Startup entry standing for the shortcut file name exists.
+    static bool LinkFileExists(const std::string& fileName);
+
+    void FormActivate();
+    // Shared by the six side buttons: shows the page of the button's index.
+    void PageImagesBtnClick(QAbstractButton* sender);
+    void SaveAndExitBtnClick();
+    void SaveAndPreviewBtnClick();
+    void CancelBtnClick();
+
+    CSettingsModels& Models() { return m_models; }
+    bool DesktopOptionsUnsupported() const { return m_desktopOptionsUnsupported; }
+    TOptionsPage& OptionsPage() const { return *m_optionsPage; }
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreatePages();
+    void SetUpSideButtons();
+    void ConnectHandlers();
+    void FormCreate();
+    void ShowFirstPages();
+    void CentreOnScreen();
+    void CheckPositionConflict();
+
+    std::unique_ptr<Ui::TMainForm> ui;
+    CSettingsModels m_models;
+    QButtonGroup* m_sideButtons = nullptr;
+    TImagesPage* m_imagesPage = nullptr;
+    TProverbsPage* m_proverbsPage = nullptr;
+    TCalendarPage* m_calendarPage = nullptr;
+    TEmailCheckerPage* m_emailCheckerPage = nullptr;
+    TOptionsPage* m_optionsPage = nullptr;
+    TAboutPage* m_aboutPage = nullptr;
+    bool m_controlsReady = false;
+    bool m_desktopOptionsUnsupported = false;
+};

@@ -1,0 +1,638 @@
+#include "config/ProverbsPage.h"
+
+#include "ui_ProverbsPage.h"
+
+#include "config/ListHelpers.h"
+#include "config/ProverbOptionsTab.h"
+#include "engine/FontConvert.h"
+#include "model/PrjEnv.h"
+#include "platform/Conversions.h"
+#include "platform/gui/Dialogs.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QTextOption>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const char kNoneEntry[] = "(None)";
+const char kNoNameScheme[] = "(NoName)";
+const char kSchemeNamePrompt[] = "Enter scheme name below:";
+const char kInvalidSchemeName[] = "Invalid scheme name!\nPlease try again.";
+const char kSelectProverbReminder[] = "Hint:\nPlease select a proverb in the list!";
+const char kTextPlaceholder[] = "Type proverb text here.";
+const char kOriginPlaceholder[] = "Type proverb origin here.";
+const char kSampleText[] = "Morvale Wallpaper Changer";
+const char kSampleOrigin[] = "Morvale Studio";
+
+// The beep of its kind, then the box.
+platform::EMsgResult ShowBox(platform::EBeep beep, platform::EMsgType type, platform::EMsgButtons buttons,
+                             const std::string& text)
+{
+    platform::IDialogs& dialogs = platform::Dialogs();
+    dialogs.Beep(beep);
+    return dialogs.MessageBox(type, "", text, buttons);
+}
+
+Qt::Alignment ToQtAlignment(int alignment)
+{
+    switch (alignment) {
+    case CRowAlignment::CENTER: return Qt::AlignHCenter;
+    case CRowAlignment::RIGHT: return Qt::AlignRight;
+    default: return Qt::AlignLeft;
+    }
+}
+
+QColor ToQColor(TColor color) { return QColor(GetRValue(color), GetGValue(color), GetBValue(color)); }
+
+} // namespace
+
+TProverbsPage::TProverbsPage(CSettingsModels& models, ISettingsFrame& frame, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TProverbsPage>()), m_models(models), m_frame(frame)
+{
+    ui->setupUi(this);
+    m_optionsTab = new TProverbOptionsTab(m_models.ProverbOptions, ui->PvbOptTabSheet);
+    auto* optionsLayout = new QVBoxLayout(ui->PvbOptTabSheet);
+    optionsLayout->setContentsMargins(0, 0, 0, 0);
+    optionsLayout->addWidget(m_optionsTab);
+    m_pvbListViewMgr = new ListViewManager<CProverbRec>(*ui->PvbListView);
+
+    m_textLook = {ui->PvbTextMemo, new QButtonGroup(this), CProverbOptions().TextFont};
+    m_originLook = {ui->PvbOriginMemo, new QButtonGroup(this), CProverbOptions().OriginFont};
+    SetUpMemo(m_textLook, ui->PvbTextAlignLeftBtn, ui->PvbTextAlignCenterBtn, ui->PvbTextAlignRightBtn);
+    SetUpMemo(m_originLook, ui->PvbOriginAlignLeftBtn, ui->PvbOriginAlignCenterBtn, ui->PvbOriginAlignRightBtn);
+    SetMemoAlignment(m_textLook, CRowAlignment::CENTER);
+    SetMemoAlignment(m_originLook, CRowAlignment::RIGHT);
+    ui->PvbListView->installEventFilter(this);
+    ConnectHandlers();
+}
+
+TProverbsPage::~TProverbsPage() = default;
+
+void TProverbsPage::SetUpMemo(TMemoLook& look, QAbstractButton* left, QAbstractButton* center,
+                              QAbstractButton* right)
+{
+    look.AlignButtons->addButton(left, CRowAlignment::LEFT);
+    look.AlignButtons->addButton(center, CRowAlignment::CENTER);
+    look.AlignButtons->addButton(right, CRowAlignment::RIGHT);
+    QPalette palette = look.Memo->palette();
+    palette.setColor(QPalette::Base, ToQColor(clSilver));
+    look.Memo->setPalette(palette);
+    look.Memo->installEventFilter(this);
+    SetMemoFont(look, look.Font);
+}
+
+void TProverbsPage::ConnectHandlers()
+{
+    connect(ui->PvbSchemeCB, &QComboBox::currentIndexChanged, this, [this] { PvbSchemeCBChange(true); });
+    connect(ui->PvbSchemeNewBtn, &QPushButton::clicked, this, [this] { PvbSchemeNewBtnClick(); });
+    connect(ui->PvbSchemeSaveBtn, &QPushButton::clicked, this, [this] { PvbSchemeSaveAsBtnClick(); });
+    connect(ui->PvbSchemeDeleteBtn, &QPushButton::clicked, this, [this] { PvbSchemeDeleteBtnClick(); });
+    connect(ui->PvbListView, &QTreeWidget::itemSelectionChanged, this, [this] { OnListSelectionChanged(); });
+    connect(ui->PvbUpBtn, &QToolButton::clicked, this, [this] { PvbUpBtnClick(); });
+    connect(ui->PvbDownBtn, &QToolButton::clicked, this, [this] { PvbDownBtnClick(); });
+    connect(ui->PvbRemoveBtn, &QPushButton::clicked, this, [this] { PvbRemoveBtnClick(); });
+    connect(ui->PvbRemoveAllBtn, &QPushButton::clicked, this, [this] { PvbRemoveAllBtnClick(); });
+    connect(ui->PvbResetBtn, &QPushButton::clicked, this, [this] { PvbResetBtnClick(); });
+    connect(ui->PvbAddBtn, &QPushButton::clicked, this, [this] { PvbAddBtnClick(); });
+    connect(ui->PvbModifyBtn, &QPushButton::clicked, this, [this] { PvbModifyBtnClick(); });
+
+    connect(ui->PvbTextAlignLeftBtn, &QToolButton::clicked, this, [this] { PvbTextAlignLeftBtnClick(); });
+    connect(ui->PvbTextAlignCenterBtn, &QToolButton::clicked, this, [this] { PvbTextAlignCenterBtnClick(); });
+    connect(ui->PvbTextAlignRightBtn, &QToolButton::clicked, this, [this] { PvbTextAlignRightBtnClick(); });
+    connect(ui->PvbOriginAlignLeftBtn, &QToolButton::clicked, this, [this] { PvbOriginAlignLeftBtnClick(); });
+    connect(ui->PvbOriginAlignCenterBtn, &QToolButton::clicked, this, [this] { PvbOriginAlignCenterBtnClick(); });
+    connect(ui->PvbOriginAlignRightBtn, &QToolButton::clicked, this, [this] { PvbOriginAlignRightBtnClick(); });
+    connect(ui->PvbTextFontBtn, &QToolButton::clicked, this, [this] { PvbTextFontBtnClick(); });
+    connect(ui->PvbOriginFontBtn, &QToolButton::clicked, this, [this] { PvbOriginFontBtnClick(); });
+    connect(ui->ProverbsPageControl, &QTabWidget::currentChanged, this,
+            [this](int index) { ProverbsPageControlChange(index); });
+
+    connect(m_optionsTab, &TProverbOptionsTab::PositionChosen, this, [this] {
+        if (m_positionConflictCheck) m_positionConflictCheck();
+    });
+    connect(m_optionsTab, &TProverbOptionsTab::PreviewWanted, this, [this] { PreviewProverbEffect(); });
+    connect(m_optionsTab, &TProverbOptionsTab::ResetToDefaultConfirmed, this,
+            [this] { PvbOptResetToDefaultConfirmed(); });
+}
+
+bool TProverbsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == ui->PvbTextMemo || watched == ui->PvbOriginMemo) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // Enter does not start a new line in the memos.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+    }
+    if (watched == ui->PvbListView && event->type() == QEvent::KeyRelease) {
+        PvbListViewKeyUp(static_cast<QKeyEvent*>(event)->key());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- transfers ----
+
+void TProverbsPage::ProverbOptionsToControls()
+{
+    const CProverbOptions& options = m_models.ProverbOptions;
+    RefillSchemeCombo(options.SchemeName);
+    SetMemoAlignment(m_textLook, options.TextAlignment.value);
+    SetMemoAlignment(m_originLook, options.OriginAlignment.value);
+    SetMemoFont(m_textLook, options.TextFont);
+    SetMemoFont(m_originLook, options.OriginFont);
+    m_optionsTab->OptionsToControls(options);
+}
+
+void TProverbsPage::ControlsToProverbOptions()
+{
+    CProverbOptions& options = m_models.ProverbOptions;
+    const std::string scheme = ui->PvbSchemeCB->currentText().toStdString();
+    options.SchemeName = ui->PvbSchemeCB->count() == 0 || scheme.empty() ? kNoNameScheme : scheme;
+    MemosToOptions(options);
+    m_optionsTab->ControlsToOptions(options);
+}
+
+void TProverbsPage::MemosToOptions(CProverbOptions& options) const
+{
+    options.TextAlignment.value = MemoAlignment(m_textLook);
+    options.TextFont = m_textLook.Font;
+    options.OriginAlignment.value = MemoAlignment(m_originLook);
+    options.OriginFont = m_originLook.Font;
+}
+
+void TProverbsPage::ProverbSetToListView()
+{
+    m_changeDetached = true;
+    ui->PvbListView->clear();
+    const CProverbSet& set = m_models.ProverbSet;
+    for (int i = 0; i < set.GetCount(); ++i) m_pvbListViewMgr->AddItem(std::unique_ptr<CProverbRec>(set.CloneAt(i)));
+    ClearProverbEdit();
+    if (m_pvbListViewMgr->Count() > 0) SelectRow(0);
+    m_changeDetached = false;
+}
+
+void TProverbsPage::ListViewToProverbSet()
+{
+    CProverbSet& set = m_models.ProverbSet;
+    set.Clear();
+    for (const CProverbRec* record : m_pvbListViewMgr->Records())
+        set.AddOwned(new CProverbRec(record->Text, record->Origin));
+}
+
+void TProverbsPage::PreviewProverbEffect()
+{
+    const CProverbRec sample(kSampleText, kSampleOrigin);
+    CProverbOptions options;
+    MemosToOptions(options);
+    m_optionsTab->ControlsToPreviewOptions(options);
+    m_optionsTab->DrawPreview(sample, options);
+}
+
+bool TProverbsPage::SchemeFileUnreadable() const { return m_schemeLoadFailed && m_pvbListViewMgr->Count() == 0; }
+
+int TProverbsPage::ProverbPositionFromButtons() const
+{
+    const int position = m_optionsTab->PositionFromButtons();
+    return position >= 0 ? position : int(CSquarePosition::RIGHTTOP);
+}
+
+void TProverbsPage::SetPositionConflictCheck(std::function<void()> check)
+{
+    m_positionConflictCheck = std::move(check);
+}
+
+// ---- memos ----
+
+void TProverbsPage::SetMemoAlignment(TMemoLook& look, int alignment)
+{
+    QAbstractButton* button = look.AlignButtons->button(alignment);
+    if (button == nullptr) return;
+    button->setChecked(true);
+    QTextDocument& document = *look.Memo->document();
+    QTextOption option = document.defaultTextOption();
+    option.setAlignment(ToQtAlignment(alignment));
+    document.setDefaultTextOption(option);
+}
+
+int TProverbsPage::MemoAlignment(const TMemoLook& look)
+{
+    const Qt::Alignment alignment = look.Memo->document()->defaultTextOption().alignment();
+    if (alignment & Qt::AlignHCenter) return CRowAlignment::CENTER;
+    if (alignment & Qt::AlignRight) return CRowAlignment::RIGHT;
+    return CRowAlignment::LEFT;
+}
+
+void TProverbsPage::SetMemoFont(TMemoLook& look, const TFont& font)
+{
+    look.Font = font;
+    look.Memo->setFont(ToQFont(font));
+    QPalette palette = look.Memo->palette();
+    palette.setColor(QPalette::Text, ToQColor(font.Color));
+    look.Memo->setPalette(palette);
+}
+
+void TProverbsPage::ChooseMemoFont(TMemoLook& look)
+{
+    TFont font = look.Font;
+    if (platform::Dialogs().ChooseFont(font)) SetMemoFont(look, font);
+}
+
+void TProverbsPage::PvbTextAlignLeftBtnClick() { SetMemoAlignment(m_textLook, CRowAlignment::LEFT); }
+void TProverbsPage::PvbTextAlignCenterBtnClick() { SetMemoAlignment(m_textLook, CRowAlignment::CENTER); }
+void TProverbsPage::PvbTextAlignRightBtnClick() { SetMemoAlignment(m_textLook, CRowAlignment::RIGHT); }
+void TProverbsPage::PvbOriginAlignLeftBtnClick() { SetMemoAlignment(m_originLook, CRowAlignment::LEFT); }
+void TProverbsPage::PvbOriginAlignCenterBtnClick() { SetMemoAlignment(m_originLook, CRowAlignment::CENTER); }
+void TProverbsPage::PvbOriginAlignRightBtnClick() { SetMemoAlignment(m_originLook, CRowAlignment::RIGHT); }
+void TProverbsPage::PvbTextFontBtnClick() { ChooseMemoFont(m_textLook); }
+void TProverbsPage::PvbOriginFontBtnClick() { ChooseMemoFont(m_originLook); }
+
+// A memo's line break stands for the pair CR LF, the stored form of a line
+// break: the input check blanks the LF, and the renderer still breaks the line
+// at the CR. Shown again, a CR (with the blank that replaced its LF, or with a
+// LF from elsewhere) is a line break of the memo.
+std::string TProverbsPage::MemoText(const QPlainTextEdit& memo)
+{
+    QString text = memo.toPlainText();
+    text.replace(QChar('\n'), QStringLiteral("\r\n"));
+    return text.toStdString();
+}
+
+void TProverbsPage::SetMemoText(QPlainTextEdit& memo, const std::string& text)
+{
+    QString shown = QString::fromStdString(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QStringLiteral("\r "), QStringLiteral("\n"));
+    shown.replace(QChar('\r'), QChar('\n'));
+    memo.setPlainText(shown);
+    memo.document()->setModified(false);
+}
+
+void TProverbsPage::PromptIn(QPlainTextEdit& memo, const char* placeholder)
+{
+    memo.setPlainText(placeholder);
+    memo.selectAll();
+    memo.setFocus();
+}
+
+void TProverbsPage::ClearProverbEdit()
+{
+    ui->PvbTextMemo->clear();
+    ui->PvbOriginMemo->clear();
+}
+
+void TProverbsPage::ShowSelectedProverb()
+{
+    const CProverbRec* record = ListViewManager<CProverbRec>::RecordOf(SelectedItem());
+    if (record == nullptr) {
+        ClearProverbEdit();
+        return;
+    }
+    SetMemoText(*ui->PvbTextMemo, record->Text);
+    SetMemoText(*ui->PvbOriginMemo, record->Origin);
+}
+
+bool TProverbsPage::ValidateProverbInput(std::string& text, std::string& origin)
+{
+    std::string newText = platform::Trim(MemoText(*ui->PvbTextMemo));
+    std::string newOrigin = platform::Trim(MemoText(*ui->PvbOriginMemo));
+    if (newText.empty()) {
+        ShowBox(platform::EBeep::Exclamation, platform::EMsgType::Error, platform::EMsgButtons::Ok,
+                "Proverb text can't be empty.");
+        PromptIn(*ui->PvbTextMemo, kTextPlaceholder);
+        return false;
+    }
+    ReplaceCharWithBlank(newText, '\n');
+    if (newOrigin.empty() &&
+        ShowBox(platform::EBeep::Question, platform::EMsgType::Confirmation, platform::EMsgButtons::YesNo,
+                "Proverb origin is missing.\n\nDo you wish to add this proverb without origin?") ==
+            platform::EMsgResult::No) {
+        PromptIn(*ui->PvbOriginMemo, kOriginPlaceholder);
+        return false;
+    }
+    ReplaceCharWithBlank(newOrigin, '\n');
+    if (IsInList(newText, newOrigin)) {
+        m_frame.ShowHintAndFlashBtn(
+            ui->PvbResetBtn,
+            "This proverb already exist in the list.\n\nIf you want to add a new proverb, please follow these "
+            "steps:\n  (1) Press \"Reset\" button to clear content.\n  (2) Type in proverb text and its origin.\n  "
+            "(3) Press \"Add\" button to add the new proverb.\n");
+        return false;
+    }
+    text = newText;
+    origin = newOrigin;
+    return true;
+}
+
+bool TProverbsPage::IsInList(const std::string& text, const std::string& origin) const
+{
+    const std::vector<const CProverbRec*> records = m_pvbListViewMgr->Records();
+    return std::any_of(records.begin(), records.end(), [&](const CProverbRec* record) {
+        return record->Text == text && record->Origin == origin;
+    });
+}
+
+void TProverbsPage::PvbAddBtnClick()
+{
+    std::string text, origin;
+    if (!ValidateProverbInput(text, origin)) return;
+    m_changeDetached = true;
+    m_pvbListViewMgr->AddItem(std::make_unique<CProverbRec>(text, origin));
+    SelectRow(m_pvbListViewMgr->Count() - 1);
+    m_changeDetached = false;
+    PvbResetBtnClick();
+}
+
+void TProverbsPage::PvbModifyBtnClick()
+{
+    if (!ui->PvbTextMemo->document()->isModified() && !ui->PvbOriginMemo->document()->isModified()) {
+        ShowBox(platform::EBeep::Default, platform::EMsgType::Information, platform::EMsgButtons::Ok,
+                "No modification detected.\n\nPlease modify current proverb text && its origin\nand then press this "
+                "button to update.\n");
+        return;
+    }
+    std::string text, origin;
+    if (!ValidateProverbInput(text, origin)) return;
+    QTreeWidgetItem* item = SelectedItem();
+    CProverbRec* record = ListViewManager<CProverbRec>::RecordOf(item);
+    if (record == nullptr) return;
+    record->SetText(text);
+    record->SetOrigin(origin);
+    m_pvbListViewMgr->RefreshItem(item);
+    SetMemoText(*ui->PvbTextMemo, record->Text);
+    SetMemoText(*ui->PvbOriginMemo, record->Origin);
+}
+
+void TProverbsPage::PvbResetBtnClick()
+{
+    ClearProverbEdit();
+    ui->PvbTextMemo->setFocus();
+}
+
+// ---- the list ----
+
+QTreeWidgetItem* TProverbsPage::SelectedItem() const
+{
+    const QList<QTreeWidgetItem*> selected = ui->PvbListView->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+void TProverbsPage::SelectRow(int row)
+{
+    QTreeWidgetItem* item = ui->PvbListView->topLevelItem(row);
+    if (item == nullptr) return;
+    ui->PvbListView->setCurrentItem(item);
+    item->setSelected(true);
+}
+
+void TProverbsPage::SelectNothing()
+{
+    ui->PvbListView->clearSelection();
+    ui->PvbListView->setCurrentItem(nullptr);
+}
+
+void TProverbsPage::OnListSelectionChanged()
+{
+    if (QTreeWidgetItem* item = SelectedItem()) PvbListViewSelectItem(item);
+    if (!m_changeDetached) PvbListViewChange();
+}
+
+void TProverbsPage::PvbListViewSelectItem(QTreeWidgetItem*) { ShowSelectedProverb(); }
+
+// A list with items always keeps one selected.
+void TProverbsPage::PvbListViewChange()
+{
+    if (QTreeWidgetItem* item = SelectedItem()) {
+        m_lastSelectedProverbIndex = ui->PvbListView->indexOfTopLevelItem(item);
+        return;
+    }
+    const int count = m_pvbListViewMgr->Count();
+    if (count == 0) return;
+    m_lastSelectedProverbIndex = std::clamp(m_lastSelectedProverbIndex, 0, count - 1);
+    SelectRow(m_lastSelectedProverbIndex);
+}
+
+void TProverbsPage::PvbListViewKeyUp(int key)
+{
+    if (key == Qt::Key_Insert) PvbResetBtnClick();
+    else if (key == Qt::Key_Delete) PvbRemoveBtnClick();
+}
+
+void TProverbsPage::PvbUpBtnClick()
+{
+    if (SelectedItem() == nullptr) m_frame.ShowSelectItemReminder(kSelectProverbReminder);
+    else MoveListItemUp(*ui->PvbListView);
+}
+
+void TProverbsPage::PvbDownBtnClick()
+{
+    if (SelectedItem() == nullptr) m_frame.ShowSelectItemReminder(kSelectProverbReminder);
+    else MoveListItemDown(*ui->PvbListView);
+}
+
+void TProverbsPage::PvbRemoveBtnClick()
+{
+    QTreeWidgetItem* item = SelectedItem();
+    if (item == nullptr) {
+        m_frame.ShowSelectItemReminder(kSelectProverbReminder);
+        return;
+    }
+    if (!m_proverbRemoveReminderShown) {
+        m_proverbRemoveReminderShown = true;
+        if (ShowBox(platform::EBeep::Question, platform::EMsgType::Warning, platform::EMsgButtons::YesCancel,
+                    "Remove current selected proverb from the list?\n\n(This reminder will show only once)") !=
+            platform::EMsgResult::Yes) {
+            return;
+        }
+    }
+    m_changeDetached = true;
+    const int row = ui->PvbListView->indexOfTopLevelItem(item);
+    delete item;
+    const int count = m_pvbListViewMgr->Count();
+    if (count == 0) {
+        SelectNothing();
+        ClearProverbEdit();
+    } else {
+        SelectRow(std::min(row, count - 1));
+    }
+    m_changeDetached = false;
+}
+
+void TProverbsPage::PvbRemoveAllBtnClick()
+{
+    if (m_pvbListViewMgr->Count() == 0) return;
+    if (ShowBox(platform::EBeep::Question, platform::EMsgType::Warning, platform::EMsgButtons::YesCancel,
+                "Are you sure to remove all proverb items from the list?") != platform::EMsgResult::Yes) {
+        return;
+    }
+    m_changeDetached = true;
+    ui->PvbListView->clear();
+    SelectNothing();
+    ClearProverbEdit();
+    m_changeDetached = false;
+}
+
+// ---- schemes ----
+
+std::string TProverbsPage::SchemeFile(const std::string& name) const
+{
+    const CPrjEnv& env = *CPrjEnv::GetInstance();
+    return env.GetProverbSchemePath() + name + env.GetProverbSchemeExt();
+}
+
+// The result is not reported; the folder is made when it is missing.
+void TProverbsPage::SaveSetToScheme(const std::string& name)
+{
+    QDir().mkpath(QString::fromStdString(CPrjEnv::GetInstance()->GetProverbSchemePath()));
+    m_models.ProverbSet.SaveToXMLFile(SchemeFile(name));
+}
+
+void TProverbsPage::RefillSchemeCombo(const std::string& name)
+{
+    const CPrjEnv& env = *CPrjEnv::GetInstance();
+    FillComboWithFileNames(*ui->PvbSchemeCB, env.GetProverbSchemeExt(), env.GetProverbSchemePath(), false, name,
+                           [this, name] {
+                               SelectExactSchemeEntry(name);
+                               PvbSchemeCBChange(false);
+                           });
+}
+
+// The combo's search ignores letter case; scheme names do not.
+void TProverbsPage::SelectExactSchemeEntry(const std::string& name)
+{
+    const int index = FindSchemeEntry(name);
+    if (index < 0 || index == ui->PvbSchemeCB->currentIndex()) return;
+    const QSignalBlocker blocker(ui->PvbSchemeCB);
+    ui->PvbSchemeCB->setCurrentIndex(index);
+}
+
+int TProverbsPage::FindSchemeEntry(const std::string& name) const
+{
+    const QString wanted = QString::fromStdString(name);
+    for (int i = 0; i < ui->PvbSchemeCB->count(); ++i) {
+        if (ui->PvbSchemeCB->itemText(i) == wanted) return i;
+    }
+    return -1;
+}
+
+void TProverbsPage::PvbSchemeCBChange(bool bySender)
+{
+    CProverbSet& set = m_models.ProverbSet;
+    if (ui->PvbSchemeCB->count() == 0) {
+        m_lastLoadedProverbScheme.clear();
+        m_schemeLoadFailed = false;
+        set.Clear();
+        ProverbSetToListView();
+        return;
+    }
+    const std::string name = ui->PvbSchemeCB->currentText().toStdString();
+    if (bySender && !m_lastLoadedProverbScheme.empty() && !SchemeFileUnreadable()) {
+        ListViewToProverbSet();
+        SaveSetToScheme(m_lastLoadedProverbScheme);
+    }
+    m_schemeLoadFailed = false;
+    if (name.empty()) {
+        set.Clear();
+    } else if (!set.LoadFromXMLFile(SchemeFile(name))) {
+        // What the set held belongs to the scheme shown before.
+        set.Clear();
+        m_schemeLoadFailed = true;
+    }
+    m_lastLoadedProverbScheme = name;
+    ProverbSetToListView();
+}
+
+bool TProverbsPage::AskSchemeName(const std::string& caption, bool noneAllowed, std::string& name)
+{
+    std::string answer = name;
+    for (;;) {
+        if (!platform::Dialogs().InputQuery(caption, kSchemeNamePrompt, answer)) return false;
+        answer = platform::Trim(answer);
+        // A name is a file name in the scheme folder: a "/" would lead out of it.
+        const bool usable = !answer.empty() && (noneAllowed || answer != kNoneEntry) &&
+                            answer.find('/') == std::string::npos;
+        if (usable) {
+            name = answer;
+            return true;
+        }
+        ShowBox(platform::EBeep::Exclamation, platform::EMsgType::Error, platform::EMsgButtons::Ok,
+                kInvalidSchemeName);
+    }
+}
+
+void TProverbsPage::PvbSchemeNewBtnClick()
+{
+    std::string name = "Scheme" + std::to_string(ui->PvbSchemeCB->count());
+    if (!AskSchemeName("Create new proverb scheme...", false, name)) return;
+    const int existing = FindSchemeEntry(name);
+    if (existing >= 0) {
+        ShowBox(platform::EBeep::Default, platform::EMsgType::Information, platform::EMsgButtons::Ok,
+                "Scheme already exists!");
+        {
+            const QSignalBlocker blocker(ui->PvbSchemeCB);
+            ui->PvbSchemeCB->setCurrentIndex(existing);
+        }
+        PvbSchemeCBChange(true);
+        return;
+    }
+    PvbSchemeCBChange(true);
+    m_models.ProverbSet.Clear();
+    SaveSetToScheme(name);
+    RefillSchemeCombo(name);
+    ClearProverbEdit();
+    ShowBox(platform::EBeep::Default, platform::EMsgType::Information, platform::EMsgButtons::Ok,
+            "New proverb scheme \"" + name +
+                "\" was created.\n\nPlease follow these steps to add new proverb.\n  (1) Press \"Reset\" button to "
+                "clear content.\n  (2) Type in proverb text and origin.\n  (3) Press \"Add\" button to add to the "
+                "list.\n");
+    PromptIn(*ui->PvbTextMemo, kTextPlaceholder);
+}
+
+void TProverbsPage::PvbSchemeSaveAsBtnClick()
+{
+    std::string name = ui->PvbSchemeCB->count() == 0 ? std::string() : ui->PvbSchemeCB->currentText().toStdString();
+    if (!AskSchemeName("Save current proverb scheme as...", true, name)) return;
+    if (FindSchemeEntry(name) >= 0 &&
+        ShowBox(platform::EBeep::Question, platform::EMsgType::Warning, platform::EMsgButtons::YesCancel,
+                "Scheme already exists, overwrite?") != platform::EMsgResult::Yes) {
+        return;
+    }
+    ListViewToProverbSet();
+    SaveSetToScheme(name);
+    RefillSchemeCombo(name);
+}
+
+void TProverbsPage::PvbSchemeDeleteBtnClick()
+{
+    QComboBox& combo = *ui->PvbSchemeCB;
+    if (combo.count() == 0) return;
+    const std::string name = combo.currentText().toStdString();
+    if (m_pvbListViewMgr->Count() > 0 &&
+        ShowBox(platform::EBeep::Question, platform::EMsgType::Warning, platform::EMsgButtons::YesCancel,
+                "Delete current proverb scheme \"" + name + "\"?") != platform::EMsgResult::Yes) {
+        return;
+    }
+    const int index = combo.currentIndex();
+    const std::string nextName = index > 0 ? combo.itemText(index - 1).toStdString() : std::string();
+    QFile::remove(QString::fromStdString(SchemeFile(name)));
+    RefillSchemeCombo(nextName);
+}
+
+// ---- the options tab ----
+
+void TProverbsPage::ProverbsPageControlChange(int index)
+{
+    if (ui->ProverbsPageControl->widget(index) == ui->PvbOptTabSheet) PreviewProverbEffect();
+}
+
+// The scheme goes back to "Default" too, which drops unsaved changes to the list.
+void TProverbsPage::PvbOptResetToDefaultConfirmed()
+{
+    m_models.ProverbOptions.Assign(m_models.DefProverbOptions);
+    ProverbOptionsToControls();
+    PreviewProverbEffect();
+}

@@ -1,0 +1,200 @@
+#include "saver/ScrEntryPoint.h"
+
+#include "model/PrjEnv.h"
+#include "platform/gui/Dialogs.h"
+#include "saver/SaverWindow.h"
+#include "saver/ScrKernel.h"
+#include "saver/ScrPassword.h"
+#include "saver/ScrSettings.h"
+
+#include <QApplication>
+
+#include <cctype>
+#include <cstdlib>
+#include <exception>
+#include <limits>
+
+namespace {
+
+const char kApplicationTitle[] = "Dalto! ScreenSaver";
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+size_t SkipBlanks(const std::string& text, size_t at)
+{
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    return at;
+}
+
+size_t SkipBlanksAndColons(const std::string& text, size_t at)
+{
+    while (at < text.size() && (IsBlank(text[at]) || text[at] == ':')) ++at;
+    return at;
+}
+
+// As the C run-time reads a long: white space, an optional sign, then decimal
+// digits; 0 without digits. Too many digits stop at the largest value.
+long long ReadWindowNumber(const std::string& text, size_t at)
+{
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+    constexpr long long kLimit = std::numeric_limits<long long>::max();
+    long long value = 0;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
+        const int digit = text[at] - '0';
+        value = value > (kLimit - digit) / 10 ? kLimit : value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+bool NamesPreviewTool(const std::string& rest)
+{
+    return rest == "scrprev" || rest == "ScrPrev" || rest == "SCRPREV";
+}
+
+void ShowException(const std::string& message)
+{
+    platform::Dialogs().MessageBox(platform::EMsgType::Error, "", message, platform::EMsgButtons::Ok);
+}
+
+bool HasDisplay()
+{
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+// Without any display the program still configures; the windowed modes then
+// have nothing to show on and end.
+void UseOffscreenWithoutDisplay()
+{
+    const char* platformName = std::getenv("QT_QPA_PLATFORM");
+    if ((platformName && *platformName) || std::getenv("WAYLAND_DISPLAY")) return;
+    // An X display that does not answer (a stale DISPLAY) would abort Qt.
+    ::setenv("QT_QPA_PLATFORM", HasDisplay() ? "xcb;offscreen" : "offscreen", 1);
+}
+
+bool RunsOnARealDisplay()
+{
+    return QGuiApplication::platformName() != "offscreen" && QGuiApplication::platformName() != "minimal";
+}
+
+int RunSaverWindow(const TScrCommand& command, CScrKernel& kernel, const CScrSettings& settings)
+{
+    if (!RunsOnARealDisplay()) return 0;
+    TSaverWindow window(command.Mode, kernel, settings);
+    QObject::connect(&window, &TSaverWindow::Finished, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    if (command.Mode == smPreview) {
+        // The saver kit's preview tool does not exist here, so "scrprev" gives no
+        // window; neither does a number that names none.
+        if (command.PreviewTool || command.ParentWindow <= 0) return 0;
+        if (!window.ShowInsideForeignWindow(static_cast<uint64_t>(command.ParentWindow))) return 0;
+    } else {
+        window.ShowFullScreen();
+    }
+    QApplication::exec();
+    return 0;
+}
+
+void RunMode(const TScrCommand& command)
+{
+    CScrSettings settings;
+    settings.ReadFromRegistry();
+    CScrKernel kernel(*CPrjEnv::GetInstance());
+    switch (command.Mode) {
+    case smChangePassword:
+        ChangeScrPassword(command.ParentWindow);
+        break;
+    case smConfigure:
+        // The settings program opens as a window of its own; the parent window
+        // plays no part in that here.
+        kernel.RunConfigProgram();
+        break;
+    case smPreview:
+    case smSaver:
+        RunSaverWindow(command, kernel, settings);
+        break;
+    case smNone:
+        break;
+    }
+}
+
+} // namespace
+
+TScrCommand ParseScrArguments(const std::string& arguments)
+{
+    TScrCommand command;
+    size_t at = SkipBlanks(arguments, 0);
+    if (at == arguments.size()) {
+        command.Mode = smConfigure;
+        return command;
+    }
+    if (arguments[at] == '-' || arguments[at] == '/') ++at;
+    const char letter = at < arguments.size() ? arguments[at] : '\0';
+    const size_t rest = SkipBlanksAndColons(arguments, at + 1);
+    switch (letter) {
+    case 'p':
+    case 'P':
+    case 'l':
+    case 'L':
+        command.Mode = smPreview;
+        if (NamesPreviewTool(arguments.substr(rest)))
+            command.PreviewTool = true;
+        else
+            command.ParentWindow = ReadWindowNumber(arguments, rest);
+        break;
+    case 's':
+    case 'S':
+        command.Mode = smSaver;
+        break;
+    case 'c':
+    case 'C':
+        command.Mode = smConfigure;
+        if (rest == arguments.size())
+            command.ForegroundParent = true;
+        else
+            command.ParentWindow = ReadWindowNumber(arguments, rest);
+        break;
+    case 'a':
+    case 'A':
+        command.Mode = smChangePassword;
+        command.ParentWindow = ReadWindowNumber(arguments, rest);
+        break;
+    default:
+        break;
+    }
+    return command;
+}
+
+std::string JoinScrArguments(int argc, char** argv)
+{
+    std::string arguments;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) arguments += ' ';
+        arguments += argv[i];
+    }
+    return arguments;
+}
+
+int RunDaltoScr(int argc, char** argv)
+{
+    // Taken before QApplication removes the options it knows.
+    const TScrCommand command = ParseScrArguments(JoinScrArguments(argc, argv));
+    UseOffscreenWithoutDisplay();
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(kApplicationTitle);
+    try {
+        RunMode(command);
+    } catch (const std::exception& error) {
+        ShowException(error.what());
+    } catch (...) {
+        ShowException("Unhandled exception.");
+    }
+    return 0;
+}

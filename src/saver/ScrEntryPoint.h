@@ -1,0 +1,31 @@
+// The entry point of DaltoScr: its command line chooses one of four modes.
+#pragma once
+
+#include "saver/ScrMode.h"
+
+#include <string>
+
+// What one command line asks for.
+struct TScrCommand {
+    TScrMode Mode = smNone;
+    // The window number after the switch (0 when none or not a number).
+    long long ParentWindow = 0;
+    // "c" alone: the parent would be the foreground window.
+    bool ForegroundParent = false;
+    // "p scrprev": the preview would go into the preview tool of the saver kit.
+    bool PreviewTool = false;
+};
+
+// Reads the arguments part of a command line: optional blanks, then one switch
+// letter in either case with an optional "/" or "-" before it, then, after any
+// run of blanks and colons, its window number read as leading decimal digits
+// (s takes none). Nothing at all means configure; an unknown letter means no mode.
+TScrCommand ParseScrArguments(const std::string& arguments);
+
+// The program's arguments (program name first) joined by single blanks into
+// the arguments part that ParseScrArguments reads.
+std::string JoinScrArguments(int argc, char** argv);
+
+// Runs the saver in the mode its arguments ask for; returns the process's exit
+// code, 0 on every path.
+int RunDaltoScr(int argc, char** argv);

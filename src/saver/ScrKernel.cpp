@@ -1,0 +1,217 @@
+#include "saver/ScrKernel.h"
+
+#include "engine/ChangeSchedule.h"
+#include "engine/Placement.h"
+#include "engine/pictures/GraphUtils.h"
+#include "model/OnOffSwitchSet.h"
+#include "model/PrjEnv.h"
+#include "modules/gr32/Color32.h"
+#include "platform/gui/ProcessRunner.h"
+#include "saver/ScrBackBuffer.h"
+#include "saver/ScrPreviewImage.h"
+#include "saver/Transitions.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+constexpr bool kBestQuality = true;
+
+bool FileExists(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The worker has no events of its own to keep flowing, so a pause is a sleep in
+// short slices that ends as soon as the worker is asked to stop.
+void SleepUnlessStopped(int milliseconds, const std::atomic<bool>& stop)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(0, milliseconds));
+    constexpr auto kSlice = std::chrono::milliseconds(2);
+    for (Clock::time_point now = Clock::now(); now < end && !stop; now = Clock::now())
+        std::this_thread::sleep_for(std::min<Clock::duration>(end - now, kSlice));
+}
+
+QRect ToQRect(const TRect32& rect)
+{
+    return QRect(QPoint(rect.Left, rect.Top), QSize(rect.Right - rect.Left, rect.Bottom - rect.Top));
+}
+
+// A frame of the screen's size; null for an empty or impossibly large size.
+QImage NewFrame(const QSize& size)
+{
+    if (size.isEmpty()) return QImage();
+    return QImage(size, QImage::Format_RGB32);
+}
+
+// What the screen shows now, on an image of the frame's size and format (black
+// where it showed nothing).
+QImage CurrentScreen(const CScrBackBuffer& screen, const QImage& frame)
+{
+    const QImage shown = screen.Snapshot();
+    if (shown.size() == frame.size() && shown.format() == frame.format()) return shown;
+    QImage current(frame.size(), frame.format());
+    current.fill(Qt::black);
+    if (!shown.isNull()) {
+        QPainter painter(&current);
+        painter.drawImage(0, 0, shown);
+    }
+    return current;
+}
+
+} // namespace
+
+TScrKernelEnvironment TScrKernelEnvironment::System()
+{
+    TScrKernelEnvironment environment;
+    environment.SeedRandom = [] { std::srand(static_cast<unsigned>(std::time(nullptr))); };
+    environment.Random = [] { return std::rand(); };
+    environment.Wait = SleepUnlessStopped;
+    return environment;
+}
+
+CScrKernel::CScrKernel(const CPrjEnv& locations, TScrKernelEnvironment environment)
+    : m_locations(locations), m_environment(std::move(environment))
+{
+    // Created here, on the window's thread, before any worker can ask for it.
+    CGraphUtils::GetInstance();
+    m_environment.SeedRandom();
+    ImageOptions.LoadFromXMLFile(locations.GetImgOptsFileName());
+    if (!ImageOptions.SchemeName.empty())
+        ImageSet.LoadFromXMLFile(locations.GetImageSchemePath() + ImageOptions.SchemeName + locations.GetImageSchemeExt());
+    ProgramOptions.LoadFromXMLFile(locations.GetDaltoOptsFileName());
+}
+
+bool CScrKernel::ResolvePicturePath(const std::string& storedPath, std::string& path) const
+{
+    if (FileExists(storedPath)) {
+        path = storedPath;
+        return true;
+    }
+    const std::string underProgramFolder = m_locations.GetInstallPath() + storedPath;
+    if (!FileExists(underProgramFolder)) return false;
+    path = underProgramFolder;
+    return true;
+}
+
+bool CScrKernel::LoadNextImage()
+{
+    const int count = ImageSet.GetCount();
+    if (count <= 0) return false;
+    m_environment.SeedRandom();
+    std::string path;
+    bool found = false;
+    for (int64_t tries = 3 * int64_t(count); tries > 0 && !found; --tries) {
+        ImageIndex = NextIndex(ImageIndex, count, ImageOptions.ChangeOrder.value, m_environment.Random);
+        found = ResolvePicturePath(ImageSet.GetAt(ImageIndex)->ImageFileName, path);
+    }
+    if (!found) return false;
+    QImage picture;
+    if (!CGraphUtils::GetInstance()->LoadImageFile(path, picture, kBestQuality)) return false;
+    DrawImageByStyle(Frame, picture);
+    return true;
+}
+
+void CScrKernel::DrawImageByStyle(QImage& target, const QImage& picture) const
+{
+    if (target.isNull()) return;
+    QPainter painter(&target);
+    painter.fillRect(target.rect(), QColor::fromRgb(Color32(ImageOptions.BkgColor)));
+    if (picture.isNull()) return;
+    // Smooth scaling in place of the rows and columns a plain stretch drops.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const TPlacement placement =
+        PlacePicture(picture.width(), picture.height(), target.width(), target.height(), ImageOptions.WallpaperStyle.value);
+    switch (placement.Kind) {
+    case TPlacement::Stretch:
+    case TPlacement::Fit:
+        painter.drawImage(ToQRect(placement.Rect), picture);
+        break;
+    case TPlacement::Center:
+        painter.drawImage(QPoint(placement.Rect.Left, placement.Rect.Top), picture);
+        break;
+    case TPlacement::Tile:
+        // Copies from (0, 0) rightwards and downwards, as the brush origin lies there.
+        painter.fillRect(target.rect(), QBrush(picture));
+        break;
+    }
+}
+
+int CScrKernel::ChooseTransition()
+{
+    COnOffSwitchSet switches;
+    switches.FromString(ProgramOptions.ScrTransitionEffectSwitches);
+    const int available = std::min<int>(kMaxTransitions, static_cast<int>(Transitions().size()));
+    const int considered = std::min(switches.GetCount(), available);
+    int on = 0;
+    for (int k = 0; k < considered; ++k)
+        if (switches.GetAt(k)->value) ++on;
+    if (on == 0) return -1;
+
+    if (on == 1) {
+        TransitionCounter = 1;
+    } else if (on == 2) {
+        ++TransitionCounter;
+    } else {
+        m_environment.SeedRandom();
+        TransitionCounter += m_environment.Random() % (on - 1) + 1;
+    }
+    if (TransitionCounter > on) TransitionCounter %= on;
+    if (TransitionCounter < 1) TransitionCounter = 1;
+
+    for (int k = 0, seen = 0; k < considered; ++k)
+        if (switches.GetAt(k)->value && ++seen == TransitionCounter) return k;
+    return -1;
+}
+
+void CScrKernel::ShowNextImage(CScrBackBuffer& screen, const std::atomic<bool>& stop)
+{
+    Frame = NewFrame(screen.Size());
+    if (Frame.isNull() || stop) return;
+    if (!LoadNextImage() || stop) return;
+    RevealFrame(screen, stop);
+}
+
+void CScrKernel::RevealFrame(CScrBackBuffer& screen, const std::atomic<bool>& stop)
+{
+    const int chosen = ChooseTransition();
+    QImage shown = CurrentScreen(screen, Frame);
+    TTransitionContext context{shown,
+                               Frame,
+                               Frame.rect(),
+                               stop,
+                               [&] { screen.Present(shown); },
+                               [&](int milliseconds) { m_environment.Wait(milliseconds, stop); },
+                               m_environment.Random,
+                               m_environment.SeedRandom};
+    if (chosen >= 0)
+        Transitions()[chosen].Run(context);
+    else
+        DrawPlainly(context);
+}
+
+void CScrKernel::PaintPreview(CScrBackBuffer& screen)
+{
+    Frame = NewFrame(screen.Size());
+    if (Frame.isNull()) return;
+    {
+        QPainter painter(&Frame);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(Frame.rect(), ScrPreviewImage());
+    }
+    screen.Present(Frame);
+}
+
+bool CScrKernel::RunConfigProgram() const
+{
+    return platform::ProcessRunner().StartDetached(m_locations.GetConfigProgramFile(), {});
+}

@@ -1,0 +1,8 @@
+#include "saver/ScrPassword.h"
+
+bool CheckScrPassword(QWidget*)
+{
+    return true;
+}
+
+void ChangeScrPassword(long long) {}

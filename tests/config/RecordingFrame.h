@@ -1,0 +1,67 @@
+// A settings window for page tests: it records what the pages ask of it, and
+// boxes beyond the scripted answers of ConfigTestSupport's dialogs also answer
+// the font and open-file dialogs from a script.
+#pragma once
+
+#include "ConfigTestSupport.h"
+#include "config/SettingsFrame.h"
+
+#include <QAbstractButton>
+
+#include <string>
+#include <vector>
+
+namespace config_test {
+
+class CRecordingFrame : public ISettingsFrame {
+public:
+    void RunSingleCommand(const CCommandObject&, bool) override { ++commandsRun; }
+    void ShowHintAndFlashBtn(QAbstractButton* button, const std::string& text) override
+    {
+        hints.push_back({button != nullptr ? button->objectName().toStdString() : std::string(), text});
+    }
+    void ShowSelectItemReminder(const std::string& text) override { reminders.push_back(text); }
+    bool ControlsReady() const override { return ready; }
+    void SetControlsReady(bool value) override
+    {
+        ready = value;
+        readyChanges.push_back(value);
+    }
+
+    struct Hint {
+        std::string button;
+        std::string text;
+    };
+    std::vector<Hint> hints;
+    std::vector<std::string> reminders;
+    std::vector<bool> readyChanges;
+    bool ready = true;
+    int commandsRun = 0;
+};
+
+class CPageDialogs : public CScriptedDialogs {
+public:
+    bool ChooseFont(TFont& font) override
+    {
+        offeredFonts.push_back(font);
+        if (cancelFont) return false;
+        font = chosenFont;
+        return true;
+    }
+    bool OpenFiles(const std::string&, const std::string&, const std::string& filter,
+                   std::vector<std::string>& files) override
+    {
+        filters.push_back(filter);
+        if (chosenFiles.empty()) return false;
+        files = chosenFiles;
+        return true;
+    }
+
+    std::vector<TFont> offeredFonts;
+    TFont chosenFont;
+    bool cancelFont = false;
+    std::vector<std::string> filters;
+    std::vector<std::string> chosenFiles;
+};
+
+} // namespace config_test

@@ -1,0 +1,367 @@
+#include "saver/ScrKernel.h"
+
+#include "model/ChangeOrder.h"
+#include "model/TimeUnit.h"
+#include "model/WallpaperStyleEx.h"
+#include "platform/Color.h"
+#include "saver/ScrBackBuffer.h"
+#include "saver/ScrPreviewImage.h"
+#include "saver/Transitions.h"
+
+#include "../engine/ShellTestDoubles.h"
+#include "SaverTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+using saver_test::CProgramFolder;
+using saver_test::PictureColour;
+using saver_test::SameColour;
+
+namespace {
+
+const std::string kNoTransition(15, '0');
+
+// A random source that hands out the given numbers in turn, and counts seeds.
+class CFixedRandom {
+public:
+    explicit CFixedRandom(std::vector<int> numbers) : m_numbers(std::move(numbers)) {}
+
+    TScrKernelEnvironment Environment()
+    {
+        TScrKernelEnvironment environment = TScrKernelEnvironment::System();
+        environment.SeedRandom = [this] { ++seeds; };
+        environment.Random = [this] {
+            const int number = m_numbers.empty() ? 0 : m_numbers[m_next % m_numbers.size()];
+            ++m_next;
+            return number;
+        };
+        environment.Wait = [](int, const std::atomic<bool>&) {};
+        return environment;
+    }
+
+    int seeds = 0;
+
+private:
+    std::vector<int> m_numbers;
+    size_t m_next = 0;
+};
+
+class ScrKernelTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { saver_test::EnsureApplication(); }
+
+    // A kernel on the program folder whose scheme holds `count` pictures of the
+    // test colours (those listed in `missing` are not written).
+    std::unique_ptr<CScrKernel> KernelWithPictures(int count, int order, std::vector<int> randomNumbers = {},
+                                                    const std::vector<int>& missing = {})
+    {
+        random = std::make_unique<CFixedRandom>(std::move(randomNumbers));
+        auto kernel = std::make_unique<CScrKernel>(locations, random->Environment());
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "picture" + std::to_string(i) + ".bmp";
+            if (std::find(missing.begin(), missing.end(), i) == missing.end())
+                folder.WritePicture(name, PictureColour(i));
+            kernel->ImageSet.Add(CImageRec(folder.Path() + name));
+        }
+        kernel->ImageOptions.ChangeOrder.value = order;
+        kernel->ImageOptions.WallpaperStyle.value = CWallpaperStyleEx::STRETCH;
+        kernel->Frame = QImage(64, 48, QImage::Format_RGB32);
+        return kernel;
+    }
+
+    // The picture the frame shows, by its colour; -1 for none of them.
+    static int ShownPicture(const CScrKernel& kernel)
+    {
+        for (int i = 0; i < 6; ++i)
+            if (SameColour(kernel.Frame.pixel(kernel.Frame.width() / 2, kernel.Frame.height() / 2), PictureColour(i)))
+                return i;
+        return -1;
+    }
+
+    CProgramFolder folder;
+    CPrjEnv locations{folder.ProgramFile()};
+    std::unique_ptr<CFixedRandom> random;
+};
+
+struct TSequenceCase {
+    const char* what;
+    int count;
+    int order;
+    std::vector<int> random;
+    std::vector<int> missing;
+    std::vector<int> shown; // the picture of each call in turn
+};
+
+} // namespace
+
+TEST_F(ScrKernelTest, ChoosesPicturesByTheNextIndexRuleFromAFreshStart)
+{
+    const std::vector<TSequenceCase> cases = {
+        {"one picture", 1, CChangeOrder::SEQUENTIAL, {}, {}, {0, 0, 0}},
+        {"two pictures, picture 1 first", 2, CChangeOrder::RANDOM, {7}, {}, {1, 0, 1}},
+        {"three in order", 3, CChangeOrder::SEQUENTIAL, {}, {}, {1, 2, 0, 1}},
+        {"three at random move on by one", 3, CChangeOrder::RANDOM, {5, 6, 7}, {}, {1, 2, 0, 1}},
+        // b + 1 + r mod 3: never the current picture nor the one before it.
+        {"five at random", 5, CChangeOrder::RANDOM, {0, 2, 1, 4}, {}, {1, 4, 1, 3}},
+        {"a missing file is passed over", 3, CChangeOrder::SEQUENTIAL, {}, {1}, {2, 0, 2}},
+    };
+    for (const TSequenceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto kernel = KernelWithPictures(c.count, c.order, c.random, c.missing);
+        for (const int expected : c.shown) {
+            ASSERT_TRUE(kernel->LoadNextImage());
+            EXPECT_EQ(kernel->ImageIndex, expected);
+            EXPECT_EQ(ShownPicture(*kernel), expected);
+        }
+        // Seeded before every choice.
+        EXPECT_EQ(random->seeds, 1 + int(c.shown.size()));
+    }
+}
+
+TEST_F(ScrKernelTest, GivesUpAfterThreeTriesPerPicture)
+{
+    const auto kernel = KernelWithPictures(3, CChangeOrder::SEQUENTIAL, {}, {0, 1, 2});
+    kernel->Frame.fill(Qt::black);
+    EXPECT_FALSE(kernel->LoadNextImage());
+    // Nine tries from index 0 end where they began.
+    EXPECT_EQ(kernel->ImageIndex, 0);
+    EXPECT_TRUE(SameColour(kernel->Frame.pixel(0, 0), Qt::black));
+
+    const auto empty = KernelWithPictures(0, CChangeOrder::SEQUENTIAL);
+    EXPECT_FALSE(empty->LoadNextImage());
+}
+
+TEST_F(ScrKernelTest, TriesAStoredPathUnderTheProgramFolder)
+{
+    const auto kernel = KernelWithPictures(0, CChangeOrder::SEQUENTIAL);
+    folder.WritePicture("relative.bmp", Qt::magenta);
+    kernel->ImageSet.Add(CImageRec("relative.bmp"));
+    ASSERT_TRUE(kernel->LoadNextImage());
+    EXPECT_TRUE(SameColour(kernel->Frame.pixel(10, 10), Qt::magenta));
+}
+
+TEST_F(ScrKernelTest, APictureThatDoesNotLoadLeavesTheIndexAdvanced)
+{
+    const auto kernel = KernelWithPictures(2, CChangeOrder::SEQUENTIAL);
+    platform_test::WriteBytes(folder.Path() + "picture1.bmp", "BM not a bitmap");
+    EXPECT_FALSE(kernel->LoadNextImage());
+    EXPECT_EQ(kernel->ImageIndex, 1);
+    ASSERT_TRUE(kernel->LoadNextImage());
+    EXPECT_EQ(ShownPicture(*kernel), 0);
+}
+
+namespace {
+
+enum TProbe { Picture, Background };
+
+struct TPlacementCase {
+    const char* what;
+    int style;
+    QSize picture;
+    std::vector<std::pair<QPoint, TProbe>> probes;
+};
+
+} // namespace
+
+// The frame is the window's size, filled with the background colour first;
+// pictures are drawn by style into it.
+TEST_F(ScrKernelTest, PlacesThePictureOnAFrameOfTheWindowsSize)
+{
+    const std::vector<TPlacementCase> cases = {
+        {"stretch covers all", CWallpaperStyleEx::STRETCH, {20, 20}, {{{0, 0}, Picture}, {{199, 99}, Picture}}},
+        {"best fit keeps the ratio, centred",
+         CWallpaperStyleEx::BESTFIT,
+         {100, 100},
+         {{{49, 50}, Background}, {{51, 50}, Picture}, {{148, 50}, Picture}, {{151, 50}, Background}}},
+        {"centre, unscaled",
+         CWallpaperStyleEx::CENTER,
+         {40, 20},
+         {{{79, 49}, Background}, {{80, 40}, Picture}, {{119, 59}, Picture}, {{120, 60}, Background}}},
+        {"tiles from the top left", CWallpaperStyleEx::TILE, {30, 20}, {{{0, 0}, Picture}, {{199, 99}, Picture}}},
+        {"auto: a small picture is tiled", CWallpaperStyleEx::AUTO, {30, 20}, {{{199, 99}, Picture}}},
+        {"auto: a large picture is stretched", CWallpaperStyleEx::AUTO, {180, 90}, {{{0, 0}, Picture}}},
+    };
+    CScrKernel kernel(locations);
+    kernel.ImageOptions.BkgColor = RGBToColor(0x10, 0x20, 0x30);
+    const QColor background(0x10, 0x20, 0x30);
+    for (const TPlacementCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        kernel.ImageOptions.WallpaperStyle.value = c.style;
+        QImage picture(c.picture, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QImage target(200, 100, QImage::Format_RGB32);
+        target.fill(Qt::white);
+        kernel.DrawImageByStyle(target, picture);
+        for (const auto& [point, expected] : c.probes) {
+            SCOPED_TRACE(std::to_string(point.x()) + ", " + std::to_string(point.y()));
+            EXPECT_TRUE(SameColour(target.pixel(point), expected == Picture ? QColor(Qt::red) : background));
+        }
+    }
+}
+
+TEST_F(ScrKernelTest, TilesStartAtTheTopLeftCorner)
+{
+    CScrKernel kernel(locations);
+    kernel.ImageOptions.WallpaperStyle.value = CWallpaperStyleEx::TILE;
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    picture.setPixel(0, 0, qRgb(255, 0, 0));
+    QImage target(100, 50, QImage::Format_RGB32);
+    kernel.DrawImageByStyle(target, picture);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(30, 0), QPoint(60, 20), QPoint(90, 40)})
+        EXPECT_TRUE(SameColour(target.pixel(corner), Qt::red)) << corner.x() << ", " << corner.y();
+    EXPECT_TRUE(SameColour(target.pixel(31, 1), Qt::blue));
+}
+
+namespace {
+
+struct TTransitionCase {
+    const char* what;
+    std::string switches;
+    std::vector<int> random;
+    std::vector<int> chosen;
+};
+
+} // namespace
+
+TEST_F(ScrKernelTest, ChoosesAmongTheEnabledTransitions)
+{
+    const std::vector<TTransitionCase> cases = {
+        {"only the rightmost: Dissolve Large", "000000000000001", {}, {0, 0, 0}},
+        {"only the leftmost of fifteen: Slide Left", "100000000000000", {}, {14, 14}},
+        {"none", kNoTransition, {}, {-1, -1}},
+        {"empty", "", {}, {-1}},
+        {"switches beyond fifteen are ignored", "1" + kNoTransition, {}, {-1}},
+        {"two alternate, the second first", "000000000010010", {}, {4, 1, 4, 1}},
+        // j = 3: the counter moves on by r mod 2 + 1, so never the same twice running.
+        {"three, by one", "111", {0}, {1, 2, 0, 1}},
+        {"three, by two", "111", {1}, {2, 1, 0, 2}},
+        {"a bad character ends the reading", "1x01", {}, {0, 0}},
+    };
+    for (const TTransitionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        random = std::make_unique<CFixedRandom>(c.random);
+        CScrKernel kernel(locations, random->Environment());
+        kernel.ProgramOptions.ScrTransitionEffectSwitches = c.switches;
+        for (const int expected : c.chosen) EXPECT_EQ(kernel.ChooseTransition(), expected);
+    }
+}
+
+TEST_F(ScrKernelTest, ShowNextImageRevealsThePictureOnTheScreen)
+{
+    for (const std::string& switches : {kNoTransition, std::string("100000000000000"), std::string("000000000000001")}) {
+        SCOPED_TRACE(switches);
+        const auto kernel = KernelWithPictures(2, CChangeOrder::SEQUENTIAL);
+        kernel->ProgramOptions.ScrTransitionEffectSwitches = switches;
+        CScrBackBuffer screen;
+        screen.SetSize(QSize(120, 90));
+        int presents = 0;
+        screen.SetRepaintRequest([&] { ++presents; });
+        const std::atomic<bool> stop{false};
+
+        kernel->ShowNextImage(screen, stop);
+        QImage shown = screen.Snapshot();
+        ASSERT_EQ(shown.size(), QSize(120, 90));
+        EXPECT_TRUE(SameColour(shown.pixel(0, 0), PictureColour(1)));
+        EXPECT_TRUE(SameColour(shown.pixel(119, 89), PictureColour(1)));
+        EXPECT_GE(presents, 1);
+
+        kernel->ShowNextImage(screen, stop);
+        shown = screen.Snapshot();
+        EXPECT_TRUE(SameColour(shown.pixel(60, 45), PictureColour(0)));
+    }
+}
+
+TEST_F(ScrKernelTest, ShowNextImageLeavesTheScreenAloneWithoutAPicture)
+{
+    const auto kernel = KernelWithPictures(1, CChangeOrder::SEQUENTIAL, {}, {0});
+    kernel->ProgramOptions.ScrTransitionEffectSwitches = kNoTransition;
+    CScrBackBuffer screen;
+    screen.SetSize(QSize(50, 40));
+    const std::atomic<bool> stop{false};
+    kernel->ShowNextImage(screen, stop);
+    EXPECT_TRUE(screen.Snapshot().isNull());
+
+    // Nor is anything drawn once the worker has been asked to stop.
+    const auto other = KernelWithPictures(1, CChangeOrder::SEQUENTIAL);
+    const std::atomic<bool> stopped{true};
+    other->ShowNextImage(screen, stopped);
+    EXPECT_TRUE(screen.Snapshot().isNull());
+}
+
+TEST_F(ScrKernelTest, ReadsTheOptionFilesAndTheCurrentSchemeOnce)
+{
+    folder.WritePicture("one.bmp", Qt::red);
+    folder.WriteScheme("Holiday", {"one.bmp", "two.bmp"});
+    CImageOptions imageOptions;
+    imageOptions.SchemeName = "Holiday";
+    imageOptions.ChangeOrder.value = CChangeOrder::RANDOM;
+    folder.WriteImageOptions(imageOptions);
+    CDaltoOptions programOptions;
+    programOptions.ScrWaitTime.Amount = 2;
+    programOptions.ScrWaitTime.Unit.value = CTimeUnit::MINUTE;
+    programOptions.ScrTransitionEffectSwitches = "101";
+    folder.WriteProgramOptions(programOptions);
+
+    CScrKernel kernel(locations);
+    EXPECT_EQ(kernel.ImageSet.GetCount(), 2);
+    EXPECT_EQ(kernel.ImageOptions.ChangeOrder.value, CChangeOrder::RANDOM);
+    EXPECT_EQ(kernel.ProgramOptions.ScrWaitTime.Amount, 2);
+    EXPECT_EQ(kernel.ProgramOptions.ScrTransitionEffectSwitches, "101");
+    EXPECT_EQ(kernel.ImageIndex, 0);
+    EXPECT_EQ(kernel.TransitionCounter, 1);
+
+    // With no scheme named, no scheme is read, even when a scheme file exists.
+    imageOptions.SchemeName.clear();
+    folder.WriteImageOptions(imageOptions);
+    folder.WriteScheme("", {"one.bmp"});
+    CScrKernel withoutScheme(locations);
+    EXPECT_EQ(withoutScheme.ImageSet.GetCount(), 0);
+}
+
+TEST_F(ScrKernelTest, MissingFilesLeaveTheDefaults)
+{
+    CScrKernel kernel(locations);
+    EXPECT_EQ(kernel.ImageSet.GetCount(), 0);
+    EXPECT_EQ(kernel.ProgramOptions.ScrWaitTime.Amount, 8);
+    EXPECT_EQ(kernel.ProgramOptions.ScrTransitionEffectSwitches, CDaltoOptions::kAllTransitionsOn);
+}
+
+TEST_F(ScrKernelTest, PaintsTheBuiltInPictureStretchedOverThePreview)
+{
+    CScrKernel kernel(locations);
+    for (const QSize size : {QSize(150, 104), QSize(300, 208), QSize(75, 52)}) {
+        CScrBackBuffer screen;
+        screen.SetSize(size);
+        kernel.PaintPreview(screen);
+        const QImage shown = screen.Snapshot();
+        ASSERT_EQ(shown.size(), size);
+        const QImage expected = ScrPreviewImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        for (const QPoint point : {QPoint(1, 1), QPoint(size.width() / 2, size.height() - 2)}) {
+            const QRgb a = shown.pixel(point), b = expected.pixel(point);
+            EXPECT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)), 24)
+                << size.width() << " x " << size.height() << " at " << point.x() << ", " << point.y();
+        }
+    }
+    EXPECT_EQ(ScrPreviewImage().size(), QSize(150, 104));
+}
+
+TEST_F(ScrKernelTest, StartsTheSettingsProgramOfTheProgramFolder)
+{
+    shell_test::CRecordingProcessRunner runner;
+    CScrKernel kernel(locations);
+    EXPECT_TRUE(kernel.RunConfigProgram());
+    ASSERT_EQ(runner.calls.size(), 1u);
+    EXPECT_EQ(runner.calls[0], (shell_test::ProgramCall{true, folder.Path() + "daltocfg", {}}));
+
+    runner.startResult = false;
+    EXPECT_FALSE(kernel.RunConfigProgram());
+}
