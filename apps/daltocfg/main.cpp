@@ -1,9 +1,8 @@
+#include "config/MainForm.h"
 #include "engine/EntryPoint.h"
-#include "platform/StepTrace.h" // TMPTRACE
 
 int main(int argc, char** argv)
 {
-    const int r= RunDaltoCfg(argc, argv);
-    platform::TraceStep("TMPTRACE main end");
-    return r;
+    SetSettingsWindowFactory([] { return std::unique_ptr<QWidget>(new TMainForm); });
+    return RunDaltoCfg(argc, argv);
 }

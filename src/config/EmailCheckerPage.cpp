@@ -12,6 +12,7 @@
 #include "ui_EmailCheckerPage.h"
 
 #include <QButtonGroup>
+#include <QItemSelection>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -66,10 +67,11 @@ void TEmailCheckerPage::SetSoundPlayer(std::function<bool(const std::string&)> p
 
 void TEmailCheckerPage::ConnectHandlers()
 {
-    connect(ui->EMCListView, &QTreeWidget::itemSelectionChanged, this, [this] {
-        EMCListViewSelectItem();
-        EMCListViewChange();
-    });
+    connect(ui->EMCListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                EMCListViewSelectItem(selected);
+                EMCListViewChange();
+            });
     OnKeyUp(*ui->EMCListView, [this](int key) { EMCListViewKeyUp(key); });
     connect(ui->EMCShowAdvancedOptionsBtn, &QToolButton::toggled, this, [this] { EMCShowAdvancedOptionsBtnClick(); });
     OnFocusEnter(*ui->EMCTitleEdit, [this] { EMCTitleEditEnter(); });
@@ -149,9 +151,15 @@ void TEmailCheckerPage::ListViewToEmailAcntSet()
     }
 }
 
-void TEmailCheckerPage::EMCListViewSelectItem()
+void TEmailCheckerPage::EMCListViewSelectItem(const QItemSelection& selected)
 {
-    if (SelectedItem() != nullptr) ShowSelectedEmailAcnt();
+    if (selected.isEmpty()) return;
+    QTreeWidget& view = *ui->EMCListView;
+    QTreeWidgetItem* item = view.topLevelItem(selected.indexes().first().row());
+    for (QTreeWidgetItem* other : view.selectedItems()) {
+        if (other != item) other->setSelected(false);
+    }
+    ShowSelectedEmailAcnt();
 }
 
 void TEmailCheckerPage::EMCListViewChange()

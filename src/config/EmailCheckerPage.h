@@ -19,6 +19,7 @@ struct CSettingsModels;
 class ISettingsFrame;
 class CUpDownEdit;
 class QButtonGroup;
+class QItemSelection;
 class QLineEdit;
 class QTreeWidgetItem;
 
@@ -62,7 +63,8 @@ private:
     void ShowSelectedEmailAcnt();
     int ValidateEmailAcntInput();
 
-    void EMCListViewSelectItem();
+    // An item became selected: it stays the only one, and its account is shown.
+    void EMCListViewSelectItem(const QItemSelection& selected);
     void EMCListViewChange();
     void EMCListViewKeyUp(int key);
     void EMCShowAdvancedOptionsBtnClick();

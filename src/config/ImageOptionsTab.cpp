@@ -2,9 +2,10 @@
 
 #include "ui_ImageOptionsTab.h"
 
-#include "config/ListHelpers.h"
+#include "config/ControlEvents.h"
 #include "config/SettingsFrame.h"
 #include "config/SettingsModels.h"
+#include "config/UpDownEdit.h"
 #include "engine/Functions.h"
 #include "engine/pictures/GraphUtils.h"
 #include "model/ImageOptions.h"
@@ -16,7 +17,6 @@
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
@@ -24,7 +24,6 @@
 namespace {
 
 const char kNoGlassPane[] = "(None)";
-const char kInvalidInput[] = "Invalid input, please try again.";
 const char kResetQuestion[] = "Are you sure to reset all image options to default?";
 const char kBrowseCaption[] = "Browse for image folder.";
 
@@ -62,13 +61,6 @@ QImage MakeGrayScaleSample()
     return image;
 }
 
-// An up-down sits beside its edit and shows only its arrows.
-void ShowArrowsOnly(QSpinBox& upDown)
-{
-    if (auto* text = upDown.findChild<QLineEdit*>()) text->hide();
-    upDown.setFixedWidth(upDown.sizeHint().height() * 3 / 4);
-}
-
 const char* PeriodUnitText(int32_t unit)
 {
     switch (unit) {
@@ -104,8 +96,9 @@ TImageOptionsTab::TImageOptionsTab(CSettingsModels& models, const CPrjEnv& prjEn
       m_glassPaneSampleBmp(MakeGlassPaneSample()), m_grayScaleSampleBmp(MakeGrayScaleSample())
 {
     m_ui->setupUi(this);
-    ShowArrowsOnly(*m_ui->ImgOptPeriodicalUnitCountUD);
-    ShowArrowsOnly(*m_ui->ImgOptSpecifiedDaySpecifiedDayUD);
+    m_periodAmount = new CUpDownEdit(*m_ui->ImgOptPeriodicalUnitCountEdit, *m_ui->ImgOptPeriodicalUnitCountUD);
+    m_specifiedDay =
+        new CUpDownEdit(*m_ui->ImgOptSpecifiedDaySpecifiedDayEdit, *m_ui->ImgOptSpecifiedDaySpecifiedDayUD);
     auto* orderGroup = new QButtonGroup(this);
     orderGroup->addButton(m_ui->ImgOptChgOdrSequentialRB, CChangeOrder::SEQUENTIAL);
     orderGroup->addButton(m_ui->ImgOptChgOdrRandomRB, CChangeOrder::RANDOM);
@@ -114,14 +107,11 @@ TImageOptionsTab::TImageOptionsTab(CSettingsModels& models, const CPrjEnv& prjEn
     ConnectHandlers();
 }
 
-// The controls outlive this part of the object: their signals and events must
-// not reach the handlers any more.
+// The controls outlive this part of the object: their signals must not reach
+// the handlers any more.
 TImageOptionsTab::~TImageOptionsTab()
 {
-    for (QObject* child : findChildren<QObject*>()) {
-        child->removeEventFilter(this);
-        QObject::disconnect(child, nullptr, this, nullptr);
-    }
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
 }
 
 void TImageOptionsTab::ConnectHandlers()
@@ -129,12 +119,8 @@ void TImageOptionsTab::ConnectHandlers()
     Ui::TImageOptionsTab& ui = *m_ui;
     for (QRadioButton* button : {ui.ImgOptStartupRB, ui.ImgOptPeriodicalRB, ui.ImgOptSpecifiedDayRB})
         connect(button, &QRadioButton::toggled, this, [this] { ImgOptChgFreqRBsClick(); });
-    connect(ui.ImgOptPeriodicalUnitCountUD, qOverload<int>(&QSpinBox::valueChanged), this,
-            [this](int value) { m_ui->ImgOptPeriodicalUnitCountEdit->setText(QString::number(value)); });
-    connect(ui.ImgOptSpecifiedDaySpecifiedDayUD, qOverload<int>(&QSpinBox::valueChanged), this,
-            [this](int value) { m_ui->ImgOptSpecifiedDaySpecifiedDayEdit->setText(QString::number(value)); });
-    ui.ImgOptPeriodicalUnitCountEdit->installEventFilter(this);
-    ui.ImgOptSpecifiedDaySpecifiedDayEdit->installEventFilter(this);
+    OnFocusLeave(*ui.ImgOptPeriodicalUnitCountEdit, [this] { ImgOptPeriodicalUnitCountEditExit(); });
+    OnFocusLeave(*ui.ImgOptSpecifiedDaySpecifiedDayEdit, [this] { ImgOptSpecifiedDaySpecifiedDayEditExit(); });
     connect(ui.ImgOptSpecifiedDayDateUnitCB, qOverload<int>(&QComboBox::activated), this,
             [this] { ImgOptSpecifiedDayDateUnitCBChange(); });
     connect(ui.ImgOptGlassPaneCB, qOverload<int>(&QComboBox::activated), this, [this] { ImgOptGlassPaneCBChange(); });
@@ -145,20 +131,6 @@ void TImageOptionsTab::ConnectHandlers()
     connect(ui.ImgOptBrowseDefaultImageFolderBtn, &QToolButton::clicked, this,
             [this] { ImgOptBrowseDefaultImageFolderBtnClick(); });
     connect(ui.ImgOptResetToDefaultBtn, &QPushButton::clicked, this, [this] { ImgOptResetToDefaultBtnClick(); });
-}
-
-// The number edits are checked when the focus leaves them for another control
-// of the window, not when the whole window loses the focus.
-bool TImageOptionsTab::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == m_ui->ImgOptPeriodicalUnitCountEdit) ImgOptPeriodicalUnitCountEditExit();
-            else if (watched == m_ui->ImgOptSpecifiedDaySpecifiedDayEdit) ImgOptSpecifiedDaySpecifiedDayEditExit();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TImageOptionsTab::OptionsToControls(const CImageOptions& options)
@@ -182,15 +154,13 @@ void TImageOptionsTab::OptionsToControls(const CImageOptions& options)
     }
     ImgOptChgFreqRBsClick();
 
-    SetUpDownPosition(*ui.ImgOptPeriodicalUnitCountUD, *ui.ImgOptPeriodicalUnitCountEdit,
-                      static_cast<int16_t>(frequency.TimePeriod.Amount));
+    m_periodAmount->SetPosition(static_cast<int16_t>(frequency.TimePeriod.Amount));
     SelectComboText(*ui.ImgOptPeriodicalDateUnitCB, PeriodUnitText(frequency.TimePeriod.Unit.value));
 
     SelectComboText(*ui.ImgOptSpecifiedDayDateUnitCB,
                     frequency.SpecifiedDay.Unit.value == CTimeUnit::MONTH ? "Month" : "Week");
     ImgOptSpecifiedDayDateUnitCBChange();
-    SetUpDownPosition(*ui.ImgOptSpecifiedDaySpecifiedDayUD, *ui.ImgOptSpecifiedDaySpecifiedDayEdit,
-                      frequency.SpecifiedDay.DayCount);
+    m_specifiedDay->SetPosition(frequency.SpecifiedDay.DayCount);
 }
 
 void TImageOptionsTab::ControlsToOptions(CImageOptions& options) const
@@ -209,23 +179,17 @@ void TImageOptionsTab::ControlsToOptions(CImageOptions& options) const
     if (ui.ImgOptStartupRB->isChecked()) frequency.Type = CChangeFrequency::STARTUP;
     else if (ui.ImgOptPeriodicalRB->isChecked()) frequency.Type = CChangeFrequency::PERIODICAL;
     else if (ui.ImgOptSpecifiedDayRB->isChecked()) frequency.Type = CChangeFrequency::SPECIFIEDDAY;
-    frequency.TimePeriod.Amount = ui.ImgOptPeriodicalUnitCountUD->value();
+    frequency.TimePeriod.Amount = m_periodAmount->Position();
     frequency.TimePeriod.Unit.value = PeriodUnitOfText(ui.ImgOptPeriodicalDateUnitCB->currentText());
     frequency.SpecifiedDay.Unit.value =
         ui.ImgOptSpecifiedDayDateUnitCB->currentText() == "Month" ? CTimeUnit::MONTH : CTimeUnit::WEEK;
-    frequency.SpecifiedDay.DayCount = ui.ImgOptSpecifiedDaySpecifiedDayUD->value();
+    frequency.SpecifiedDay.DayCount = m_specifiedDay->Position();
     options.ChangeFrequency.Assign(frequency);
 }
 
 std::string TImageOptionsTab::DefaultImageFolder() const
 {
     return m_ui->ImgOptDefaultImageFolderEdit->text().toStdString();
-}
-
-void TImageOptionsTab::SetUpDownPosition(QSpinBox& upDown, QLineEdit& edit, int position)
-{
-    upDown.setValue(position);
-    edit.setText(QString::number(upDown.value()));
 }
 
 void TImageOptionsTab::ImgOptChgFreqRBsClick()
@@ -241,22 +205,9 @@ void TImageOptionsTab::ImgOptChgFreqRBsClick()
     ui.ImgOptSpecifiedDaySpecifiedDayEdit->setEnabled(specifiedDay);
 }
 
-void TImageOptionsTab::CheckNumberEdit(QLineEdit& edit, QSpinBox& upDown, int restoreValue)
-{
-    int32_t value = 0;
-    if (platform::TryStrToInt(edit.text().toStdString(), value)) {
-        SetUpDownPosition(upDown, edit, value);
-        return;
-    }
-    ShowErrorDlg(kInvalidInput);
-    SetUpDownPosition(upDown, edit, restoreValue);
-    edit.setFocus();
-}
-
 void TImageOptionsTab::ImgOptPeriodicalUnitCountEditExit()
 {
-    CheckNumberEdit(*m_ui->ImgOptPeriodicalUnitCountEdit, *m_ui->ImgOptPeriodicalUnitCountUD,
-                    m_models.ImageOptions.ChangeFrequency.TimePeriod.Amount);
+    m_periodAmount->TakeEditText(m_models.ImageOptions.ChangeFrequency.TimePeriod.Amount);
 }
 
 void TImageOptionsTab::ImgOptSpecifiedDayDateUnitCBChange()
@@ -268,8 +219,7 @@ void TImageOptionsTab::ImgOptSpecifiedDayDateUnitCBChange()
 
 void TImageOptionsTab::ImgOptSpecifiedDaySpecifiedDayEditExit()
 {
-    CheckNumberEdit(*m_ui->ImgOptSpecifiedDaySpecifiedDayEdit, *m_ui->ImgOptSpecifiedDaySpecifiedDayUD,
-                    m_models.ImageOptions.ChangeFrequency.SpecifiedDay.DayCount);
+    m_specifiedDay->TakeEditText(m_models.ImageOptions.ChangeFrequency.SpecifiedDay.DayCount);
 }
 
 void TImageOptionsTab::FillGlassPaneCombo(const std::string& nameToSelect)

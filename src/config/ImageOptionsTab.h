@@ -12,8 +12,7 @@
 
 class CImageOptions;
 class CPrjEnv;
-class QLineEdit;
-class QSpinBox;
+class CUpDownEdit;
 struct CSettingsModels;
 
 namespace Ui {
@@ -53,27 +52,20 @@ public:
     // The chosen glass pane; null for none.
     const QImage& GlassPaneBmp() const { return m_glassPaneBmp; }
 
-    Ui::TImageOptionsTab& Controls() { return *m_ui; }
-
 signals:
     // The user confirmed "Reset to default"; the page resets the options of both tabs.
     void ResetToDefaultConfirmed();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void ConnectHandlers();
-    void SetUpDownPosition(QSpinBox& upDown, QLineEdit& edit, int position);
-    // Reads the edit into its up-down, within the up-down's range; a text that is
-    // no number restores the value the options hold.
-    void CheckNumberEdit(QLineEdit& edit, QSpinBox& upDown, int restoreValue);
     void StepGlassPane(int step);
     void FillGlassPaneCombo(const std::string& nameToSelect);
 
     std::unique_ptr<Ui::TImageOptionsTab> m_ui;
     CSettingsModels& m_models;
     const CPrjEnv& m_prjEnv;
+    CUpDownEdit* m_periodAmount;
+    CUpDownEdit* m_specifiedDay;
     QImage m_glassPaneSampleBmp;
     QImage m_grayScaleSampleBmp;
     QImage m_glassPaneBmp;

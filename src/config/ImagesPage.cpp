@@ -2,6 +2,7 @@
 
 #include "ui_ImagesPage.h"
 
+#include "config/ControlEvents.h"
 #include "config/ImageOptionsTab.h"
 #include "config/ListHelpers.h"
 #include "config/SettingsFrame.h"
@@ -18,9 +19,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QKeyEvent>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
@@ -39,10 +38,8 @@ using platform::EMsgButtons;
 using platform::EMsgResult;
 using platform::EMsgType;
 
-// The desktop offers one beep besides the exclamation sound: the question and
-// asterisk beeps of the boxes below sound as the default one.
-constexpr EBeep kQuestionBeep = EBeep::Default;
-constexpr EBeep kAsteriskBeep = EBeep::Default;
+constexpr EBeep kQuestionBeep = EBeep::Question;
+constexpr EBeep kAsteriskBeep = EBeep::Asterisk;
 
 const char kSelectImageHint[] = "Hint:\nPlease select an image in the list!";
 const char kMissingImages[] = "One or more wallpaper images are missing, they are removed from the list.";
@@ -204,14 +201,11 @@ TImagesPage::TImagesPage(CSettingsModels& models, ISettingsFrame& frame, QWidget
     ConnectHandlers();
 }
 
-// The controls outlive this part of the object: their signals and events must
-// not reach the handlers any more.
+// The controls outlive this part of the object: their signals must not reach
+// the handlers any more.
 TImagesPage::~TImagesPage()
 {
-    for (QObject* child : findChildren<QObject*>()) {
-        child->removeEventFilter(this);
-        QObject::disconnect(child, nullptr, this, nullptr);
-    }
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
 }
 
 void TImagesPage::ConnectHandlers()
@@ -227,27 +221,15 @@ void TImagesPage::ConnectHandlers()
     connect(ui.ImgUpBtn, &QToolButton::clicked, this, [this] { ImgUpBtnClick(); });
     connect(ui.ImgDownBtn, &QToolButton::clicked, this, [this] { ImgDownBtnClick(); });
     connect(ui.ImgListView, &QTreeWidget::itemSelectionChanged, this, [this] { ImgListViewSelectionChanged(); });
-    ui.ImgListView->installEventFilter(this);
+    OnKeyUp(*ui.ImgListView, [this](int key) { ImgListViewKeyUp(key); });
 
     connect(m_styleGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked) ImgWallpaperStyleRadioBtnsClick();
     });
-    ui.ImgBkgColorPanel->installEventFilter(this);
+    OnClick(*ui.ImgBkgColorPanel, [this] { ImgBkgColorPanelClick(); });
     connect(ui.ImgApplyWallpaperBtn, &QPushButton::clicked, this, [this] { ImgApplyWallpaperBtnClick(); });
     connect(ui.ImgClearWallpaperBtn, &QPushButton::clicked, this, [this] { ImgClearWallpaperBtnClick(); });
     connect(m_optionsTab, &TImageOptionsTab::ResetToDefaultConfirmed, this, [this] { ResetImageOptions(); });
-}
-
-bool TImagesPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_ui->ImgListView && event->type() == QEvent::KeyRelease) {
-        ImgListViewKeyUp(static_cast<QKeyEvent*>(event)->key());
-    } else if (watched == m_ui->ImgBkgColorPanel && event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && m_ui->ImgBkgColorPanel->rect().contains(mouse->position().toPoint()))
-            ImgBkgColorPanelClick();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 QComboBox& TImagesPage::SchemeCombo() const { return *m_ui->ImgSchemeCB; }
@@ -444,6 +426,8 @@ void TImagesPage::ImgRemoveBtnClick()
     QTreeWidget& view = *m_ui->ImgListView;
     const int row = view.indexOfTopLevelItem(item);
     {
+        // The view selects a neighbour on its own while the row goes; the
+        // handlers run once the removal is complete.
         const QSignalBlocker blocker(view);
         delete view.takeTopLevelItem(row);
     }
@@ -451,9 +435,11 @@ void TImagesPage::ImgRemoveBtnClick()
     if (count == 0) {
         view.clearSelection();
         HidePreview();
-    } else {
-        SelectRow(std::min(row, count - 1));
+        return;
     }
+    const int next = std::min(row, count - 1);
+    if (SelectedItem() == view.topLevelItem(next)) ImgListViewSelectItem();
+    else SelectRow(next);
 }
 
 void TImagesPage::ImgRemoveAllBtnClick()

@@ -95,6 +95,23 @@ void SetButtonTextColor(QAbstractButton& button, const QColor& color)
 
 bool SaveModel(IXMLSerializable& model, const std::string& file) { return model.SaveToXMLFile(file); }
 
+// An empty list written over a scheme file that exists but does not load would
+// lose pictures or proverbs that are only unreadable for now (a damaged or
+// half-written file the user may still repair).
+template <class TSet>
+bool WouldReplaceUnreadableScheme(const TSet& set, const std::string& file)
+{
+    if (set.GetCount() > 0 || !QFileInfo::exists(QString::fromStdString(file))) return false;
+    TSet stored;
+    return !stored.LoadFromXMLFile(file);
+}
+
+template <class TSet>
+void SaveScheme(TSet& set, const std::string& file)
+{
+    if (!WouldReplaceUnreadableScheme(set, file)) SaveModel(set, file);
+}
+
 void MakeFolder(const std::string& folder)
 {
     if (!folder.empty()) QDir().mkpath(QString::fromStdString(folder));
@@ -244,7 +261,7 @@ void TMainForm::CheckStartupShortcut()
 
     if (!oldLinkRemoved) {
         platform::IDialogs& dialogs = platform::Dialogs();
-        dialogs.Beep(platform::EBeep::Default);
+        dialogs.Beep(platform::EBeep::Question);
         if (dialogs.MessageBox(platform::EMsgType::Warning, "", kStartupQuestion, platform::EMsgButtons::YesNo) !=
             platform::EMsgResult::Yes)
             return;
@@ -300,14 +317,13 @@ void TMainForm::SaveAllOptions()
     MakeFolder(env.GetConfigPath());
     SaveModel(m_models.ImageOptions, env.GetImgOptsFileName());
     if (!m_models.ImageOptions.SchemeName.empty())
-        SaveModel(m_models.ImageSet,
-                  env.GetImageSchemePath() + m_models.ImageOptions.SchemeName + env.GetImageSchemeExt());
+        SaveScheme(m_models.ImageSet,
+                   env.GetImageSchemePath() + m_models.ImageOptions.SchemeName + env.GetImageSchemeExt());
     SaveModel(m_models.ProverbOptions, env.GetPvbOptsFileName());
-    // A scheme file that could not be read is not replaced by the empty list.
-    if (!m_models.ProverbOptions.SchemeName.empty() && !m_proverbsPage->SchemeFileUnreadable()) {
+    if (!m_models.ProverbOptions.SchemeName.empty()) {
         MakeFolder(env.GetProverbSchemePath());
-        SaveModel(m_models.ProverbSet,
-                  env.GetProverbSchemePath() + m_models.ProverbOptions.SchemeName + env.GetProverbSchemeExt());
+        SaveScheme(m_models.ProverbSet,
+                   env.GetProverbSchemePath() + m_models.ProverbOptions.SchemeName + env.GetProverbSchemeExt());
     }
     SaveModel(m_models.CalendarOptions, env.GetCldOptsFileName());
     SaveModel(m_models.EmailAcntSet, env.GetEmlAcntsFileName());
@@ -341,11 +357,11 @@ void TMainForm::ShowHintAndFlashBtn(QAbstractButton* button, const std::string& 
 
     button->setFocus();
     setEnabled(false);
-    const QColor original = button->palette().color(QPalette::ButtonText);
+    const QPalette original = button->palette();
     for (int i = 0; i < 3; ++i) {
         SetButtonTextColor(*button, QColor(GetRValue(kFlashColor), GetGValue(kFlashColor), GetBValue(kFlashColor)));
         WaitMSec(100);
-        SetButtonTextColor(*button, original);
+        button->setPalette(original);
         WaitMSec(100);
     }
     setEnabled(true);

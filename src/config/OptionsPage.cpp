@@ -1,5 +1,7 @@
 #include "config/OptionsPage.h"
 
+#include "saver/Transitions.h"
+
 #include "ui_OptionsPage.h"
 
 #include "config/ControlEvents.h"
@@ -18,12 +20,6 @@
 #include <QPixmap>
 
 #include <cstdint>
-
-const std::array<const char*, 15> kTransitionNames = {
-    "Dissolve Large", "Dissolve Medium", "Dissolve Small", "Line Horizontal", "Line Vertical",
-    "Zoom In",        "Zoom Out",        "Sparkle Down",   "Sparkle Up",      "Sparkle Right",
-    "Sparkle Left",   "Slide Down",      "Slide Up",       "Slide Right",     "Slide Left",
-};
 
 namespace {
 
@@ -87,12 +83,13 @@ TOptionsPage::TOptionsPage(CSettingsModels& models, ISettingsFrame& frame, QWidg
     : QWidget(parent), ui(new Ui::TOptionsPage), m_models(models), m_frame(frame)
 {
     ui->setupUi(this);
-    for (const char* name : kTransitionNames) {
-        auto* item = new QListWidgetItem(name, ui->OptScrTransitionCLB);
+    for (const TTransition& transition : Transitions()) {
+        auto* item = new QListWidgetItem(transition.Name, ui->OptScrTransitionCLB);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    ui->OptScrTransitionCLB->setGridSize(QSize(130, 18));
+    // Two columns of eight rows.
+    ui->OptScrTransitionCLB->setGridSize(QSize(150, 16));
     SetControlColor(*ui->OptIconTxtForColorPanel, clWhite);
     SetControlColor(*ui->OptIconTxtBkgColorPanel, clNavy);
     m_waitTime = new CUpDownEdit(*ui->OptScrWaitTimeEdit, *ui->OptScrWaitTimeUD);
@@ -126,9 +123,9 @@ void TOptionsPage::PaintPreviewPictures()
 {
     ui->OptDesktopBackImage->setPixmap(DesktopBackPicture(ui->OptDesktopBackImage->size()));
     const QRect icons = ui->OptDesktopIconImage->geometry();
-    ui->OptDesktopIconImage->setPixmap(DesktopIconsPicture(icons.size(),
-                                                           ui->OptDesktopMyDocumentLabel->geometry().center().x() - icons.x(),
-                                                           ui->OptDesktopMyComputerLabel->geometry().center().x() - icons.x()));
+    const int documents = ui->OptDesktopMyDocumentLabel->geometry().center().x() - icons.x();
+    const int computer = ui->OptDesktopMyComputerLabel->geometry().center().x() - icons.x();
+    ui->OptDesktopIconImage->setPixmap(DesktopIconsPicture(icons.size(), documents, computer));
 }
 
 void TOptionsPage::ProgramOptionsToControls()

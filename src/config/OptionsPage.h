@@ -20,8 +20,6 @@ namespace Ui {
 class TOptionsPage;
 }
 
-// The screen saver's transitions as the page lists them; item k is switch k.
-extern const std::array<const char*, 15> kTransitionNames;
 
 class TOptionsPage : public QWidget {
     Q_OBJECT

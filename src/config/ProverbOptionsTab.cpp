@@ -2,23 +2,21 @@
 
 #include "ui_ProverbOptionsTab.h"
 
+#include "config/ControlEvents.h"
 #include "config/ListHelpers.h"
+#include "config/UpDownEdit.h"
 #include "engine/ProverbRender.h"
 #include "model/ChangeFrequency.h"
 #include "model/ProverbEffect.h"
-#include "platform/Conversions.h"
 #include "platform/gui/Dialogs.h"
 
 #include <QButtonGroup>
-#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
 
 namespace {
-
-const char kInvalidInput[] = "Invalid input, please try again.";
 
 constexpr int kMinRectWidth = 100;
 constexpr int kMaxRectWidth = 800;
@@ -78,16 +76,17 @@ void TProverbOptionsTab::SetUpButtonGroups()
     m_effectGroup->addButton(ui->PvbOptEffectTypeShadowedRB, 1);
 }
 
-// Each up-down shows only its arrows; the edit beside it shows the number.
 void TProverbOptionsTab::SetUpNumberInputs()
 {
-    for (const TNumberInput& input : {PeriodInput(), DayInput(), ShadowDistanceInput(), RectWidthInput(),
-                                      MarginInput(), BottomMarginInput()}) {
-        if (auto* arrowsOnly = input.UpDown->findChild<QLineEdit*>()) arrowsOnly->hide();
-        input.UpDown->installEventFilter(this);
-        input.Edit->installEventFilter(this);
-    }
-    ui->PvbOptShadowColorPanel->installEventFilter(this);
+    const auto make = [](QLineEdit* edit, QSpinBox* upDown) {
+        return TNumberInput{new CUpDownEdit(*edit, *upDown), upDown};
+    };
+    m_periodAmount = make(ui->PvbOptPeriodicalUnitCountEdit, ui->PvbOptPeriodicalUnitCountUD);
+    m_dayNumber = make(ui->PvbOptSpecifiedDaySpecifiedDayEdit, ui->PvbOptSpecifiedDaySpecifiedDayUD);
+    m_shadowDistance = make(ui->PvbOptShadowDistanceEdit, ui->PvbOptShadowDistanceUD);
+    m_rectWidth = make(ui->PvbOptRectWidthEdit, ui->PvbOptRectWidthUD);
+    m_margin = make(ui->PvbOptMarginEdit, ui->PvbOptMarginUD);
+    m_bottomMargin = make(ui->PvbOptReservedBottomMarginEdit, ui->PvbOptReservedBottomMarginUD);
 }
 
 void TProverbOptionsTab::ConnectHandlers()
@@ -105,19 +104,17 @@ void TProverbOptionsTab::ConnectHandlers()
     connect(ui->PvbOptAntiAliasCB, &QCheckBox::toggled, this, [this] { PvbOptEffectPreviewRefreshFromControl(); });
     connect(ui->PvbOptShowOriginCB, &QCheckBox::toggled, this, [this] { PvbOptEffectPreviewRefreshFromControl(); });
     connect(ui->PvbOptResetToDefaultBtn, &QPushButton::clicked, this, [this] { PvbOptResetToDefaultBtnClick(); });
+    OnClick(*ui->PvbOptShadowColorPanel, [this] { PvbOptShadowColorPanelClick(); });
 
-    // Arrow clicks: every up-down shows its value in its edit; the shadow
-    // distance and the margin also refresh the preview.
-    const auto stepped = [this](const TNumberInput& input, bool refreshPreview) {
-        connect(input.UpDown, &QSpinBox::valueChanged, this,
-                [this, input, refreshPreview] { OnUpDownStepped(input, refreshPreview); });
-    };
-    stepped(PeriodInput(), false);
-    stepped(DayInput(), false);
-    stepped(ShadowDistanceInput(), true);
-    stepped(RectWidthInput(), false);
-    stepped(MarginInput(), true);
-    stepped(BottomMarginInput(), false);
+    OnFocusLeave(*ui->PvbOptPeriodicalUnitCountEdit, [this] { PvbOptPeriodicalUnitCountEditExit(); });
+    OnFocusLeave(*ui->PvbOptSpecifiedDaySpecifiedDayEdit, [this] { PvbOptSpecifiedDaySpecifiedDayEditExit(); });
+    OnFocusLeave(*ui->PvbOptShadowDistanceEdit, [this] { PvbOptShadowDistanceEditExit(); });
+    OnFocusLeave(*ui->PvbOptRectWidthEdit, [this] { PvbOptRectWidthEditExit(); });
+    OnFocusLeave(*ui->PvbOptMarginEdit, [this] { PvbOptMarginEditExit(); });
+    OnFocusLeave(*ui->PvbOptReservedBottomMarginEdit, [this] { PvbOptReservedBottomMarginEditExit(); });
+    // Arrow clicks on these two redraw the preview.
+    connect(ui->PvbOptShadowDistanceUD, &QSpinBox::valueChanged, this, [this] { PvbOptPreviewRefreshFromUD(); });
+    connect(ui->PvbOptMarginUD, &QSpinBox::valueChanged, this, [this] { PvbOptPreviewRefreshFromUD(); });
 }
 
 // A sample wallpaper: a dusk-coloured gradient of the preview's size.
@@ -133,115 +130,42 @@ void TProverbOptionsTab::MakeSampleBitmap()
     painter.fillRect(m_proverbSampleBmp.rect(), gradient);
 }
 
-bool TProverbOptionsTab::eventFilter(QObject* watched, QEvent* event)
-{
-    for (const TNumberInput& input : {PeriodInput(), DayInput(), ShadowDistanceInput(), RectWidthInput(),
-                                      MarginInput(), BottomMarginInput()}) {
-        if (watched == input.UpDown && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel ||
-                                        event->type() == QEvent::KeyPress)) {
-            TakeEditValue(input);
-        }
-    }
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == ui->PvbOptPeriodicalUnitCountEdit) PvbOptPeriodicalUnitCountEditExit();
-        else if (watched == ui->PvbOptSpecifiedDaySpecifiedDayEdit) PvbOptSpecifiedDaySpecifiedDayEditExit();
-        else if (watched == ui->PvbOptShadowDistanceEdit) PvbOptShadowDistanceEditExit();
-        else if (watched == ui->PvbOptRectWidthEdit) PvbOptRectWidthEditExit();
-        else if (watched == ui->PvbOptMarginEdit) PvbOptMarginEditExit();
-        else if (watched == ui->PvbOptReservedBottomMarginEdit) PvbOptReservedBottomMarginEditExit();
-    }
-    if (watched == ui->PvbOptShadowColorPanel && event->type() == QEvent::MouseButtonRelease &&
-        ui->PvbOptShadowColorPanel->isEnabled()) {
-        PvbOptShadowColorPanelClick();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 // ---- number inputs ----
 
-TProverbOptionsTab::TNumberInput TProverbOptionsTab::PeriodInput() const
+void TProverbOptionsTab::SetPosition(const TNumberInput& number, int value)
 {
-    return {ui->PvbOptPeriodicalUnitCountEdit, ui->PvbOptPeriodicalUnitCountUD};
-}
-TProverbOptionsTab::TNumberInput TProverbOptionsTab::DayInput() const
-{
-    return {ui->PvbOptSpecifiedDaySpecifiedDayEdit, ui->PvbOptSpecifiedDaySpecifiedDayUD};
-}
-TProverbOptionsTab::TNumberInput TProverbOptionsTab::ShadowDistanceInput() const
-{
-    return {ui->PvbOptShadowDistanceEdit, ui->PvbOptShadowDistanceUD};
-}
-TProverbOptionsTab::TNumberInput TProverbOptionsTab::RectWidthInput() const
-{
-    return {ui->PvbOptRectWidthEdit, ui->PvbOptRectWidthUD};
-}
-TProverbOptionsTab::TNumberInput TProverbOptionsTab::MarginInput() const
-{
-    return {ui->PvbOptMarginEdit, ui->PvbOptMarginUD};
-}
-TProverbOptionsTab::TNumberInput TProverbOptionsTab::BottomMarginInput() const
-{
-    return {ui->PvbOptReservedBottomMarginEdit, ui->PvbOptReservedBottomMarginUD};
+    const QSignalBlocker quiet(number.UpDown);
+    number.Input->SetPosition(value);
 }
 
-void TProverbOptionsTab::SetPosition(const TNumberInput& input, int value)
+void TProverbOptionsTab::TakeEditText(const TNumberInput& number, int heldValue)
 {
-    {
-        const QSignalBlocker blocker(input.UpDown);
-        input.UpDown->setValue(value);
-    }
-    input.Edit->setText(QString::number(input.UpDown->value()));
-}
-
-void TProverbOptionsTab::CheckNumberInput(const TNumberInput& input, int heldValue)
-{
-    int32_t value = 0;
-    if (platform::TryStrToInt(input.Edit->text().toStdString(), value)) {
-        SetPosition(input, value);
-        return;
-    }
-    ShowErrorDlg(kInvalidInput);
-    SetPosition(input, heldValue);
-    input.Edit->setFocus();
-}
-
-void TProverbOptionsTab::TakeEditValue(const TNumberInput& input)
-{
-    int32_t value = 0;
-    if (!platform::TryStrToInt(input.Edit->text().toStdString(), value)) return;
-    const QSignalBlocker blocker(input.UpDown);
-    input.UpDown->setValue(value);
-}
-
-void TProverbOptionsTab::OnUpDownStepped(const TNumberInput& input, bool refreshPreview)
-{
-    input.Edit->setText(QString::number(input.UpDown->value()));
-    if (refreshPreview) PvbOptPreviewRefreshFromUD();
+    const QSignalBlocker quiet(number.UpDown);
+    number.Input->TakeEditText(heldValue);
 }
 
 void TProverbOptionsTab::PvbOptPeriodicalUnitCountEditExit()
 {
-    CheckNumberInput(PeriodInput(), m_heldOptions.ChangeFrequency.TimePeriod.Amount);
+    TakeEditText(m_periodAmount, m_heldOptions.ChangeFrequency.TimePeriod.Amount);
 }
 
 void TProverbOptionsTab::PvbOptSpecifiedDaySpecifiedDayEditExit()
 {
-    CheckNumberInput(DayInput(), m_heldOptions.ChangeFrequency.SpecifiedDay.DayCount);
+    TakeEditText(m_dayNumber, m_heldOptions.ChangeFrequency.SpecifiedDay.DayCount);
 }
 
 void TProverbOptionsTab::PvbOptShadowDistanceEditExit()
 {
-    CheckNumberInput(ShadowDistanceInput(), m_heldOptions.ProverbEffect.ShadowEffect.ShadowDistance);
+    TakeEditText(m_shadowDistance, m_heldOptions.ProverbEffect.ShadowEffect.ShadowDistance);
 }
 
-void TProverbOptionsTab::PvbOptRectWidthEditExit() { CheckNumberInput(RectWidthInput(), m_heldOptions.RectWidth); }
+void TProverbOptionsTab::PvbOptRectWidthEditExit() { TakeEditText(m_rectWidth, m_heldOptions.RectWidth); }
 
-void TProverbOptionsTab::PvbOptMarginEditExit() { CheckNumberInput(MarginInput(), m_heldOptions.Margin); }
+void TProverbOptionsTab::PvbOptMarginEditExit() { TakeEditText(m_margin, m_heldOptions.Margin); }
 
 void TProverbOptionsTab::PvbOptReservedBottomMarginEditExit()
 {
-    CheckNumberInput(BottomMarginInput(), m_heldOptions.ReservedBottomMargin);
+    TakeEditText(m_bottomMargin, m_heldOptions.ReservedBottomMargin);
 }
 
 void TProverbOptionsTab::PvbOptSpecifiedDayDateUnitCBChange()
@@ -266,7 +190,7 @@ void TProverbOptionsTab::OptionsToControls(const CProverbOptions& options)
     case CChangeFrequency::SPECIFIEDDAY: ui->PvbOptSpecifiedDayRB->setChecked(true); break;
     default: ui->PvbOptSameAsImgRB->setChecked(true); break;
     }
-    SetPosition(PeriodInput(), frequency.TimePeriod.Amount);
+    SetPosition(m_periodAmount, frequency.TimePeriod.Amount);
     const int32_t periodUnit = frequency.TimePeriod.Unit.value;
     ui->PvbOptPeriodicalDateUnitCB->setCurrentText(periodUnit == CTimeUnit::WEEK    ? "Week"
                                                    : periodUnit == CTimeUnit::MONTH ? "Month"
@@ -277,15 +201,15 @@ void TProverbOptionsTab::OptionsToControls(const CProverbOptions& options)
                                                                                                            : "Week");
     }
     PvbOptSpecifiedDayDateUnitCBChange();
-    SetPosition(DayInput(), frequency.SpecifiedDay.DayCount);
+    SetPosition(m_dayNumber, frequency.SpecifiedDay.DayCount);
 
     CheckGroupButton(*m_effectGroup, options.ProverbEffect.Type != CProverbEffect::NONE ? 1 : 0);
-    SetPosition(ShadowDistanceInput(), options.ProverbEffect.ShadowEffect.ShadowDistance);
+    SetPosition(m_shadowDistance, options.ProverbEffect.ShadowEffect.ShadowDistance);
     SetControlColor(*ui->PvbOptShadowColorPanel, options.ProverbEffect.ShadowEffect.ShadowColor);
 
-    SetPosition(RectWidthInput(), options.RectWidth);
-    SetPosition(MarginInput(), options.Margin);
-    SetPosition(BottomMarginInput(), options.ReservedBottomMargin);
+    SetPosition(m_rectWidth, options.RectWidth);
+    SetPosition(m_margin, options.Margin);
+    SetPosition(m_bottomMargin, options.ReservedBottomMargin);
 
     ui->PvbOptShowOriginCB->setChecked(options.ShowOrigin);
     ui->PvbOptAntiAliasCB->setChecked(options.AntiAlias);

@@ -16,8 +16,8 @@
 namespace Ui {
 class TProverbOptionsTab;
 }
+class CUpDownEdit;
 class QButtonGroup;
-class QLineEdit;
 class QSpinBox;
 
 class TProverbOptionsTab : public QWidget {
@@ -72,13 +72,10 @@ signals:
     // The user confirmed "Reset to default".
     void ResetToDefaultConfirmed();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    // An edit and the up-down beside it, as one number input.
+    // A number input: the edit with its up-down arrows.
     struct TNumberInput {
-        QLineEdit* Edit;
+        CUpDownEdit* Input;
         QSpinBox* UpDown;
     };
 
@@ -87,22 +84,11 @@ private:
     void ConnectHandlers();
     void MakeSampleBitmap();
 
-    TNumberInput PeriodInput() const;
-    TNumberInput DayInput() const;
-    TNumberInput ShadowDistanceInput() const;
-    TNumberInput RectWidthInput() const;
-    TNumberInput MarginInput() const;
-    TNumberInput BottomMarginInput() const;
-
-    // The up-down takes the value, brought into its range, and the edit shows it.
-    static void SetPosition(const TNumberInput& input, int value);
-    // Number in the edit: to the up-down. Otherwise the error box, heldValue back
-    // into the up-down, and the focus back to the edit.
-    static void CheckNumberInput(const TNumberInput& input, int heldValue);
-    // An arrow click counts up or down from the number the edit shows.
-    static void TakeEditValue(const TNumberInput& input);
-    // After an arrow click the edit shows the up-down's value.
-    void OnUpDownStepped(const TNumberInput& input, bool refreshPreview);
+    // Changes made from code are no arrow clicks, so the up-down's own signal
+    // stays quiet while they are made.
+    static void SetPosition(const TNumberInput& number, int value);
+    // The number in the edit, or the error box and heldValue back.
+    static void TakeEditText(const TNumberInput& number, int heldValue);
 
     int EffectTypeFromControls(int defaultType) const;
     void SetShadowControlsEnabled(bool enabled);
@@ -112,6 +98,12 @@ private:
     QButtonGroup* m_orderGroup;
     QButtonGroup* m_positionGroup;
     QButtonGroup* m_effectGroup;
+    TNumberInput m_periodAmount{};
+    TNumberInput m_dayNumber{};
+    TNumberInput m_shadowDistance{};
+    TNumberInput m_rectWidth{};
+    TNumberInput m_margin{};
+    TNumberInput m_bottomMargin{};
     QImage m_proverbSampleBmp;
     QImage m_proverbPreviewBmp;
 };

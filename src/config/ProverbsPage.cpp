@@ -2,6 +2,7 @@
 
 #include "ui_ProverbsPage.h"
 
+#include "config/ControlEvents.h"
 #include "config/ListHelpers.h"
 #include "config/ProverbOptionsTab.h"
 #include "engine/FontConvert.h"
@@ -69,7 +70,6 @@ TProverbsPage::TProverbsPage(CSettingsModels& models, ISettingsFrame& frame, QWi
     SetUpMemo(m_originLook, ui->PvbOriginAlignLeftBtn, ui->PvbOriginAlignCenterBtn, ui->PvbOriginAlignRightBtn);
     SetMemoAlignment(m_textLook, CRowAlignment::CENTER);
     SetMemoAlignment(m_originLook, CRowAlignment::RIGHT);
-    ui->PvbListView->installEventFilter(this);
     ConnectHandlers();
 }
 
@@ -95,6 +95,7 @@ void TProverbsPage::ConnectHandlers()
     connect(ui->PvbSchemeSaveBtn, &QPushButton::clicked, this, [this] { PvbSchemeSaveAsBtnClick(); });
     connect(ui->PvbSchemeDeleteBtn, &QPushButton::clicked, this, [this] { PvbSchemeDeleteBtnClick(); });
     connect(ui->PvbListView, &QTreeWidget::itemSelectionChanged, this, [this] { OnListSelectionChanged(); });
+    OnKeyUp(*ui->PvbListView, [this](int key) { PvbListViewKeyUp(key); });
     connect(ui->PvbUpBtn, &QToolButton::clicked, this, [this] { PvbUpBtnClick(); });
     connect(ui->PvbDownBtn, &QToolButton::clicked, this, [this] { PvbDownBtnClick(); });
     connect(ui->PvbRemoveBtn, &QPushButton::clicked, this, [this] { PvbRemoveBtnClick(); });
@@ -128,9 +129,6 @@ bool TProverbsPage::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         // Enter does not start a new line in the memos.
         if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
-    }
-    if (watched == ui->PvbListView && event->type() == QEvent::KeyRelease) {
-        PvbListViewKeyUp(static_cast<QKeyEvent*>(event)->key());
     }
     return QWidget::eventFilter(watched, event);
 }

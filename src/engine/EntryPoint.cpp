@@ -7,12 +7,13 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/SingleInstance.h"
 
-#include "platform/StepTrace.h" // TMPTRACE
 #include <QApplication>
-#include <QLabel>
+#include <QWidget>
 
 #include <cstdlib>
 #include <exception>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -36,21 +37,18 @@ int RunCommandMode(const std::vector<std::string>& arguments)
     platform::CActivationServer activation(kCommandTitle);
     CCommandList list;
     if (!BuildCommandList(arguments, list)) return 0;
-    {
     TCommandLauncherForm launcher;
     activation.SetWindow(&launcher);
     launcher.ExecuteCommandList(list);
-    platform::TraceStep("TMPTRACE end of command mode");
-    launcher.SrcBitmap = TBitmap32();
-    platform::TraceStep("TMPTRACE src freed");
-    launcher.WallpaperBitmap = TBitmap32();
-    platform::TraceStep("TMPTRACE canvas freed");
-    }
-    platform::TraceStep("TMPTRACE launcher gone");
     return 0;
 }
 
-// The settings window is not part of this program yet: a plain window says so.
+SettingsWindowFactory& SettingsWindowMaker()
+{
+    static SettingsWindowFactory factory;
+    return factory;
+}
+
 int RunSettingsMode()
 {
     if (platform::IsInstanceRunning(kSettingsMutex)) {
@@ -59,12 +57,12 @@ int RunSettingsMode()
     }
     QApplication::setApplicationDisplayName(kSettingsTitle);
     platform::CActivationServer activation(kSettingsTitle);
-    QLabel window("The settings window is not available in this version.\n"
-                  "Run \"daltocfg -ChangeNow\" to change the wallpaper.");
-    window.setWindowTitle(kSettingsTitle);
-    window.setMargin(24);
-    activation.SetWindow(&window);
-    window.show();
+    const SettingsWindowFactory& makeWindow = SettingsWindowMaker();
+    if (!makeWindow) return 0;
+    const std::unique_ptr<QWidget> window = makeWindow();
+    if (!window) return 0;
+    activation.SetWindow(window.get());
+    window->show();
     QApplication::exec();
     return 0;
 }
@@ -83,6 +81,8 @@ void UseOffscreenWithoutDisplay()
 }
 
 } // namespace
+
+void SetSettingsWindowFactory(SettingsWindowFactory factory) { SettingsWindowMaker() = std::move(factory); }
 
 bool BuildCommandList(const std::vector<std::string>& arguments, CCommandList& list)
 {
@@ -107,9 +107,7 @@ int RunDaltoCfg(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName("");
     try {
-        const int r= arguments.empty() ? RunSettingsMode() : RunCommandMode(arguments);
-        platform::TraceStep("TMPTRACE after command mode");
-        return r;
+        return arguments.empty() ? RunSettingsMode() : RunCommandMode(arguments);
     } catch (const std::exception& error) {
         ShowException(error.what());
     } catch (...) {

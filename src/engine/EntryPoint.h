@@ -2,10 +2,19 @@
 // of a command list with them. Each mode keeps a single instance of itself.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CCommandList;
+class QWidget;
+
+// Makes the settings window of the settings mode. The window lives in a library
+// built on top of the engine, so the program hands its maker in before
+// RunDaltoCfg; without one the settings mode ends at once.
+using SettingsWindowFactory = std::function<std::unique_ptr<QWidget>()>;
+void SetSettingsWindowFactory(SettingsWindowFactory factory);
 
 // Turns the first argument into a command list; only "-ChangeNow" (exactly) is
 // known. An unknown word shows the error box and gives false.

@@ -97,6 +97,8 @@ void TSaverWindow::ShowFullScreen()
     }
     showFullScreen();
     activateWindow();
+    // Keys reach the saver even where the window manager gives it no focus.
+    grabKeyboard();
 }
 
 bool TSaverWindow::ShowInsideForeignWindow(uint64_t parentId)
@@ -117,6 +119,8 @@ bool TSaverWindow::ShowInsideForeignWindow(uint64_t parentId)
 void TSaverWindow::OnTimerTick()
 {
     if (m_destroyed) return;
+    // A hidden window gets its resize events only when shown.
+    m_screen.SetSize(size());
     if (m_mode == smPreview) {
         FollowForeignParent();
         if (!m_destroyed) m_kernel.PaintPreview(m_screen);

@@ -46,10 +46,16 @@ QRect ToQRect(const TRect32& rect)
     return QRect(QPoint(rect.Left, rect.Top), QSize(rect.Right - rect.Left, rect.Bottom - rect.Top));
 }
 
+// Beyond any screen: a preview host may claim up to 65535 x 65535 pixels.
+constexpr int kMaxFrameSide = 16384;
+constexpr int64_t kMaxFramePixels = int64_t(8192) * 8192;
+
 // A frame of the screen's size; null for an empty or impossibly large size.
 QImage NewFrame(const QSize& size)
 {
-    if (size.isEmpty()) return QImage();
+    if (size.isEmpty() || size.width() > kMaxFrameSide || size.height() > kMaxFrameSide ||
+        int64_t(size.width()) * size.height() > kMaxFramePixels)
+        return QImage();
     return QImage(size, QImage::Format_RGB32);
 }
 

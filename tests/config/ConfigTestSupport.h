@@ -127,7 +127,7 @@ public:
                 file.close();
                 if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(saved->second);
             }
-            if (!m_existed[folder]) dir.rmdir(".");
+            if (!m_existed[folder]) QDir().rmdir(QString::fromStdString(folder));
         }
     }
     CProgramFilesGuard(const CProgramFilesGuard&) = delete;

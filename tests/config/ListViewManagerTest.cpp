@@ -155,7 +155,10 @@ TEST_F(ListViewManagerTest, HeaderClickSortsAndTextsDifferingInCaseCompareEqual)
     mgr->AddItem(CProverbRec("A", "y"));
     emit view.header()->sectionClicked(0);
     EXPECT_EQ(ColumnTexts(view, 0), (std::vector<std::string>{"A", "b"}));
-    EXPECT_EQ(CompareListItems(*view.topLevelItem(0), *view.topLevelItem(1), 0), -CompareListItems(*view.topLevelItem(1), *view.topLevelItem(0), 0));
+    const QTreeWidgetItem& first = *view.topLevelItem(0);
+    const QTreeWidgetItem& second = *view.topLevelItem(1);
+    EXPECT_LT(CompareListItems(first, second, 0), 0);
+    EXPECT_GT(CompareListItems(second, first, 0), 0);
 
     QTreeWidgetItem upper(QStringList{"Rain"}), lower(QStringList{"rAIN"});
     EXPECT_EQ(CompareListItems(upper, lower, 0), 0);
@@ -167,15 +170,17 @@ TEST_F(ListViewManagerTest, EachRecordIsFreedExactlyOnceWithItsRow)
     {
         QTreeWidget view;
         auto* mgr = new ListViewManager<CImageRec>(view);
-        for (int i = 0; i < 5; ++i) mgr->AddItem(std::make_unique<CCountedImageRec>("/p/" + std::to_string(i), deletions));
+        for (int i = 0; i < 5; ++i)
+            mgr->AddItem(std::make_unique<CCountedImageRec>("/p/" + std::to_string(i), deletions));
 
         delete view.takeTopLevelItem(0);
         EXPECT_EQ(deletions, 1);
         view.clear();
         EXPECT_EQ(deletions, 5);
 
-        for (int i = 0; i < 3; ++i) mgr->AddItem(std::make_unique<CCountedImageRec>("/q/" + std::to_string(i), deletions));
-        ASSERT_TRUE(MoveListItemDown(view) == false);  // nothing selected
+        for (int i = 0; i < 3; ++i)
+            mgr->AddItem(std::make_unique<CCountedImageRec>("/q/" + std::to_string(i), deletions));
+        ASSERT_FALSE(MoveListItemDown(view)) << "nothing selected";
         view.setCurrentItem(view.topLevelItem(0));
         EXPECT_TRUE(MoveListItemDown(view));
         EXPECT_EQ(deletions, 5) << "a move must not free a record";

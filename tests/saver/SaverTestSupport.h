@@ -25,14 +25,22 @@
 
 namespace saver_test {
 
-// One widget application for the whole test program, made on first use.
+// One widget application for the whole test program, made on first use and
+// deleted by the test environment (QtApplicationEnvironment.cpp) before the
+// program ends, while Qt's own globals still live.
+inline std::unique_ptr<QApplication>& Application()
+{
+    static std::unique_ptr<QApplication> application;
+    return application;
+}
+
 inline void EnsureApplication()
 {
     if (QCoreApplication::instance()) return;
     static int argc = 1;
     static char name[] = "test_saver";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    Application() = std::make_unique<QApplication>(argc, argv);
 }
 
 // Processes events until done() holds or the time runs out; the last answer of done().

@@ -6,7 +6,6 @@
 #include "platform/Color.h"
 #include "saver/ScrBackBuffer.h"
 #include "saver/ScrPreviewImage.h"
-#include "saver/Transitions.h"
 
 #include "../engine/ShellTestDoubles.h"
 #include "SaverTestSupport.h"
@@ -65,8 +64,9 @@ protected:
     {
         random = std::make_unique<CFixedRandom>(std::move(randomNumbers));
         auto kernel = std::make_unique<CScrKernel>(locations, random->Environment());
+        const int scheme = ++m_schemes;
         for (int i = 0; i < count; ++i) {
-            const std::string name = "picture" + std::to_string(i) + ".bmp";
+            const std::string name = "scheme" + std::to_string(scheme) + "-" + std::to_string(i) + ".bmp";
             if (std::find(missing.begin(), missing.end(), i) == missing.end())
                 folder.WritePicture(name, PictureColour(i));
             kernel->ImageSet.Add(CImageRec(folder.Path() + name));
@@ -89,6 +89,9 @@ protected:
     CProgramFolder folder;
     CPrjEnv locations{folder.ProgramFile()};
     std::unique_ptr<CFixedRandom> random;
+
+private:
+    int m_schemes = 0;
 };
 
 struct TSequenceCase {
@@ -151,7 +154,7 @@ TEST_F(ScrKernelTest, TriesAStoredPathUnderTheProgramFolder)
 TEST_F(ScrKernelTest, APictureThatDoesNotLoadLeavesTheIndexAdvanced)
 {
     const auto kernel = KernelWithPictures(2, CChangeOrder::SEQUENTIAL);
-    platform_test::WriteBytes(folder.Path() + "picture1.bmp", "BM not a bitmap");
+    platform_test::WriteBytes(kernel->ImageSet.GetAt(1)->ImageFileName, "BM not a bitmap");
     EXPECT_FALSE(kernel->LoadNextImage());
     EXPECT_EQ(kernel->ImageIndex, 1);
     ASSERT_TRUE(kernel->LoadNextImage());
@@ -364,4 +367,23 @@ TEST_F(ScrKernelTest, StartsTheSettingsProgramOfTheProgramFolder)
 
     runner.startResult = false;
     EXPECT_FALSE(kernel.RunConfigProgram());
+}
+
+TEST_F(ScrKernelTest, AScreenBeyondAnyDisplayGetsNoFrame)
+{
+    const auto kernel = KernelWithPictures(1, CChangeOrder::SEQUENTIAL);
+    kernel->ProgramOptions.ScrTransitionEffectSwitches = kNoTransition;
+    const std::atomic<bool> stop{false};
+    for (const QSize size : {QSize(65535, 65535), QSize(20000, 10), QSize(0, 100)}) {
+        CScrBackBuffer screen;
+        screen.SetSize(size);
+        kernel->ShowNextImage(screen, stop);
+        kernel->PaintPreview(screen);
+        EXPECT_TRUE(screen.Snapshot().isNull()) << size.width() << " x " << size.height();
+    }
+    // The largest screens still work.
+    CScrBackBuffer screen;
+    screen.SetSize(QSize(7680, 4320));
+    kernel->ShowNextImage(screen, stop);
+    EXPECT_EQ(screen.Snapshot().size(), QSize(7680, 4320));
 }

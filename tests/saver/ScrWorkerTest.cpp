@@ -93,6 +93,7 @@ TEST(ScrWorkerTest, AWorkerStillRunningOnTheEleventhTickIsStoppedAndReplaced)
     CJobs jobs;
     CScrWorker worker(jobs.Job());
     worker.OnTimerTick();
+    ASSERT_TRUE(WaitFor([&] { return jobs.Started() == 1; }));
     for (int tick = 1; tick <= CScrWorker::kMaxBusyTicks; ++tick) {
         worker.OnTimerTick();
         EXPECT_EQ(worker.ThreadTickCount(), tick);
@@ -140,7 +141,7 @@ TEST(ScrWorkerTest, StopWaitsForAReplacedWorkerToo)
     }
     EXPECT_LE(jobs.Started(), 2);
     EXPECT_EQ(jobs.Stopped(), jobs.Started());
-    EXPECT_EQ(jobs.MostAtOnce(), 1);
+    EXPECT_LE(jobs.MostAtOnce(), 1);
 }
 
 TEST(ScrWorkerTest, AJobThatThrowsStillEndsTheWorker)

@@ -1,5 +1,4 @@
 #include "engine/pictures/PictureFile.h"
-#include "platform/StepTrace.h" // TMPTRACE
 
 #include "engine/pictures/BmpReader.h"
 #include "engine/pictures/GifReader.h"
@@ -113,12 +112,8 @@ bool LoadPictureFile(const std::string& fileName, TBitmap32& target, bool bestQu
         const TPictureFormat format = FormatOfFile(fileName);
         if (format == TPictureFormat::Unknown) return false;
         std::vector<uint8_t> bytes;
-        platform::TraceStep("TMPTRACE read start");
         if (!ReadWholeFile(fileName, bytes)) return false;
-        platform::TraceStep("TMPTRACE read end");
-        const bool r= Decode(format, bytes, target, bestQuality, bitmapFiles);
-        platform::TraceStep("TMPTRACE decode end");
-        return r;
+        return Decode(format, bytes, target, bestQuality, bitmapFiles);
     } catch (...) {
         return false;
     }

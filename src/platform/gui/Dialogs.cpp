@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -105,23 +108,49 @@ public:
 
     bool ChooseFont(TFont& font) override
     {
-        QFont initial(QString::fromStdString(font.Name), font.Size);
-        initial.setBold(font.Style.Contains(TFontStyle::fsBold));
-        initial.setItalic(font.Style.Contains(TFontStyle::fsItalic));
-        initial.setUnderline(font.Style.Contains(TFontStyle::fsUnderline));
-        initial.setStrikeOut(font.Style.Contains(TFontStyle::fsStrikeout));
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
-        if (!ok) return false;
+        QDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle("Font");
+        auto* fonts = new QFontDialog(ToQFont(font), &dialog);
+        fonts->setOptions(QFontDialog::NoButtons);
+        QColor color(GetRValue(font.Color), GetGValue(font.Color), GetBValue(font.Color));
+        auto* colorButton = new QPushButton("&Color...", &dialog);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        buttons->addButton(colorButton, QDialogButtonBox::ActionRole);
+        QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
+            const QColor chosen = QColorDialog::getColor(color, &dialog);
+            if (chosen.isValid()) color = chosen;
+        });
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(fonts);
+        layout->addWidget(buttons);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        FromQFont(fonts->currentFont(), font);
+        font.Color = RGBToColor(uint8_t(color.red()), uint8_t(color.green()), uint8_t(color.blue()));
+        return true;
+    }
+
+    static QFont ToQFont(const TFont& font)
+    {
+        QFont result(QString::fromStdString(font.Name), font.Size > 0 ? font.Size : 8);
+        result.setBold(font.Style.Contains(TFontStyle::fsBold));
+        result.setItalic(font.Style.Contains(TFontStyle::fsItalic));
+        result.setUnderline(font.Style.Contains(TFontStyle::fsUnderline));
+        result.setStrikeOut(font.Style.Contains(TFontStyle::fsStrikeout));
+        return result;
+    }
+
+    static void FromQFont(const QFont& chosen, TFont& font)
+    {
         font.Name = chosen.family().toStdString();
-        font.Size = chosen.pointSize() > 0 ? chosen.pointSize() : font.Size;
+        if (chosen.pointSize() > 0) font.Size = chosen.pointSize();
         TFontStyles styles;
         if (chosen.bold()) styles.Include(TFontStyle::fsBold);
         if (chosen.italic()) styles.Include(TFontStyle::fsItalic);
         if (chosen.underline()) styles.Include(TFontStyle::fsUnderline);
         if (chosen.strikeOut()) styles.Include(TFontStyle::fsStrikeout);
         font.Style = styles;
-        return true;
     }
 
 private:

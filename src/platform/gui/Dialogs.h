@@ -34,7 +34,7 @@ public:
     // The chosen folder ends in "/".
     virtual bool BrowseForFolder(const std::string& caption, std::string& folder);
     virtual bool ChooseColor(TColor& color);
-    // Name, size, styles; the colour stays.
+    // Name, size, styles and colour, as the font dialogs of the settings window offer them.
     virtual bool ChooseFont(TFont& font);
 };
 

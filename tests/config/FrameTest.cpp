@@ -1,0 +1,448 @@
+#include "config/MainForm.h"
+
+#include "ConfigTestSupport.h"
+#include "config/OptionsPage.h"
+#include "engine/DesktopCtrl.h"
+#include "engine/ShellLink.h"
+#include "model/PrjEnv.h"
+#include "platform/ExePath.h"
+#include "platform/Registry.h"
+
+#include "../platform/TestFolders.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using config_test::CScriptedDialogs;
+using platform::EMsgResult;
+using platform_test::ScopedEnv;
+using platform_test::TempFolder;
+
+bool Exists(const std::string& path) { return QFileInfo::exists(QString::fromStdString(path)); }
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+    std::ofstream(path) << text;
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { config_test::EnsureApplication(); }
+
+    void SetUp() override
+    {
+        if (!::getcwd(m_savedFolder, sizeof m_savedFolder)) m_savedFolder[0] = '\0';
+        TMainForm::ActivateHintShown = false;
+        TMainForm::SelectReminderCount = 0;
+        UseDesktop(true);
+        for (const std::string& folder : config_test::CProgramFilesGuard::Folders())
+            QDir().mkpath(QString::fromStdString(folder));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        platform::SetDesktopIconBackendFinder(nullptr);
+        CDesktopCtrl::ReleaseInstance();
+        if (*m_savedFolder) {
+            EXPECT_EQ(::chdir(m_savedFolder), 0);
+        }
+    }
+
+    // With a desktop the icon options can be applied; without one they show as N/A.
+    void UseDesktop(bool present)
+    {
+        CDesktopCtrl::ReleaseInstance();
+        platform::SetDesktopIconBackendFinder([this, present] {
+            std::unique_ptr<platform::IDesktopIconBackend> backend;
+            if (present) backend.reset(new config_test::CRecordingIconBackend(iconCalls));
+            return backend;
+        });
+    }
+
+    TMainForm& Open()
+    {
+        window = std::make_unique<TMainForm>();
+        dialogs.boxes.clear();
+        dialogs.beeps.clear();
+        return *window;
+    }
+
+    template <class T> T* Find(const char* name) const
+    {
+        T* widget = window->findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    static std::vector<std::string> OptionFiles()
+    {
+        const CPrjEnv& env = *CPrjEnv::GetInstance();
+        return {env.GetImgOptsFileName(), env.GetPvbOptsFileName(),     env.GetCldOptsFileName(),
+                env.GetEmlAcntsFileName(), env.GetEmlChkOptsFileName(), env.GetDaltoOptsFileName()};
+    }
+    static void RemoveOptionFiles()
+    {
+        for (const std::string& file : OptionFiles()) QFile::remove(QString::fromStdString(file));
+    }
+
+    std::string UserFolder() const { return folder.File("home-config/autostart/"); }
+    std::string CommonFolder() const { return folder.File("etc-xdg/autostart/"); }
+    std::string SchemeName() const { return "frame-test-" + std::to_string(::getpid()); }
+
+    TempFolder folder;
+    ScopedEnv configHome{"XDG_CONFIG_HOME", folder.File("home-config")};
+    ScopedEnv configDirs{"XDG_CONFIG_DIRS", folder.File("etc-xdg")};
+    ScopedEnv dataHome{"XDG_DATA_HOME", folder.File("data")};
+    ScopedEnv noDisplay{"DISPLAY", nullptr};
+    ScopedEnv noWayland{"WAYLAND_DISPLAY", nullptr};
+    config_test::CProgramFilesGuard programFiles;
+    CScriptedDialogs dialogs;
+    std::vector<std::string> iconCalls;
+    std::unique_ptr<TMainForm> window;
+
+private:
+    char m_savedFolder[4096] = {};
+};
+
+TEST_F(FrameTest, SaveAllWritesBackWhatLoadAllRead)
+{
+    const CPrjEnv& env = *CPrjEnv::GetInstance();
+    const std::string picture = folder.File("pictures/sea.bmp");
+    QDir().mkpath(QString::fromStdString(folder.File("pictures")));
+    ASSERT_TRUE(QImage(8, 6, QImage::Format_RGB32).save(QString::fromStdString(picture), "BMP"));
+
+    CSettingsModels files;
+    files.ImageOptions.SchemeName = SchemeName();
+    files.ImageOptions.EnableGrayScale = !files.ImageOptions.EnableGrayScale;
+    files.ImageOptions.BkgColor = RGBToColor(12, 34, 56);
+    // The program folder of the tests holds no glass panes.
+    files.ImageOptions.GlassPaneName = "(None)";
+    files.ImageSet.Add(CImageRec(picture));
+    files.ProverbOptions.SchemeName = SchemeName();
+    files.ProverbOptions.ShowOrigin = !files.ProverbOptions.ShowOrigin;
+    files.ProverbSet.Add(CProverbRec("Still waters run deep", "Proverb"));
+    files.ProverbSet.Add(CProverbRec("Haste makes waste", ""));
+    files.CalendarOptions.ShowWeekNumber = !files.CalendarOptions.ShowWeekNumber;
+    files.CalendarOptions.TextColor = RGBToColor(200, 10, 10);
+    files.EmailAcntSet.Add(CEmailAcntRec("Home", "pop.home.example", "ann", "secret", 110, true));
+    files.EmailAcntSet.Add(CEmailAcntRec("Work", "pop.work.example", "bob", "", 995, false));
+    files.EmailChkOptions.TimeOut = 45;
+    files.EmailChkOptions.EnablePopupMessageDialog = !files.EmailChkOptions.EnablePopupMessageDialog;
+    files.ProgramOptions.ShowFlyHint = false;
+    files.ProgramOptions.EnableEmailChecker = false;
+    files.ProgramOptions.HideDesktopIcons = true;
+    files.ProgramOptions.ScrWaitTime.Amount = 20;
+    files.ProgramOptions.ScrWaitTime.Unit.value = CTimeUnit::MINUTE;
+    files.ProgramOptions.ScrTransitionEffectSwitches = "010101010101010";
+
+    const std::string imageScheme = env.GetImageSchemePath() + SchemeName() + env.GetImageSchemeExt();
+    const std::string proverbScheme = env.GetProverbSchemePath() + SchemeName() + env.GetProverbSchemeExt();
+    struct Stored {
+        IXMLSerializable* model;
+        std::string file;
+    };
+    const std::vector<Stored> stored = {
+        {&files.ImageOptions, env.GetImgOptsFileName()},       {&files.ImageSet, imageScheme},
+        {&files.ProverbOptions, env.GetPvbOptsFileName()},     {&files.ProverbSet, proverbScheme},
+        {&files.CalendarOptions, env.GetCldOptsFileName()},    {&files.EmailAcntSet, env.GetEmlAcntsFileName()},
+        {&files.EmailChkOptions, env.GetEmlChkOptsFileName()}, {&files.ProgramOptions, env.GetDaltoOptsFileName()},
+    };
+    for (const Stored& s : stored) ASSERT_TRUE(s.model->SaveToXMLFile(s.file)) << s.file;
+
+    TMainForm& form = Open();
+    EXPECT_EQ(Find<QTreeWidget>("ImgListView")->topLevelItemCount(), 1);
+    EXPECT_EQ(Find<QTreeWidget>("PvbListView")->topLevelItemCount(), 2);
+    EXPECT_EQ(Find<QTreeWidget>("EMCListView")->topLevelItemCount(), 2);
+    EXPECT_FALSE(Find<QCheckBox>("OptMiscShowFlyHintCB")->isChecked());
+    EXPECT_TRUE(form.ControlsReady());
+
+    for (const Stored& s : stored) ASSERT_TRUE(QFile::remove(QString::fromStdString(s.file))) << s.file;
+    form.SaveAllOptions();
+
+    CSettingsModels reread;
+    const std::vector<IXMLSerializable*> rereadModels = {
+        &reread.ImageOptions,    &reread.ImageSet,     &reread.ProverbOptions,  &reread.ProverbSet,
+        &reread.CalendarOptions, &reread.EmailAcntSet, &reread.EmailChkOptions, &reread.ProgramOptions};
+    for (size_t i = 0; i < stored.size(); ++i) {
+        ASSERT_TRUE(rereadModels[i]->LoadFromXMLFile(stored[i].file)) << stored[i].file;
+        EXPECT_EQ(rereadModels[i]->SaveToXMLString(), stored[i].model->SaveToXMLString()) << stored[i].file;
+    }
+}
+
+TEST_F(FrameTest, SaveAllKeepsASchemeFileThatDidNotLoad)
+{
+    const CPrjEnv& env = *CPrjEnv::GetInstance();
+    CImageOptions imageOptions;
+    imageOptions.SchemeName = SchemeName();
+    imageOptions.GlassPaneName = "(None)";
+    ASSERT_TRUE(imageOptions.SaveToXMLFile(env.GetImgOptsFileName()));
+    CProverbOptions proverbOptions;
+    proverbOptions.SchemeName = SchemeName();
+    ASSERT_TRUE(proverbOptions.SaveToXMLFile(env.GetPvbOptsFileName()));
+    const std::string damaged = "<ImageSet Version=\"1\"><ImageRec FileName=\"/a.jpg\"";
+    const std::string imageScheme = env.GetImageSchemePath() + SchemeName() + env.GetImageSchemeExt();
+    const std::string proverbScheme = env.GetProverbSchemePath() + SchemeName() + env.GetProverbSchemeExt();
+    WriteText(imageScheme, damaged);
+    WriteText(proverbScheme, damaged);
+
+    Open().SaveAllOptions();
+
+    for (const std::string& file : {imageScheme, proverbScheme}) {
+        QFile stored(QString::fromStdString(file));
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly)) << file;
+        EXPECT_EQ(stored.readAll().toStdString(), damaged) << file;
+    }
+}
+
+TEST_F(FrameTest, CancelWritesNothingAndSaveAndExitWritesEveryOptionFile)
+{
+    RemoveOptionFiles();
+    Open().show();
+    Find<QAbstractButton>("CancelBtn")->click();
+    EXPECT_FALSE(window->isVisible());
+    for (const std::string& file : OptionFiles()) EXPECT_FALSE(Exists(file)) << file;
+
+    Open().show();
+    Find<QAbstractButton>("SaveAndExitBtn")->click();
+    EXPECT_FALSE(window->isVisible());
+    for (const std::string& file : OptionFiles()) EXPECT_TRUE(Exists(file)) << file;
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(FrameTest, UnsupportedDesktopOverridesTheFileAndIsSavedSo)
+{
+    CDaltoOptions options;
+    options.EnableDesktopOptions = true;
+    options.HideDesktopIcons = true;
+    options.EnableDesktop = false;
+    ASSERT_TRUE(options.SaveToXMLFile(CPrjEnv::GetInstance()->GetDaltoOptsFileName()));
+
+    UseDesktop(true);
+    EXPECT_FALSE(Open().DesktopOptionsUnsupported());
+    EXPECT_TRUE(Find<QCheckBox>("OptHideAllIconsCB")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>("OptHideAllIconsCB")->isEnabled());
+    EXPECT_EQ(Find<QLabel>("OptIconTxtForColorPanel")->text(), "");
+
+    UseDesktop(false);
+    TMainForm& form = Open();
+    EXPECT_TRUE(form.DesktopOptionsUnsupported());
+    EXPECT_FALSE(Find<QCheckBox>("OptEnableDesktopOptionsCB")->isEnabled());
+    EXPECT_FALSE(Find<QCheckBox>("OptHideAllIconsCB")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>("OptEnableDesktopCB")->isChecked());
+    EXPECT_EQ(Find<QLabel>("OptIconTxtForColorPanel")->text(), "N/A");
+    EXPECT_EQ(Find<QLabel>("OptIconTxtBkgColorPanel")->text(), "N/A");
+
+    form.SaveAllOptions();
+    CDaltoOptions saved;
+    ASSERT_TRUE(saved.LoadFromXMLFile(CPrjEnv::GetInstance()->GetDaltoOptsFileName()));
+    EXPECT_FALSE(saved.EnableDesktopOptions);
+    EXPECT_FALSE(saved.HideDesktopIcons);
+    EXPECT_TRUE(saved.EnableDesktop);
+}
+
+TEST_F(FrameTest, StartupShortcutIsKeptInPlace)
+{
+    TMainForm& form = Open();
+    const std::string oldName = "Dalto! changer.desktop";
+    const std::string newName = "Morvale Wallpaper Changer.desktop";
+    struct Case {
+        const char* what;
+        bool oldInUser, oldInCommon, newInUser, newInCommon;
+        EMsgResult answer;
+        bool asked;
+        bool created;
+    };
+    const std::vector<Case> cases = {
+        {"nothing there, No", false, false, false, false, EMsgResult::No, true, false},
+        {"nothing there, Yes", false, false, false, false, EMsgResult::Yes, true, true},
+        {"old one in the user's folder", true, false, false, false, EMsgResult::No, false, true},
+        {"old one in the common folder", false, true, false, false, EMsgResult::No, false, true},
+        {"new one in the common folder", false, false, false, true, EMsgResult::Yes, false, false},
+        {"new common one, old user one", true, false, false, true, EMsgResult::Yes, false, false},
+        {"new one in the user's folder", false, false, true, false, EMsgResult::Yes, false, false},
+    };
+    for (const Case& c : cases) {
+        QDir(QString::fromStdString(UserFolder())).removeRecursively();
+        QDir(QString::fromStdString(CommonFolder())).removeRecursively();
+        const std::string marker = "[Desktop Entry]\nType=Application\nName=marker\nExec=marker\n";
+        if (c.oldInUser) WriteText(UserFolder() + oldName, marker);
+        if (c.oldInCommon) WriteText(CommonFolder() + oldName, marker);
+        if (c.newInUser) WriteText(UserFolder() + newName, marker);
+        if (c.newInCommon) WriteText(CommonFolder() + newName, marker);
+        dialogs.boxes.clear();
+        dialogs.answers = {c.answer};
+
+        form.CheckStartupShortcut();
+
+        EXPECT_FALSE(Exists(UserFolder() + oldName)) << c.what;
+        EXPECT_FALSE(Exists(CommonFolder() + oldName)) << c.what;
+        ASSERT_EQ(dialogs.boxes.size(), c.asked ? 1u : 0u) << c.what;
+        if (c.asked) {
+            EXPECT_EQ(dialogs.boxes[0].type, platform::EMsgType::Warning);
+            EXPECT_EQ(dialogs.boxes[0].buttons, platform::EMsgButtons::YesNo);
+            EXPECT_EQ(dialogs.boxes[0].text, TMainForm::kStartupQuestion);
+        }
+        CShellLink link;
+        link.SetLinkFile(UserFolder() + "Morvale Wallpaper Changer.lnk");
+        if (!c.created) {
+            // Either absent or the one that was there already.
+            EXPECT_EQ(Exists(UserFolder() + newName), c.newInUser) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(link.LoadLinkFile()) << c.what;
+        EXPECT_EQ(link.TargetPath, platform::GetExeFileName()) << c.what;
+        EXPECT_EQ(link.Arguments, "-ChangeNow") << c.what;
+        std::string exeFolder = platform::GetExeFolder();
+        exeFolder.pop_back();
+        EXPECT_EQ(link.WorkingDirectory, exeFolder) << c.what;
+    }
+    EXPECT_EQ(std::string(TMainForm::kStartupQuestion),
+              "There is no shortcut for \"Morvale wallpaper changer\" in the Windows startup menu,\n"
+              "this will make the program no chance to change your wallpaper at startup.\n\n"
+              "Do you wish to add the shortcut to fix the problem now?");
+}
+
+TEST_F(FrameTest, OpeningWritesTheProgramFolderToTheRegistry)
+{
+    {
+        platform::CRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(platform::RootKey::HKEY_LOCAL_MACHINE, "Software\\Morvale\\Dalto", true));
+        registry.WriteString("InstallPath", "/somewhere/old/");
+    }
+    Open();
+    platform::CRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(platform::RootKey::HKEY_LOCAL_MACHINE, "Software\\Morvale\\Dalto"));
+    EXPECT_EQ(registry.ReadString("InstallPath"), platform::GetExeFolder());
+    EXPECT_EQ(QDir::currentPath().toStdString() + "/", CPrjEnv::GetInstance()->GetInstallPath());
+}
+
+TEST_F(FrameTest, SelectItemReminderShowsFromTheFourthRequestOn)
+{
+    TMainForm& form = Open();
+    const std::vector<std::string> texts = {"Hint:\nPlease select an image in the list!",
+                                            "Hint:\nPlease select a proverb in the list!",
+                                            "Hint:\nPlease select an email account in the list!",
+                                            "Hint:\nPlease select an image in the list!",
+                                            "Hint:\nPlease select a proverb in the list!"};
+    for (const std::string& text : texts) form.ShowSelectItemReminder(text);
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[0].text, texts[3]);
+    EXPECT_EQ(dialogs.boxes[1].text, texts[4]);
+    EXPECT_EQ(dialogs.boxes[0].type, platform::EMsgType::Information);
+    EXPECT_EQ(dialogs.beeps, std::vector<platform::EBeep>(2, platform::EBeep::Default));
+    EXPECT_EQ(TMainForm::SelectReminderCount, 3);
+}
+
+TEST_F(FrameTest, SideButtonsSwitchPageAndTitle)
+{
+    Open();
+    auto* pages = Find<QStackedWidget>("MainPageControl");
+    auto* title = Find<QLabel>("TitlePanel");
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(title->text(), "Images");
+    EXPECT_TRUE(Find<QAbstractButton>("SpeedButton1")->isChecked());
+
+    struct Case {
+        const char* button;
+        const char* caption;
+        int index;
+        const char* title;
+    };
+    const std::vector<Case> cases = {
+        {"SpeedButton5", "Email CHK", 3, "Email Checker"}, {"SpeedButton4", "Proverbs", 1, "Proverbs"},
+        {"SpeedButton6", "Calendar", 2, "Calendar"},       {"SpeedButton2", "Options", 4, "Options"},
+        {"SpeedButton3", "About", 5, "About"},             {"SpeedButton1", "Images", 0, "Images"},
+    };
+    for (const Case& c : cases) {
+        QAbstractButton* button = Find<QAbstractButton>(c.button);
+        EXPECT_EQ(button->text(), c.caption);
+        button->click();
+        EXPECT_EQ(pages->currentIndex(), c.index) << c.button;
+        EXPECT_EQ(title->text(), c.title) << c.button;
+        EXPECT_TRUE(button->isChecked()) << c.button;
+    }
+
+    // Only side buttons switch pages.
+    window->PageImagesBtnClick(Find<QAbstractButton>("SaveAndExitBtn"));
+    window->PageImagesBtnClick(nullptr);
+    EXPECT_EQ(pages->currentIndex(), 0);
+
+    EXPECT_EQ(Find<QAbstractButton>("SaveAndExitBtn")->text(), "Save && E&xit");
+    EXPECT_EQ(Find<QAbstractButton>("SaveAndPreviewBtn")->toolTip(), "Save changes and preview");
+    EXPECT_EQ(Find<QAbstractButton>("CancelBtn")->toolTip(), "Discard changes and exit");
+    EXPECT_EQ(window->windowTitle(), "Morvale WallpaperChanger");
+}
+
+TEST_F(FrameTest, FirstActivationHintIsShownOnceOnTheImagesPage)
+{
+    TMainForm& form = Open();
+    ASSERT_EQ(Find<QTreeWidget>("ImgListView")->topLevelItemCount(), 0);
+
+    Find<QAbstractButton>("SpeedButton2")->click();
+    form.FormActivate();
+    EXPECT_TRUE(dialogs.boxes.empty()) << "another page is in front";
+    EXPECT_FALSE(TMainForm::ActivateHintShown);
+
+    Find<QAbstractButton>("SpeedButton1")->click();
+    form.FormActivate();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    const bool haveSchemes = Find<QComboBox>("ImgSchemeCB")->count() > 0;
+    const std::string expected =
+        std::string(haveSchemes ? "Press \"Add\" button to add wallpaper images to current scheme.\n"
+                                : "Press \"New\" button to create a new image scheme and then add\n"
+                                  "wallpaper images to this scheme.\n") +
+        "\nHint:\nWhen you add a wallpaper image to Dalto, it only records the\n"
+        "absolute path and filename to your source image.\n";
+    EXPECT_EQ(dialogs.boxes[0].text, expected);
+    EXPECT_TRUE(TMainForm::ActivateHintShown);
+
+    form.FormActivate();
+    EXPECT_EQ(dialogs.boxes.size(), 1u) << "once per run";
+}
+
+TEST_F(FrameTest, HintFlashesTheButtonRedWhileTheWindowIsDisabled)
+{
+    TMainForm& form = Open();
+    QAbstractButton* button = Find<QAbstractButton>("SaveAndPreviewBtn");
+    const QColor original = button->palette().color(QPalette::ButtonText);
+    bool enabledDuringFlash = true;
+    QColor colourDuringFlash;
+    QTimer::singleShot(50, [&] {
+        enabledDuringFlash = form.isEnabled();
+        colourDuringFlash = button->palette().color(QPalette::ButtonText);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    form.ShowHintAndFlashBtn(button, "a hint");
+
+    EXPECT_GE(timer.elapsed(), 590);
+    EXPECT_FALSE(enabledDuringFlash);
+    EXPECT_EQ(colourDuringFlash, QColor(255, 0, 0));
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_EQ(button->palette().color(QPalette::ButtonText), original);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].type, platform::EMsgType::Information);
+    EXPECT_EQ(dialogs.boxes[0].text, "a hint");
+}
+
+} // namespace

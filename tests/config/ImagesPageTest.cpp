@@ -1,0 +1,987 @@
+// The Images page: image schemes with their boxes, the picture list, the
+// transfers of the image options through both tabs, their reset, the wallpaper
+// preview and the Apply and Clear commands.
+//
+// Every test works in a program folder of its own (a fresh temporary folder
+// with "config/", "glasspanes/" and "pictures/"), handed to the page.
+
+#include "config/ImageOptionsTab.h"
+#include "config/ImagesPage.h"
+#include "config/SettingsModels.h"
+#include "config/WallpaperPreview.h"
+#include "engine/pictures/BmpWriter.h"
+#include "model/CommandObject.h"
+#include "model/PrjEnv.h"
+#include "modules/gr32/Color32.h"
+#include "modules/xUtils/XUtils.h"
+
+#include "../platform/TestFolders.h"
+#include "ConfigTestSupport.h"
+#include "RecordingFrame.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+using platform::EBeep;
+using platform::EMsgButtons;
+using platform::EMsgResult;
+using platform::EMsgType;
+using Files = std::vector<std::string>;
+
+const char kRemoveQuestion[] = "Remove current selected image from the list?\n\n(This reminder will show only once)";
+
+// The page dialogs plus input queries (nullopt: Cancel), the folder the open
+// dialog starts in, and a scripted folder dialog.
+class CImageDialogs : public config_test::CPageDialogs {
+public:
+    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override
+    {
+        queries.push_back({caption, prompt, value});
+        if (names.empty()) return false;
+        const std::optional<std::string> answer = names.front();
+        names.pop_front();
+        if (!answer) return false;
+        value = *answer;
+        return true;
+    }
+    bool OpenFiles(const std::string& caption, const std::string& folder, const std::string& filter,
+                   Files& files) override
+    {
+        openFolders.push_back(folder);
+        return CPageDialogs::OpenFiles(caption, folder, filter, files);
+    }
+    bool BrowseForFolder(const std::string&, std::string& folder) override
+    {
+        offeredFolders.push_back(folder);
+        if (!chosenFolder) return false;
+        folder = *chosenFolder;
+        return true;
+    }
+
+    struct Query {
+        std::string caption;
+        std::string prompt;
+        std::string offered;
+    };
+    std::deque<std::optional<std::string>> names;
+    std::vector<Query> queries;
+    Files openFolders;
+    std::optional<std::string> chosenFolder;
+    Files offeredFolders;
+};
+
+// Keeps every command the page runs, with its parameters in order.
+class CCommandFrame : public config_test::CRecordingFrame {
+public:
+    struct Command {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> parameters;
+        bool minimizeAll;
+    };
+    void RunSingleCommand(const CCommandObject& command, bool minimizeAll) override
+    {
+        Command copy{command.Command, {}, minimizeAll};
+        for (int i = 0; i < command.Parameters.GetCount(); ++i)
+            copy.parameters.emplace_back(command.Parameters.KeyAt(i), command.Parameters.ValueAt(i));
+        commands.push_back(copy);
+    }
+    std::vector<Command> commands;
+};
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << bytes;
+}
+
+class ImagesPageTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { config_test::EnsureApplication(); }
+
+    void SetUp() override
+    {
+        for (const char* folder : {"config", "glasspanes", "pictures"})
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(program.File(folder))));
+        env = std::make_unique<CPrjEnv>(program.File("daltocfg"));
+    }
+    void TearDown() override { page.reset(); }
+
+    void Open()
+    {
+        page = std::make_unique<TImagesPage>(models, frame, nullptr, env.get());
+        page->ImageOptionsToControls();
+    }
+    // Two schemes, each with two pictures; the options name the current one.
+    void OpenWithSchemes(const std::string& current = "Summer")
+    {
+        WriteScheme("Summer", {Picture("beach.bmp"), Picture("sun.bmp")});
+        WriteScheme("Winter", {Picture("snow.bmp"), Picture("ice.bmp")});
+        models.ImageOptions.SchemeName = current;
+        Open();
+    }
+
+    std::string PictureFolder() const { return program.File("pictures") + "/"; }
+    // A plain bitmap file of the given size and colour in the pictures folder.
+    std::string Picture(const std::string& name, int width = 40, int height = 30, TColor32 color = Color32(200, 0, 0))
+    {
+        const std::string path = PictureFolder() + name;
+        TBitmap32 bitmap;
+        bitmap.SetSize(width, height);
+        bitmap.Clear(color);
+        std::string reason;
+        if (!SaveBitmapToBmpFile(bitmap, path, reason)) throw std::runtime_error(reason);
+        return path;
+    }
+    std::string SchemeFile(const std::string& name) const { return env->GetImageSchemePath() + name + ".ims"; }
+    void WriteScheme(const std::string& name, const Files& files)
+    {
+        CImageSet set;
+        for (const std::string& file : files) set.Add(CImageRec(file));
+        ASSERT_TRUE(set.SaveToXMLFile(SchemeFile(name))) << name;
+    }
+    Files ReadScheme(const std::string& name) const
+    {
+        CImageSet set;
+        if (!set.LoadFromXMLFile(SchemeFile(name))) throw std::runtime_error("unreadable scheme " + name);
+        return FilesOf(set);
+    }
+    static Files FilesOf(const CImageSet& set)
+    {
+        Files files;
+        for (int i = 0; i < set.GetCount(); ++i) files.push_back(set.GetAt(i)->ImageFileName);
+        return files;
+    }
+    bool SchemeExists(const std::string& name) const { return QFile::exists(QString::fromStdString(SchemeFile(name))); }
+
+    template <class T> T& Child(const char* name) const
+    {
+        T* child = page->findChild<T*>(name);
+        if (child == nullptr) throw std::runtime_error(std::string("no control ") + name);
+        return *child;
+    }
+    QComboBox& SchemeCombo() const { return Child<QComboBox>("ImgSchemeCB"); }
+    QTreeWidget& List() const { return Child<QTreeWidget>("ImgListView"); }
+    QLabel& PreviewImage() const { return Child<QLabel>("PreviewImage"); }
+
+    std::vector<std::string> SchemeEntries() const
+    {
+        std::vector<std::string> entries;
+        for (int i = 0; i < SchemeCombo().count(); ++i) entries.push_back(SchemeCombo().itemText(i).toStdString());
+        return entries;
+    }
+    // The pictures of the list's records, in the list's order.
+    Files Listed() const
+    {
+        Files files;
+        for (int i = 0; i < List().topLevelItemCount(); ++i) {
+            const CImageRec* record = ListViewManager<CImageRec>::RecordOf(List().topLevelItem(i));
+            files.push_back(record != nullptr ? record->ImageFileName : "(no record)");
+        }
+        return files;
+    }
+    int SelectedRow() const
+    {
+        const QList<QTreeWidgetItem*> selected = List().selectedItems();
+        return selected.isEmpty() ? -1 : List().indexOfTopLevelItem(selected.first());
+    }
+    void ClickRow(int row) { List().setCurrentItem(List().topLevelItem(row)); }
+    // As the user picks an entry of the combo.
+    void ChooseScheme(const std::string& name)
+    {
+        SchemeCombo().setCurrentIndex(SchemeCombo().findText(QString::fromStdString(name)));
+        emit SchemeCombo().activated(SchemeCombo().currentIndex());
+    }
+    std::vector<std::string> BoxTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const config_test::BoxCall& box : dialogs.boxes) texts.push_back(box.text);
+        return texts;
+    }
+    bool PreviewShown() const { return !PreviewImage().isHidden(); }
+
+    platform_test::TempFolder program;
+    std::unique_ptr<CPrjEnv> env;
+    CSettingsModels models;
+    CCommandFrame frame;
+    CImageDialogs dialogs;
+    std::unique_ptr<TImagesPage> page;
+};
+
+// ---------------------------------------------------------------------------
+// Schemes
+
+TEST_F(ImagesPageTest, OptionsFillTheSchemeComboAndShowTheNamedSchemeWithItsLastPictureSelected)
+{
+    OpenWithSchemes("Winter");
+
+    EXPECT_EQ(SchemeEntries(), (std::vector<std::string>{"Summer", "Winter"}));
+    EXPECT_EQ(SchemeCombo().currentText(), "Winter");
+    EXPECT_EQ(Listed(), (Files{PictureFolder() + "snow.bmp", PictureFolder() + "ice.bmp"}));
+    EXPECT_EQ(SelectedRow(), 1);
+    EXPECT_TRUE(PreviewShown());
+    EXPECT_EQ(page->Preview().LoadedFile(), PictureFolder() + "ice.bmp");
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(ImagesPageTest, RelativePathsAreFoundUnderTheProgramFolderAndMissingPicturesWarnOncePerRun)
+{
+    Picture("near.bmp");
+    WriteScheme("Mixed", {"pictures/near.bmp", PictureFolder() + "gone1.bmp", "pictures/gone2.jpg",
+                          PictureFolder() + "near.BMP.txt"});
+    WriteScheme("Other", {PictureFolder() + "gone3.bmp"});
+    models.ImageOptions.SchemeName = "Mixed";
+    Open();
+
+    EXPECT_EQ(Listed(), (Files{PictureFolder() + "near.bmp"}));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Warning);
+    EXPECT_EQ(dialogs.boxes[0].buttons, EMsgButtons::Ok);
+    EXPECT_EQ(dialogs.boxes[0].text, "One or more wallpaper images are missing, they are removed from the list.");
+
+    page->ListViewToImageSet();
+    EXPECT_EQ(FilesOf(models.ImageSet), (Files{PictureFolder() + "near.bmp"}));
+
+    ChooseScheme("Other");
+    EXPECT_EQ(dialogs.boxes.size(), 1u) << "the warning shows once per run";
+    EXPECT_EQ(ReadScheme("Mixed"), (Files{PictureFolder() + "near.bmp"})) << "the switch stored the full path";
+}
+
+TEST_F(ImagesPageTest, ChoosingASchemeSavesTheShownListFirstButARefillSavesNothing)
+{
+    OpenWithSchemes("Summer");
+    page->AddImageFiles({Picture("shell.bmp")});
+    const std::string before = ReadBytes(SchemeFile("Summer"));
+
+    page->ImageOptionsToControls();
+    EXPECT_EQ(ReadBytes(SchemeFile("Summer")), before) << "a refill of the combo writes nothing";
+
+    page->AddImageFiles({Picture("shell.bmp")});
+    dialogs.boxes.clear();
+    ChooseScheme("Winter");
+    EXPECT_EQ(ReadScheme("Summer"),
+              (Files{PictureFolder() + "beach.bmp", PictureFolder() + "sun.bmp", PictureFolder() + "shell.bmp"}));
+    EXPECT_EQ(Listed(), (Files{PictureFolder() + "snow.bmp", PictureFolder() + "ice.bmp"}));
+}
+
+TEST_F(ImagesPageTest, NewSchemeTrimsTheNameRefusesEmptyOnesAndCreatesAnEmptyScheme)
+{
+    OpenWithSchemes("Summer");
+    page->show();
+    page->AddImageFiles({Picture("shell.bmp")});
+    dialogs.names = {std::string("   "), std::string("a/b"), std::string("  Autumn  ")};
+
+    page->ImgSchemeNewBtnClick();
+
+    ASSERT_EQ(dialogs.queries.size(), 3u);
+    EXPECT_EQ(dialogs.queries[0].caption, "Create new image scheme...");
+    EXPECT_EQ(dialogs.queries[0].prompt, "Enter scheme name below:");
+    EXPECT_EQ(dialogs.queries[0].offered, "Scheme2");
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Invalid scheme name!\nPlease try again.",
+                                                    "Invalid scheme name!\nPlease try again."}));
+    EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Error);
+    EXPECT_EQ(dialogs.beeps, (std::vector<EBeep>{EBeep::Exclamation, EBeep::Exclamation}));
+
+    EXPECT_EQ(SchemeEntries(), (std::vector<std::string>{"Autumn", "Summer", "Winter"}));
+    EXPECT_EQ(SchemeCombo().currentText(), "Autumn");
+    EXPECT_TRUE(ReadScheme("Autumn").empty());
+    EXPECT_EQ(ReadScheme("Summer").size(), 3u) << "the list shown before was saved to its scheme";
+    EXPECT_EQ(List().topLevelItemCount(), 0);
+    EXPECT_FALSE(PreviewShown());
+    ASSERT_EQ(frame.hints.size(), 1u);
+    EXPECT_EQ(frame.hints[0].button, "ImgAddBtn");
+    EXPECT_EQ(frame.hints[0].text,
+              "New image scheme \"Autumn\" was created.\n\nPress \"Add\" button to add images to the list.\n");
+
+    // Later new schemes show the hint as a plain information box.
+    dialogs.boxes.clear();
+    dialogs.names = {std::string("Spring")};
+    page->ImgSchemeNewBtnClick();
+    EXPECT_EQ(frame.hints.size(), 1u);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Information);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              "New image scheme \"Spring\" was created.\n\nPress \"Add\" button to add images to the list.\n");
+}
+
+TEST_F(ImagesPageTest, NewSchemeWithAnExistingNameSwitchesToItAndCancelDoesNothing)
+{
+    OpenWithSchemes("Summer");
+    dialogs.names = {std::nullopt};
+    page->ImgSchemeNewBtnClick();
+    EXPECT_EQ(SchemeEntries(), (std::vector<std::string>{"Summer", "Winter"}));
+    EXPECT_TRUE(dialogs.boxes.empty());
+
+    page->AddImageFiles({Picture("shell.bmp")});
+    dialogs.names = {std::string("Winter")};
+    page->ImgSchemeNewBtnClick();
+
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Scheme already exists!"}));
+    EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Information);
+    EXPECT_EQ(SchemeCombo().currentText(), "Winter");
+    EXPECT_EQ(Listed(), (Files{PictureFolder() + "snow.bmp", PictureFolder() + "ice.bmp"}));
+    EXPECT_EQ(ReadScheme("Summer").size(), 3u);
+    EXPECT_EQ(ReadScheme("Winter").size(), 2u) << "the existing scheme is not emptied";
+}
+
+TEST_F(ImagesPageTest, SaveAsWritesTheListUnderTheNameAndAsksBeforeOverwriting)
+{
+    OpenWithSchemes("Summer");
+    page->AddImageFiles({Picture("shell.bmp")});
+    const std::string summerBefore = ReadBytes(SchemeFile("Summer"));
+    const Files shown = Listed();
+
+    dialogs.names = {std::string(" Beach ")};
+    page->ImgSchemeSaveBtnClick();
+    EXPECT_EQ(dialogs.queries.back().caption, "Save current image scheme as...");
+    EXPECT_EQ(dialogs.queries.back().offered, "Summer");
+    EXPECT_EQ(ReadScheme("Beach"), shown);
+    EXPECT_EQ(ReadBytes(SchemeFile("Summer")), summerBefore) << "the scheme shown before is not written";
+    EXPECT_EQ(SchemeCombo().currentText(), "Beach");
+    EXPECT_TRUE(dialogs.boxes.empty());
+
+    const std::string winterBefore = ReadBytes(SchemeFile("Winter"));
+    dialogs.names = {std::string("Winter")};
+    dialogs.answers = {EMsgResult::Cancel};
+    page->ImgSchemeSaveBtnClick();
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Scheme already exist, overwrite?"}));
+    EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Warning);
+    EXPECT_EQ(dialogs.boxes[0].buttons, EMsgButtons::YesCancel);
+    EXPECT_EQ(ReadBytes(SchemeFile("Winter")), winterBefore);
+    EXPECT_EQ(SchemeCombo().currentText(), "Beach");
+
+    dialogs.names = {std::string("Winter")};
+    dialogs.answers = {EMsgResult::Yes};
+    page->ImgSchemeSaveBtnClick();
+    EXPECT_EQ(ReadScheme("Winter"), shown);
+    EXPECT_EQ(SchemeCombo().currentText(), "Winter");
+}
+
+TEST_F(ImagesPageTest, DeleteAsksForAFilledSchemeAndSelectsTheEntryBefore)
+{
+    WriteScheme("Autumn", {});
+    OpenWithSchemes("Winter");
+    ASSERT_EQ(SchemeEntries(), (std::vector<std::string>{"Autumn", "Summer", "Winter"}));
+
+    dialogs.answers = {EMsgResult::Cancel};
+    page->ImgSchemeDeleteBtnClick();
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Delete current image scheme \"Winter\"?"}));
+    EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Warning);
+    EXPECT_TRUE(SchemeExists("Winter"));
+
+    dialogs.answers = {EMsgResult::Yes};
+    page->ImgSchemeDeleteBtnClick();
+    EXPECT_FALSE(SchemeExists("Winter"));
+    EXPECT_EQ(SchemeCombo().currentText(), "Summer");
+    EXPECT_EQ(Listed(), (Files{PictureFolder() + "beach.bmp", PictureFolder() + "sun.bmp"}));
+
+    // The first entry: the new first one is shown; an empty list goes without a question.
+    ChooseScheme("Autumn");
+    dialogs.boxes.clear();
+    page->ImgSchemeDeleteBtnClick();
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(SchemeEntries(), (std::vector<std::string>{"Summer"}));
+    EXPECT_EQ(SchemeCombo().currentText(), "Summer");
+
+    dialogs.answers = {EMsgResult::Yes};
+    page->ImgSchemeDeleteBtnClick();
+    EXPECT_EQ(SchemeCombo().count(), 0);
+    EXPECT_EQ(List().topLevelItemCount(), 0);
+    EXPECT_FALSE(PreviewShown());
+    page->ControlsToImageOptions();
+    EXPECT_EQ(models.ImageOptions.SchemeName, "(NoName)");
+}
+
+TEST_F(ImagesPageTest, AnUnreadableSchemeIsNotOverwrittenWithTheSchemeShownBefore)
+{
+    WriteBytes(SchemeFile("Broken"), "<ImageSet Version=\"1\"><Image");
+    OpenWithSchemes("Summer");
+    const std::string broken = ReadBytes(SchemeFile("Broken"));
+
+    ChooseScheme("Broken");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Error);
+    EXPECT_TRUE(dialogs.beeps.empty()) << "the load error comes without a beep";
+    EXPECT_EQ(List().topLevelItemCount(), 0);
+    EXPECT_EQ(models.ImageSet.GetCount(), 0);
+
+    ChooseScheme("Winter");
+    EXPECT_EQ(ReadBytes(SchemeFile("Broken")), broken);
+
+    // Pictures the user puts into that scheme are kept in it.
+    ChooseScheme("Broken");
+    page->AddImageFiles({Picture("shell.bmp")});
+    ChooseScheme("Summer");
+    EXPECT_EQ(ReadScheme("Broken"), (Files{PictureFolder() + "shell.bmp"}));
+}
+
+TEST_F(ImagesPageTest, SchemeNamesDifferingInCaseAreDifferentSchemes)
+{
+    OpenWithSchemes("Summer");
+    dialogs.names = {std::string("summer")};
+    page->ImgSchemeNewBtnClick();
+
+    EXPECT_TRUE(dialogs.boxes.empty()) << "no overwrite question for another file";
+    EXPECT_EQ(SchemeCombo().currentText(), "summer");
+    EXPECT_EQ(ReadScheme("Summer").size(), 2u);
+    EXPECT_TRUE(ReadScheme("summer").empty());
+}
+
+// ---------------------------------------------------------------------------
+// The picture list
+
+TEST_F(ImagesPageTest, SupportedPictureFilesGoByTheirExtension)
+{
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"a.bmp", true},  {"a.JPG", true},  {"a.jpeg", true},       {"a.Gif", true},   {"a.wmf", true},
+        {"a.emf", true},  {"a.pcx", true},  {"a.dib", false},       {"a.png", false},  {"a", false},
+        {"a.bmp.txt", false}, {"dir.jpg/a", false}, {".jpg", true},
+    };
+    for (const auto& [name, supported] : cases) EXPECT_EQ(TImagesPage::IsSupportedImageFile(name), supported) << name;
+}
+
+TEST_F(ImagesPageTest, AddTakesSupportedPicturesOnceAndStartsInTheDefaultFolder)
+{
+    OpenWithSchemes("Summer");
+    Child<QLineEdit>("ImgOptDefaultImageFolderEdit").setText(QString::fromStdString(PictureFolder()));
+    const std::string shell = Picture("shell.bmp");
+    const std::string wave = Picture("wave.bmp");
+    WriteBytes(PictureFolder() + "notes.txt", "text");
+    dialogs.chosenFiles = {shell, PictureFolder() + "notes.txt", PictureFolder() + "BEACH.BMP",
+                           PictureFolder() + "old.dib", shell, wave};
+
+    page->ImgAddBtnClick();
+
+    EXPECT_EQ(dialogs.openFolders, (Files{PictureFolder()}));
+    EXPECT_EQ(Listed(), (Files{PictureFolder() + "beach.bmp", PictureFolder() + "sun.bmp", shell, wave}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Find duplicate images, they are not added."}));
+    EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Information);
+    EXPECT_EQ(SelectedRow(), 3);
+    EXPECT_EQ(page->Preview().LoadedFile(), wave);
+
+    // The next dialog starts where the last choice came from.
+    const std::string otherFolder = program.File("more") + "/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(otherFolder)));
+    dialogs.chosenFiles = {otherFolder + "x.bmp"};
+    page->ImgAddBtnClick();
+    dialogs.chosenFiles = {};
+    page->ImgAddBtnClick();
+    EXPECT_EQ(dialogs.openFolders, (Files{PictureFolder(), PictureFolder(), otherFolder}));
+}
+
+TEST_F(ImagesPageTest, DroppedFilesAddOnlyLocalPictures)
+{
+    OpenWithSchemes("Summer");
+    const std::string shell = Picture("shell.bmp");
+    page->WMDropFiles({QUrl::fromLocalFile(QString::fromStdString(shell)),
+                       QUrl::fromLocalFile(QString::fromStdString(PictureFolder() + "notes.txt")),
+                       QUrl::fromLocalFile(QString::fromStdString(PictureFolder() + "old.dib")),
+                       QUrl("http://example.com/remote.jpg")});
+
+    EXPECT_EQ(Listed(), (Files{PictureFolder() + "beach.bmp", PictureFolder() + "sun.bmp", shell}));
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(ImagesPageTest, RemoveAsksOnceAndSelectsTheItemThatTookThePlace)
+{
+    WriteScheme("Four", {Picture("a.bmp"), Picture("b.bmp"), Picture("c.bmp"), Picture("d.bmp")});
+    models.ImageOptions.SchemeName = "Four";
+    Open();
+
+    ClickRow(1);
+    dialogs.answers = {EMsgResult::Cancel};
+    page->ImgRemoveBtnClick();
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kRemoveQuestion}));
+    EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Warning);
+    EXPECT_EQ(dialogs.boxes[0].buttons, EMsgButtons::YesCancel);
+    EXPECT_EQ(List().topLevelItemCount(), 4);
+
+    page->ImgRemoveBtnClick();
+    EXPECT_EQ(dialogs.boxes.size(), 1u) << "a cancelled question still counts as shown";
+    EXPECT_EQ(Listed(), (Files{PictureFolder() + "a.bmp", PictureFolder() + "c.bmp", PictureFolder() + "d.bmp"}));
+    EXPECT_EQ(SelectedRow(), 1);
+    EXPECT_EQ(page->Preview().LoadedFile(), PictureFolder() + "c.bmp");
+
+    ClickRow(2);
+    page->ImgRemoveBtnClick();
+    EXPECT_EQ(SelectedRow(), 1) << "removing the last row selects the new last one";
+
+    page->ImgRemoveBtnClick();
+    page->ImgRemoveBtnClick();
+    EXPECT_EQ(List().topLevelItemCount(), 0);
+    EXPECT_FALSE(PreviewShown());
+
+    page->ImgRemoveBtnClick();
+    page->ImgUpBtnClick();
+    page->ImgDownBtnClick();
+    EXPECT_EQ(frame.reminders, (std::vector<std::string>(3, "Hint:\nPlease select an image in the list!")));
+}
+
+TEST_F(ImagesPageTest, RemoveAllAsksAndEmptiesTheList)
+{
+    OpenWithSchemes("Summer");
+    dialogs.answers = {EMsgResult::Cancel};
+    page->ImgRemoveAllBtnClick();
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Are you sure to remove all images from the list?"}));
+    EXPECT_EQ(List().topLevelItemCount(), 2);
+
+    dialogs.answers = {EMsgResult::Yes};
+    page->ImgRemoveAllBtnClick();
+    EXPECT_EQ(List().topLevelItemCount(), 0);
+    EXPECT_FALSE(PreviewShown());
+
+    page->ImgRemoveAllBtnClick();
+    EXPECT_EQ(dialogs.boxes.size(), 2u) << "an empty list asks nothing";
+}
+
+TEST_F(ImagesPageTest, TheSetTakesTheOrderTheListShowsAfterMovesAndSorts)
+{
+    WriteScheme("Three", {Picture("b.bmp"), Picture("c.bmp"), Picture("a.bmp")});
+    models.ImageOptions.SchemeName = "Three";
+    Open();
+
+    ClickRow(0);
+    page->ImgDownBtnClick();
+    EXPECT_EQ(SelectedRow(), 1);
+    page->ListViewToImageSet();
+    EXPECT_EQ(FilesOf(models.ImageSet),
+              (Files{PictureFolder() + "c.bmp", PictureFolder() + "b.bmp", PictureFolder() + "a.bmp"}));
+
+    emit List().header()->sectionClicked(0);
+    page->ListViewToImageSet();
+    EXPECT_EQ(FilesOf(models.ImageSet),
+              (Files{PictureFolder() + "a.bmp", PictureFolder() + "b.bmp", PictureFolder() + "c.bmp"}));
+}
+
+TEST_F(ImagesPageTest, AListWithPicturesAlwaysKeepsASelection)
+{
+    OpenWithSchemes("Summer");
+    ClickRow(0);
+    List().clearSelection();
+    EXPECT_EQ(SelectedRow(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Image options
+
+TEST_F(ImagesPageTest, OptionsGoThroughTheControlsOfBothTabs)
+{
+    WriteScheme("Winter", {});
+    WriteBytes(program.File("glasspanes/Frost.jpg"), "");
+    struct Case {
+        const char* name;
+        std::function<void(CImageOptions&)> stored;
+        std::function<void(CImageOptions&)> expected;
+    };
+    const auto same = [](CImageOptions&) {};
+    const std::vector<Case> cases = {
+        {"every field",
+         [](CImageOptions& o) {
+             o.SchemeName = "Winter";
+             o.WallpaperStyle.value = CWallpaperStyleEx::BESTFIT;
+             o.BkgColor = RGBToColor(0x12, 0x34, 0x56);
+             o.ChangeOrder.value = CChangeOrder::RANDOM;
+             o.DefaultImageFolder = "/srv/pictures/";
+             o.EnableGrayScale = true;
+             o.GlassPaneName = "Frost";
+             o.Alpha = 200;
+             o.ChangeFrequency.Type = CChangeFrequency::PERIODICAL;
+             o.ChangeFrequency.TimePeriod.Amount = 12;
+             o.ChangeFrequency.TimePeriod.Unit.value = CTimeUnit::MONTH;
+             o.ChangeFrequency.SpecifiedDay.Unit.value = CTimeUnit::MONTH;
+             o.ChangeFrequency.SpecifiedDay.DayCount = 25;
+         },
+         same},
+        {"specified day of the week",
+         [](CImageOptions& o) {
+             o.WallpaperStyle.value = CWallpaperStyleEx::TILE;
+             o.ChangeFrequency.Type = CChangeFrequency::SPECIFIEDDAY;
+             o.ChangeFrequency.SpecifiedDay.Unit.value = CTimeUnit::WEEK;
+             o.ChangeFrequency.SpecifiedDay.DayCount = 6;
+         },
+         same},
+        {"thickness above the bar", [](CImageOptions& o) { o.Alpha = 300; }, [](CImageOptions& o) { o.Alpha = 255; }},
+        {"thickness below the bar", [](CImageOptions& o) { o.Alpha = -5; }, [](CImageOptions& o) { o.Alpha = 0; }},
+        {"same as image",
+         [](CImageOptions& o) { o.ChangeFrequency.Type = CChangeFrequency::SAMEASIMAGE; },
+         [](CImageOptions& o) { o.ChangeFrequency.Type = CChangeFrequency::STARTUP; }},
+        {"a unit the page cannot show",
+         [](CImageOptions& o) {
+             o.ChangeFrequency.TimePeriod.Unit.value = CTimeUnit::YEAR;
+             o.ChangeFrequency.SpecifiedDay.Unit.value = CTimeUnit::DAY;
+         },
+         [](CImageOptions& o) {
+             o.ChangeFrequency.TimePeriod.Unit.value = CTimeUnit::DAY;
+             o.ChangeFrequency.SpecifiedDay.Unit.value = CTimeUnit::WEEK;
+         }},
+        {"numbers out of range",
+         [](CImageOptions& o) {
+             o.ChangeFrequency.TimePeriod.Amount = 5000;
+             o.ChangeFrequency.SpecifiedDay.Unit.value = CTimeUnit::MONTH;
+             o.ChangeFrequency.SpecifiedDay.DayCount = 31;
+         },
+         [](CImageOptions& o) {
+             o.ChangeFrequency.TimePeriod.Amount = 999;
+             o.ChangeFrequency.SpecifiedDay.DayCount = 30;
+         }},
+        {"names not in the folders",
+         [](CImageOptions& o) {
+             o.SchemeName = "Gone";
+             o.GlassPaneName = "Gone";
+         },
+         [](CImageOptions& o) {
+             o.SchemeName = "Winter";
+             o.GlassPaneName = "(None)";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CImageOptions stored;
+        stored.SchemeName = "Winter";
+        stored.GlassPaneName = "(None)";
+        c.stored(stored);
+        CImageOptions expected;
+        expected.Assign(stored);
+        c.expected(expected);
+
+        models.ImageOptions.Assign(stored);
+        Open();
+        models.ImageOptions.Assign(CImageOptions());
+        page->ControlsToImageOptions();
+        EXPECT_EQ(models.ImageOptions.SaveToXMLString(), expected.SaveToXMLString());
+    }
+}
+
+TEST_F(ImagesPageTest, ResetPutsTheDefaultsIntoBothTabsAfterConfirmation)
+{
+    WriteScheme("Default", {Picture("home.bmp")});
+    WriteScheme("Winter", {Picture("snow.bmp")});
+    QImage pane(16, 16, QImage::Format_RGB32);
+    pane.fill(Qt::darkBlue);
+    ASSERT_TRUE(pane.save(QString::fromStdString(program.File("glasspanes/Rnd - Navy.jpg"))));
+    models.ImageOptions.SchemeName = "Winter";
+    models.ImageOptions.WallpaperStyle.value = CWallpaperStyleEx::TILE;
+    models.ImageOptions.Alpha = 10;
+    models.ImageOptions.GlassPaneName = "(None)";
+    models.ImageOptions.ChangeFrequency.Type = CChangeFrequency::PERIODICAL;
+    Open();
+
+    dialogs.answers = {EMsgResult::Cancel};
+    page->OptionsTab().ImgOptResetToDefaultBtnClick();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, "Are you sure to reset all image options to default?");
+    EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Confirmation);
+    EXPECT_EQ(dialogs.boxes[0].buttons, EMsgButtons::YesCancel);
+    EXPECT_EQ(dialogs.beeps, (std::vector<EBeep>{EBeep::Default}));
+    EXPECT_EQ(SchemeCombo().currentText(), "Winter");
+    EXPECT_EQ(models.ImageOptions.Alpha, 10);
+
+    dialogs.answers = {EMsgResult::Yes};
+    page->OptionsTab().ImgOptResetToDefaultBtnClick();
+    EXPECT_EQ(models.ImageOptions.SaveToXMLString(), models.DefImageOptions.SaveToXMLString());
+    EXPECT_EQ(SchemeCombo().currentText(), "Default");
+    EXPECT_EQ(Listed(), (Files{PictureFolder() + "home.bmp"}));
+    EXPECT_TRUE(Child<QRadioButton>("ImgWSAutoRB").isChecked());
+    EXPECT_EQ(Child<QComboBox>("ImgOptGlassPaneCB").currentText(), "Rnd - Navy");
+    EXPECT_FALSE(page->OptionsTab().GlassPaneBmp().isNull());
+    EXPECT_EQ(Child<QLabel>("ImgOptAlphaPositionLabel").text(), "80");
+    EXPECT_TRUE(Child<QRadioButton>("ImgOptStartupRB").isChecked());
+    EXPECT_FALSE(Child<QLineEdit>("ImgOptPeriodicalUnitCountEdit").isEnabled());
+
+    page->ControlsToImageOptions();
+    EXPECT_EQ(models.ImageOptions.SaveToXMLString(), models.DefImageOptions.SaveToXMLString());
+}
+
+TEST_F(ImagesPageTest, NumberInputsAreBroughtIntoRangeAndNonNumbersRestoreTheStoredValue)
+{
+    models.ImageOptions.ChangeFrequency.Type = CChangeFrequency::SPECIFIEDDAY;
+    models.ImageOptions.ChangeFrequency.TimePeriod.Amount = 14;
+    models.ImageOptions.ChangeFrequency.SpecifiedDay.Unit.value = CTimeUnit::MONTH;
+    models.ImageOptions.ChangeFrequency.SpecifiedDay.DayCount = 25;
+    Open();
+    TImageOptionsTab& tab = page->OptionsTab();
+    QLineEdit& amount = Child<QLineEdit>("ImgOptPeriodicalUnitCountEdit");
+    QLineEdit& day = Child<QLineEdit>("ImgOptSpecifiedDaySpecifiedDayEdit");
+    QComboBox& dayUnit = Child<QComboBox>("ImgOptSpecifiedDayDateUnitCB");
+
+    const std::vector<std::pair<std::string, std::string>> amounts = {
+        {"0", "1"}, {"-3", "1"}, {"7", "7"}, {"$1F", "31"}, {"abc", "14"}, {"", "14"}};
+    for (const auto& [typed, shown] : amounts) {
+        amount.setText(QString::fromStdString(typed));
+        tab.ImgOptPeriodicalUnitCountEditExit();
+        EXPECT_EQ(amount.text().toStdString(), shown) << typed;
+    }
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>(2, "Invalid input, please try again.")));
+    EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Error);
+
+    dayUnit.setCurrentText("Week");
+    tab.ImgOptSpecifiedDayDateUnitCBChange();
+    EXPECT_EQ(day.text(), "7");
+    dayUnit.setCurrentText("Month");
+    tab.ImgOptSpecifiedDayDateUnitCBChange();
+    EXPECT_EQ(day.text(), "7");
+    day.setText("45");
+    tab.ImgOptSpecifiedDaySpecifiedDayEditExit();
+    EXPECT_EQ(day.text(), "30");
+    day.setText("x");
+    tab.ImgOptSpecifiedDaySpecifiedDayEditExit();
+    EXPECT_EQ(day.text(), "25");
+
+    page->ControlsToImageOptions();
+    EXPECT_EQ(models.ImageOptions.ChangeFrequency.TimePeriod.Amount, 14);
+    EXPECT_EQ(models.ImageOptions.ChangeFrequency.SpecifiedDay.DayCount, 25);
+}
+
+TEST_F(ImagesPageTest, GlassPaneStepsRoundAndThicknessShowsThePreviewTab)
+{
+    for (const char* name : {"Amber", "Navy"}) {
+        QImage pane(8, 8, QImage::Format_RGB32);
+        pane.fill(Qt::black);
+        ASSERT_TRUE(pane.save(QString::fromStdString(program.File(std::string("glasspanes/") + name + ".jpg"))));
+    }
+    models.ImageOptions.GlassPaneName = "Navy";
+    Open();
+    TImageOptionsTab& tab = page->OptionsTab();
+    QComboBox& panes = Child<QComboBox>("ImgOptGlassPaneCB");
+    QTabWidget& paneTabs = Child<QTabWidget>("ImgOptGlassPanePageControl");
+    ASSERT_EQ(panes.count(), 3);
+
+    // A black pane at full thickness covers the sample; without a pane the sample shows plain.
+    Child<QSlider>("ImgOptAlphaTB").setValue(255);
+    EXPECT_EQ(paneTabs.currentWidget()->objectName(), "ImgOptGlassPanePreviewTabSheet");
+    const QRgb covered = Child<QLabel>("ImgOptGlassPanePreviewImage").pixmap().toImage().pixel(100, 20);
+    EXPECT_LE(qRed(covered) + qGreen(covered) + qBlue(covered), 6);
+
+    tab.ImgOptGlassPaneNextBtnClick();
+    EXPECT_EQ(panes.currentText(), "(None)");
+    EXPECT_TRUE(tab.GlassPaneBmp().isNull());
+    EXPECT_TRUE(Child<QLabel>("ImgOptGlassPaneImage").pixmap().isNull());
+    EXPECT_EQ(Child<QLabel>("ImgOptGlassPanePreviewImage").pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+              tab.GlassPaneSampleBmp().convertToFormat(QImage::Format_RGB32));
+
+    tab.ImgOptGlassPanePreviousBtnClick();
+    EXPECT_EQ(panes.currentText(), "Navy");
+    tab.ImgOptGlassPanePreviousBtnClick();
+    tab.ImgOptGlassPanePreviousBtnClick();
+    EXPECT_EQ(panes.currentText(), "(None)");
+
+    paneTabs.setCurrentIndex(0);
+    Child<QSlider>("ImgOptAlphaTB").setValue(40);
+    EXPECT_EQ(paneTabs.currentIndex(), 1);
+    EXPECT_EQ(Child<QLabel>("ImgOptAlphaPositionLabel").text(), "40");
+}
+
+TEST_F(ImagesPageTest, GrayScaleAndFolderChoiceGoToTheOptions)
+{
+    Open();
+    TImageOptionsTab& tab = page->OptionsTab();
+    Child<QCheckBox>("ImgOptGrayScaleCB").setChecked(true);
+    const QImage grey = Child<QLabel>("ImgOptImageEffectsPreviewImage").pixmap().toImage();
+    EXPECT_EQ(qRed(grey.pixel(10, 10)), qGreen(grey.pixel(10, 10)));
+    EXPECT_EQ(qGreen(grey.pixel(10, 10)), qBlue(grey.pixel(10, 10)));
+
+    Child<QLineEdit>("ImgOptDefaultImageFolderEdit").setText(QString::fromStdString(PictureFolder()));
+    dialogs.chosenFolder = "/srv/photos";
+    tab.ImgOptBrowseDefaultImageFolderBtnClick();
+    dialogs.chosenFolder.reset();
+    tab.ImgOptBrowseDefaultImageFolderBtnClick();
+    // A folder that is gone opens the dialog in the current folder; a cancel keeps the choice.
+    EXPECT_EQ(dialogs.offeredFolders, (Files{PictureFolder(), QDir::currentPath().toStdString()}));
+
+    page->ControlsToImageOptions();
+    EXPECT_TRUE(models.ImageOptions.EnableGrayScale);
+    EXPECT_EQ(models.ImageOptions.DefaultImageFolder, "/srv/photos/");
+}
+
+// ---------------------------------------------------------------------------
+// The wallpaper preview
+
+TEST(WallpaperPreviewTest, ThePictureLiesWhereTheStyleAndTheAreaRatioPutIt)
+{
+    const TColor32 red = Color32(255, 0, 0);
+    const TColor background = RGBToColor(0, 0, 255);
+    struct Case {
+        const char* name;
+        int style;
+        int width, height;
+        // Where the picture covers the 800 x 600 desktop; the rest shows the background.
+        int left, top, right, bottom;
+    };
+    const std::vector<Case> cases = {
+        {"centre", CWallpaperStyleEx::CENTER, 200, 100, 300, 250, 500, 350},
+        {"centre, wider than the desktop", CWallpaperStyleEx::CENTER, 901, 100, 0, 250, 800, 350},
+        {"stretch", CWallpaperStyleEx::STRETCH, 10, 10, 0, 0, 800, 600},
+        {"best fit", CWallpaperStyleEx::BESTFIT, 400, 100, 0, 200, 800, 400},
+        {"auto, 60 % stretches", CWallpaperStyleEx::AUTO, 800, 360, 0, 0, 800, 600},
+        {"auto, 35 % is centred", CWallpaperStyleEx::AUTO, 400, 420, 200, 90, 600, 510},
+        {"auto, over 35 % fits", CWallpaperStyleEx::AUTO, 400, 421, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap32 picture;
+        ASSERT_TRUE(picture.SetSize(c.width, c.height));
+        picture.Clear(red);
+        TBitmap32 canvas;
+        ASSERT_TRUE(ComposeWallpaperPreview(picture, background, c.style, QSize(800, 600), canvas));
+        ASSERT_EQ(canvas.Width(), 800);
+        ASSERT_EQ(canvas.Height(), 600);
+        if (c.right == 0) {
+            // Fitted to the height: full height, narrower than the desktop, centred.
+            EXPECT_EQ(canvas.Pixel(400, 0), red);
+            EXPECT_EQ(canvas.Pixel(400, 599), red);
+            EXPECT_EQ(canvas.Pixel(0, 300), Color32(background));
+            continue;
+        }
+        for (int y : {c.top, c.bottom - 1}) {
+            for (int x : {c.left, c.right - 1}) EXPECT_EQ(canvas.Pixel(x, y), red) << x << "," << y;
+        }
+        const TColor32 around = Color32(background);
+        EXPECT_TRUE(c.left == 0 || canvas.Pixel(c.left - 1, c.top) == around);
+        EXPECT_TRUE(c.top == 0 || canvas.Pixel(c.left, c.top - 1) == around);
+        EXPECT_TRUE(c.right == 800 || canvas.Pixel(c.right, c.top) == around);
+        EXPECT_TRUE(c.bottom == 600 || canvas.Pixel(c.left, c.bottom) == around);
+    }
+}
+
+TEST(WallpaperPreviewTest, TilesRepeatFromTheTopLeftCorner)
+{
+    TBitmap32 picture;
+    ASSERT_TRUE(picture.SetSize(300, 200));
+    picture.Clear(Color32(0, 255, 0));
+    picture.SetPixel(0, 0, Color32(255, 0, 0));
+    TBitmap32 canvas;
+    ASSERT_TRUE(ComposeWallpaperPreview(picture, clBlack, CWallpaperStyleEx::TILE, QSize(800, 600), canvas));
+    for (int x : {0, 300, 600}) {
+        for (int y : {0, 200, 400}) EXPECT_EQ(canvas.Pixel(x, y), Color32(255, 0, 0)) << x << "," << y;
+    }
+    EXPECT_EQ(canvas.Pixel(799, 599), Color32(0, 255, 0));
+}
+
+TEST(WallpaperPreviewTest, AnEmptyPictureOrCanvasNeverLoops)
+{
+    TBitmap32 empty;
+    TBitmap32 canvas;
+    EXPECT_TRUE(ComposeWallpaperPreview(empty, clRed, CWallpaperStyleEx::TILE, QSize(20, 10), canvas));
+    EXPECT_EQ(canvas.Pixel(19, 9), Color32(clRed));
+    EXPECT_FALSE(ComposeWallpaperPreview(empty, clRed, CWallpaperStyleEx::TILE, QSize(0, 0), canvas));
+    EXPECT_TRUE(canvas.Empty());
+}
+
+TEST_F(ImagesPageTest, ThePreviewRedrawsOnlyForANewColourOrStyleAndReloadsOnlyForANewFile)
+{
+    OpenWithSchemes("Summer");
+    const std::string sun = PictureFolder() + "sun.bmp";
+    ASSERT_EQ(page->Preview().LoadedFile(), sun);
+    const TColor start = ControlColor(Child<QFrame>("ImgBkgColorPanel"));
+    // The file is now unreadable: redrawing must not read it again.
+    WriteBytes(sun, "not a bitmap");
+
+    Child<QRadioButton>("ImgWSTileRB").setChecked(true);
+    EXPECT_TRUE(page->Preview().IsDrawn(sun, start, CWallpaperStyleEx::TILE));
+    dialogs.chosenColor = RGBToColor(1, 2, 3);
+    page->ImgBkgColorPanelClick();
+    EXPECT_TRUE(page->Preview().IsDrawn(sun, start, CWallpaperStyleEx::TILE)) << "Tile hides the colour";
+
+    Child<QRadioButton>("ImgWSCenterRB").setChecked(true);
+    EXPECT_TRUE(page->Preview().IsDrawn(sun, RGBToColor(1, 2, 3), CWallpaperStyleEx::CENTER));
+    EXPECT_EQ(page->Preview().Desktop().Pixel(0, 0), Color32(RGBToColor(1, 2, 3)));
+    EXPECT_TRUE(PreviewShown());
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(ImagesPageTest, PicturesThatAreGoneOrUnreadableOfferTheirRemoval)
+{
+    OpenWithSchemes("Summer");
+    const std::string beach = PictureFolder() + "beach.bmp";
+    ASSERT_EQ(std::remove(beach.c_str()), 0);
+
+    dialogs.answers = {EMsgResult::No};
+    ClickRow(0);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Image not exist or invalid file name.\nRemove from list?"}));
+    EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Confirmation);
+    EXPECT_EQ(dialogs.boxes[0].buttons, EMsgButtons::YesNo);
+    EXPECT_FALSE(PreviewShown());
+    EXPECT_EQ(List().topLevelItemCount(), 2);
+
+    page->ImgApplyWallpaperBtnClick();
+    EXPECT_TRUE(frame.commands.empty()) << "Apply needs a visible preview";
+
+    const std::string bad = Picture("bad.bmp");
+    WriteBytes(bad, "BM garbage");
+    page->AddImageFiles({bad});
+    ClickRow(1);
+    dialogs.boxes.clear();
+    dialogs.answers = {EMsgResult::Yes, EMsgResult::Yes};
+    ClickRow(2);
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{"Image loading error, remove this item from list?", kRemoveQuestion}));
+    EXPECT_EQ(Listed(), (Files{beach, PictureFolder() + "sun.bmp"}));
+}
+
+TEST_F(ImagesPageTest, ApplyRunsSetWallpaperWithTheCheckedStyleAndClearRunsClearWallpaper)
+{
+    OpenWithSchemes("Summer");
+    const std::string sun = PictureFolder() + "sun.bmp";
+    SetControlColor(Child<QFrame>("ImgBkgColorPanel"), RGBToColor(0x12, 0xAB, 0x0F));
+    const std::vector<std::pair<const char*, const char*>> styles = {
+        {"ImgWSCenterRB", "Center"}, {"ImgWSTileRB", "Tile"},   {"ImgWSStretchRB", "Stretch"},
+        {"ImgWSBestFitRB", "Bestfit"}, {"ImgWSAutoRB", "Auto"},
+    };
+    for (const auto& [button, word] : styles) {
+        Child<QRadioButton>(button).setChecked(true);
+        frame.commands.clear();
+        page->ImgApplyWallpaperBtnClick();
+        ASSERT_EQ(frame.commands.size(), 1u) << word;
+        EXPECT_EQ(frame.commands[0].name, "SetWallpaper");
+        const std::vector<std::pair<std::string, std::string>> expected = {
+            {"IMAGE", sun}, {"STYLE", word}, {"BKGCOLOR", "12AB0F"}};
+        EXPECT_EQ(frame.commands[0].parameters, expected);
+        EXPECT_FALSE(frame.commands[0].minimizeAll);
+    }
+
+    frame.commands.clear();
+    page->ImgListViewKeyUp(Qt::Key_Return);
+    EXPECT_EQ(frame.commands.size(), 1u) << "Enter on the list applies";
+
+    frame.commands.clear();
+    page->ImgClearWallpaperBtnClick();
+    ASSERT_EQ(frame.commands.size(), 1u);
+    EXPECT_EQ(frame.commands[0].name, "ClearWallpaper");
+    EXPECT_TRUE(frame.commands[0].parameters.empty());
+    EXPECT_FALSE(frame.commands[0].minimizeAll);
+
+    dialogs.answers = {EMsgResult::Yes};
+    page->ImgRemoveAllBtnClick();
+    frame.commands.clear();
+    page->ImgApplyWallpaperBtnClick();
+    EXPECT_TRUE(frame.commands.empty()) << "nothing to apply in an empty list";
+}
+
+} // namespace

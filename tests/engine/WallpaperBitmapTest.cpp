@@ -1,0 +1,304 @@
+// CWallpaperUtils::SetWallpaperBitmap: the composed picture written as a bitmap
+// file and set as the wallpaper, its copy written beside, the root window given
+// the pixels in memory.
+#include "engine/ActiveDesktopUtils.h"
+#include "engine/WallpaperUtils.h"
+#include "engine/pictures/BmpWriter.h"
+
+#include "platform/Conversions.h"
+#include "platform/Registry.h"
+#include "platform/TextFile.h"
+
+#include "../platform/TestFolders.h"
+#include "../platform_gui/RecordingRunner.h"
+#include "../platform_gui/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <dirent.h>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+// Last: Xlib's macros would clash with the headers above.
+#include "../platform_gui/X11Probe.h"
+
+using platform_test::ReadBytes;
+using platform_test::ScopedEnv;
+using platform_test::TempFolder;
+using wallpaper_test::CRecordingRunner;
+using wallpaper_test::CX11Probe;
+using wallpaper_test::CXvfbServer;
+using wallpaper_test::TRecordedCommand;
+
+namespace {
+
+// Every pixel different; the alpha varies too, and no file keeps it.
+TBitmap32 Pattern(int width, int height, int seed)
+{
+    TBitmap32 bitmap;
+    bitmap.SetSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap.SetPixel(x, y, uint32_t((x + y + seed) * 29) << 24 | uint32_t((x * 3 + seed) & 0xFF) << 16 |
+                                      uint32_t((y * 7 + seed) & 0xFF) << 8 | uint32_t((x ^ y ^ seed) & 0xFF));
+    return bitmap;
+}
+
+std::string DesktopValue(const std::string& name)
+{
+    platform::CRegistry registry;
+    if (!registry.OpenKeyReadOnly(platform::RootKey::HKEY_CURRENT_USER, "Control Panel\\desktop")) return "<no key>";
+    return registry.ValueExists(name) ? registry.ReadString(name) : "<absent>";
+}
+
+std::vector<std::string> FolderNames(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (DIR* folder = ::opendir(path.c_str())) {
+        while (const dirent* entry = ::readdir(folder)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class WallpaperBitmapTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(::mkdir(folder.File("program").c_str(), 0700), 0);
+        ResetSingletons();
+        utils = CWallpaperUtils::GetInstance();
+        utils->PrimaryScreenSize = [] { return QSize(100, 100); };
+    }
+    void TearDown() override { ResetSingletons(); }
+
+    static void ResetSingletons()
+    {
+        CWallpaperUtils::ReleaseInstance();
+        CActiveDesktopUtils::ReleaseInstance();
+    }
+
+    // The bytes SaveBitmapToBmpFile writes for the picture.
+    std::string BitmapFileOf(const TBitmap32& picture)
+    {
+        const std::string path = folder.File("reference.bmp");
+        std::string reason;
+        EXPECT_TRUE(SaveBitmapToBmpFile(picture, path, reason)) << reason;
+        return ReadBytes(path);
+    }
+
+    std::string File() const { return folder.File("program/TmpWPImg.BMP"); }
+    std::string WindowsFolder() const { return folder.File("data/dalto"); }
+    std::string Target() const { return WindowsFolder() + "/Wallpaper.BMP"; }
+
+    TempFolder folder;
+    ScopedEnv dataHome{"XDG_DATA_HOME", folder.File("data")};
+    ScopedEnv configHome{"XDG_CONFIG_HOME", folder.File("config")};
+    ScopedEnv currentDesktop{"XDG_CURRENT_DESKTOP", "LXDE"};
+    ScopedEnv display{"DISPLAY", nullptr};
+    CRecordingRunner runner;
+    CWallpaperUtils* utils = nullptr;
+};
+
+TEST_F(WallpaperBitmapTest, TheFileAndItsCopyHoldTheBitmapAndTheDesktopShowsTheCopy)
+{
+    struct TCase {
+        int style;
+        int width, height;
+        const char* tileWallpaper;
+        const char* wallpaperStyle;
+        const char* mode;
+    };
+    const std::vector<TCase> cases = {
+        {CWallpaperStyleEx::CENTER, 13, 7, "0", "0", "center"},
+        {CWallpaperStyleEx::TILE, 5, 5, "1", "0", "tile"},
+        {CWallpaperStyleEx::STRETCH, 640, 480, "0", "2", "stretch"},
+        // AUTO is resolved on the copy against the 100 x 100 screen.
+        {CWallpaperStyleEx::AUTO, 70, 100, "0", "2", "stretch"},
+        {CWallpaperStyleEx::AUTO, 20, 100, "1", "0", "tile"},
+    };
+    int seed = 0;
+    for (const TCase& c : cases) {
+        const std::string label = std::to_string(c.style) + " " + std::to_string(c.width);
+        const TBitmap32 picture = Pattern(c.width, c.height, ++seed);
+        runner.commands.clear();
+        ASSERT_TRUE(utils->SetWallpaperBitmap(picture, File(), CWallpaperStyleEx(c.style))) << label;
+        const std::string expected = BitmapFileOf(picture);
+        EXPECT_TRUE(ReadBytes(File()) == expected) << label;
+        EXPECT_TRUE(ReadBytes(Target()) == expected) << label;
+        EXPECT_EQ(DesktopValue("TileWallpaper"), c.tileWallpaper) << label;
+        EXPECT_EQ(DesktopValue("WallpaperStyle"), c.wallpaperStyle) << label;
+        ASSERT_EQ(runner.commands.size(), 1u) << label;
+        const std::vector<std::string>& arguments = runner.commands[0].arguments;
+        EXPECT_EQ(arguments[1].rfind(WindowsFolder() + "/Wallpaper-", 0), 0u) << arguments[1];
+        EXPECT_TRUE(ReadBytes(arguments[1]) == expected) << label;
+        EXPECT_EQ(arguments[3], c.mode) << label;
+        struct stat info {};
+        ASSERT_EQ(::stat(Target().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0644u) << label;
+    }
+    // Nothing but the wallpaper and the desktop's copy of it is left.
+    const std::vector<std::string> names = FolderNames(WindowsFolder());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1], "Wallpaper.BMP");
+}
+
+TEST_F(WallpaperBitmapTest, TheTargetItselfIsWrittenInPlace)
+{
+    ASSERT_TRUE(utils->SetWallpaperBitmap(Pattern(8, 6, 1), File(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    const TBitmap32 picture = Pattern(12, 9, 2);
+    runner.commands.clear();
+    ASSERT_TRUE(utils->SetWallpaperBitmap(picture, Target(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    EXPECT_TRUE(ReadBytes(Target()) == BitmapFileOf(picture));
+    EXPECT_EQ(runner.commands.size(), 1u);
+}
+
+// Nothing that fails before the desktop is asked may cost the user the current
+// wallpaper file or its recorded style; only an unwritable file is an error.
+TEST_F(WallpaperBitmapTest, FailuresKeepTheCurrentWallpaper)
+{
+    const TBitmap32 current = Pattern(10, 10, 1);
+    ASSERT_TRUE(utils->SetWallpaperBitmap(current, File(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    const std::string currentBytes = ReadBytes(Target());
+    const TBitmap32 picture = Pattern(6, 4, 2);
+
+    // A folder in the way of the file.
+    ASSERT_EQ(::mkdir(folder.File("program/blocked.BMP").c_str(), 0700), 0);
+    runner.commands.clear();
+    EXPECT_THROW(utils->SetWallpaperBitmap(picture, folder.File("program/blocked.BMP"),
+                                           CWallpaperStyleEx(CWallpaperStyleEx::TILE)),
+                 platform::Error);
+    EXPECT_TRUE(ReadBytes(Target()) == currentBytes);
+    EXPECT_EQ(DesktopValue("TileWallpaper"), "0");
+    EXPECT_TRUE(runner.commands.empty());
+
+    // AUTO without a screen to measure against.
+    utils->PrimaryScreenSize = [] { return QSize(); };
+    EXPECT_FALSE(utils->SetWallpaperBitmap(picture, File(), CWallpaperStyleEx(CWallpaperStyleEx::AUTO)));
+    EXPECT_TRUE(ReadBytes(File()) == BitmapFileOf(picture));
+    EXPECT_TRUE(ReadBytes(Target()) == currentBytes);
+    EXPECT_TRUE(runner.commands.empty());
+    EXPECT_EQ(FolderNames(WindowsFolder()), (std::vector<std::string>{"Wallpaper-1.BMP", "Wallpaper.BMP"}));
+}
+
+TEST_F(WallpaperBitmapTest, AWindowsFolderThatCannotBeMadeRefusesTheChangeButTheFileIsWritten)
+{
+    platform_test::WriteBytes(folder.File("data"), "a file where the folder belongs");
+    const TBitmap32 picture = Pattern(9, 3, 1);
+    EXPECT_FALSE(utils->SetWallpaperBitmap(picture, File(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    EXPECT_TRUE(ReadBytes(File()) == BitmapFileOf(picture));
+    EXPECT_TRUE(runner.commands.empty());
+}
+
+// ---- the root window, under a private X server ----
+
+class WallpaperBitmapX11Test : public WallpaperBitmapTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!CXvfbServer::FindProgram().empty()) server = new CXvfbServer("320x240x24");
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!server) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_FALSE(server->DisplayName().empty()) << "Xvfb did not start";
+        serverDisplay = std::make_unique<ScopedEnv>("DISPLAY", server->DisplayName());
+        WallpaperBitmapTest::SetUp();
+        probe = std::make_unique<CX11Probe>(server->DisplayName());
+        ASSERT_TRUE(probe->IsOpen());
+        const auto root = platform::CX11RootWallpaper::Connect();
+        ASSERT_TRUE(root && root->Clear());
+    }
+
+    // Where the root window differs from expected(x, y) (0xRRGGBB), empty where it does not.
+    std::string RootDifference(const std::function<uint32_t(int x, int y)>& expected) const
+    {
+        const QImage shown = probe->ReadRoot();
+        if (shown.size() != QSize(320, 240)) return "wrong size";
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                if ((shown.pixel(x, y) & 0xFFFFFF) != (expected(x, y) & 0xFFFFFF))
+                    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        return std::string();
+    }
+
+    static CXvfbServer* server;
+    std::unique_ptr<ScopedEnv> serverDisplay;
+    std::unique_ptr<CX11Probe> probe;
+    // No desktop of ours: the root window shows the wallpaper.
+    ScopedEnv noDesktop{"XDG_CURRENT_DESKTOP", nullptr};
+};
+
+CXvfbServer* WallpaperBitmapX11Test::server = nullptr;
+
+TEST_F(WallpaperBitmapX11Test, TheRootWindowShowsThePixelsWithoutTheirAlpha)
+{
+    struct TCase {
+        const char* name;
+        TBitmap32 picture;
+        int style;
+        std::function<uint32_t(const TBitmap32& picture, int x, int y)> expected;
+    };
+    const std::vector<TCase> cases = {
+        {"the screen's size", Pattern(320, 240, 1), CWallpaperStyleEx::CENTER,
+         [](const TBitmap32& p, int x, int y) { return p.Pixel(x, y); }},
+        {"centred on black", Pattern(100, 60, 2), CWallpaperStyleEx::CENTER,
+         [](const TBitmap32& p, int x, int y) {
+             return x >= 110 && x < 210 && y >= 90 && y < 150 ? p.Pixel(x - 110, y - 90) : 0u;
+         }},
+        {"tiled", Pattern(64, 48, 3), CWallpaperStyleEx::TILE,
+         [](const TBitmap32& p, int x, int y) { return p.Pixel(x % 64, y % 48); }},
+        // AUTO learns its placement from the file only: shown as before, after it.
+        {"AUTO, the screen's size", Pattern(320, 240, 4), CWallpaperStyleEx::AUTO,
+         [](const TBitmap32& p, int x, int y) { return p.Pixel(x, y); }},
+    };
+    utils->PrimaryScreenSize = [] { return QSize(320, 240); };
+    for (const TCase& c : cases) {
+        ASSERT_TRUE(utils->SetWallpaperBitmap(c.picture, File(), CWallpaperStyleEx(c.style))) << c.name;
+        EXPECT_EQ(RootDifference([&](int x, int y) { return c.expected(c.picture, x, y); }), "") << c.name;
+        EXPECT_TRUE(ReadBytes(Target()) == BitmapFileOf(c.picture)) << c.name;
+    }
+    EXPECT_TRUE(runner.commands.empty());
+}
+
+// A picture already on its way to the X server goes no further.
+TEST_F(WallpaperBitmapX11Test, AFailedChangeLeavesTheRootWindowAsItWas)
+{
+    const TBitmap32 current = Pattern(320, 240, 5);
+    ASSERT_TRUE(utils->SetWallpaperBitmap(current, File(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    const Pixmap shown = probe->PixmapProperty("_XROOTPMAP_ID");
+    ASSERT_NE(shown, Pixmap(None));
+
+    ASSERT_EQ(::mkdir(folder.File("program/blocked.BMP").c_str(), 0700), 0);
+    EXPECT_THROW(utils->SetWallpaperBitmap(Pattern(320, 240, 6), folder.File("program/blocked.BMP"),
+                                           CWallpaperStyleEx(CWallpaperStyleEx::CENTER)),
+                 platform::Error);
+    EXPECT_EQ(probe->PixmapProperty("_XROOTPMAP_ID"), shown);
+
+    // A Windows folder that cannot be made.
+    platform_test::WriteBytes(folder.File("not-a-folder"), "x");
+    const ScopedEnv blockedData("XDG_DATA_HOME", folder.File("not-a-folder"));
+    ResetSingletons();
+    utils = CWallpaperUtils::GetInstance();
+    EXPECT_FALSE(utils->SetWallpaperBitmap(Pattern(320, 240, 7), File(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    EXPECT_EQ(probe->PixmapProperty("_XROOTPMAP_ID"), shown);
+    EXPECT_EQ(RootDifference([&](int x, int y) { return current.Pixel(x, y); }), "");
+    EXPECT_TRUE(probe->DrawableExists(shown));
+}
+
+} // namespace
