@@ -7,7 +7,10 @@
 #   2. its start-up (process start to the first step) / the start-up of an
 #      empty Qt application (process start to its window shown) on the same
 #      display.
-# Each side runs RUNS times (default 7), interleaved; the medians count.
+# The measurements run in ROUNDS rounds (default 3), each one run of the
+# composition benchmark, then RUNS (default 3) runs of each program in turn, so
+# that a change in the machine's load reaches both sides alike; the medians
+# count.
 #
 #   bench/changenow_timing.sh [build folder]     (default: build)
 #
@@ -15,7 +18,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
-runs=${RUNS:-7}
+rounds=${ROUNDS:-3}
+runs=${RUNS:-3}
 wall_limit=1.5
 startup_limit=1.5
 
@@ -31,12 +35,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# ---- the reference: the composition alone (this also writes its pictures) ----
-"$build/bench/bench_compose" --benchmark_filter=BM_Composition --benchmark_color=false >"$work/compose.txt" 2>&1 ||
-  true
-# Its reporter colours the table whatever the flags say.
-compose_ms=$(sed 's/\x1b\[[0-9;]*m//g' "$work/compose.txt" | awk '$1 ~ /^BM_Composition/ && $3 == "ms" { print $2 }')
-[ -n "$compose_ms" ] || { cat "$work/compose.txt" >&2; echo "bench_compose gave no time" >&2; exit 2; }
+# ---- the reference: the composition alone (its first run writes the pictures) ----
+# Appends the composition's time in milliseconds to compose.txt.
+run_composition() {
+  "$build/bench/bench_compose" --benchmark_filter=BM_Composition >"$work/compose-out.txt" 2>&1 || true
+  # Its reporter colours the table whatever the flags say.
+  local ms
+  ms=$(sed 's/\x1b\[[0-9;]*m//g' "$work/compose-out.txt" | awk '$1 ~ /^BM_Composition/ && $3 == "ms" { print $2 }')
+  [ -n "$ms" ] || { cat "$work/compose-out.txt" >&2; echo "bench_compose gave no time" >&2; exit 2; }
+  echo "$ms" >>"$work/compose.txt"
+}
+: >"$work/compose.txt"
+run_composition
 picture=/tmp/dalto_bench_6000x4000.jpg
 pane=/tmp/dalto_bench_pane_1920x1080.jpg
 
@@ -110,32 +120,39 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 # One unmeasured run of each warms the file cache, the fonts' cache and the server.
 DALTO_TRACE=1 "$build/bench/empty_qt_app" 2>/dev/null
 DALTO_TRACE=1 "$program/daltocfg" -ChangeNow 2>/dev/null
-for ((i = 0; i < runs; i++)); do
-  DALTO_TRACE=$EPOCHREALTIME "$build/bench/empty_qt_app" 2>"$work/empty-trace.txt"
-  first_step_ms "$work/empty-trace.txt" >>"$work/empty.txt"
+i=0
+for ((round = 0; round < rounds; round++)); do
+  ((round == 0)) || run_composition
+  for ((run = 0; run < runs; run++, i++)); do
+    DALTO_TRACE=$EPOCHREALTIME "$build/bench/empty_qt_app" 2>"$work/empty-trace.txt"
+    first_step_ms "$work/empty-trace.txt" >>"$work/empty.txt"
 
-  start=$EPOCHREALTIME
-  DALTO_TRACE=$start "$program/daltocfg" -ChangeNow 2>"$work/trace.$i.txt"
-  end=$EPOCHREALTIME
-  elapsed_ms "$start" "$end" >>"$work/wall.txt"
-  first_step_ms "$work/trace.$i.txt" >>"$work/startup.txt"
+    start=$EPOCHREALTIME
+    DALTO_TRACE=$start "$program/daltocfg" -ChangeNow 2>"$work/trace.$i.txt"
+    end=$EPOCHREALTIME
+    elapsed_ms "$start" "$end" >>"$work/wall.txt"
+    first_step_ms "$work/trace.$i.txt" >>"$work/startup.txt"
+  done
 done
 [ -s "$XDG_DATA_HOME/dalto/Wallpaper.BMP" ] || { echo "daltocfg set no wallpaper" >&2; exit 2; }
 
+compose_ms=$(median <"$work/compose.txt")
 wall=$(median <"$work/wall.txt")
 startup=$(median <"$work/startup.txt")
 empty=$(median <"$work/empty.txt")
 
 # The run of the median wall time shows where the time goes.
 median_run=$(awk -v m="$wall" '$1 == m { print NR - 1; exit }' "$work/wall.txt")
+echo "composition times (ms): $(tr '\n' ' ' <"$work/compose.txt")"
 echo "daltocfg -ChangeNow wall times (ms): $(tr '\n' ' ' <"$work/wall.txt")"
 if [ -n "$median_run" ]; then
   echo "steps of the median run (ms since process start):"
   sed 's/^/    /' "$work/trace.$median_run.txt"
   printf '    %.1f (process ended)\n' "$wall"
 fi
-printf '\nmedians of %d runs: daltocfg -ChangeNow %.1f ms (start-up %.1f ms), composition %.1f ms, empty Qt app start-up %.1f ms\n' \
-  "$runs" "$wall" "$startup" "$compose_ms" "$empty"
+printf '\nmedians: daltocfg -ChangeNow %.1f ms (start-up %.1f ms) of %d runs, composition %.1f ms of %d,' \
+  "$wall" "$startup" "$i" "$compose_ms" "$rounds"
+printf ' empty Qt app start-up %.1f ms of %d runs\n' "$empty" "$i"
 echo "Ratios measured in this run:"
 verdict=0
 ratio() {

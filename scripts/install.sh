@@ -12,6 +12,7 @@ target=${1:-$HOME/.local/opt/dalto}
 
 mkdir -p "$target"
 install -m 755 build/apps/daltocfg/daltocfg "$target/daltocfg"
+install -m 755 build/apps/DaltoScr/DaltoScr "$target/DaltoScr"
 for folder in pictures glasspanes proverbs sound config; do
   mkdir -p "$target/$folder"
   cp -rn "data/$folder/." "$target/$folder/"

@@ -13,6 +13,7 @@
 #include "model/WallpaperStyleEx.h"
 #include "modules/xUtils/XUtils.h"
 #include "platform/Conversions.h"
+#include "platform/TextFile.h"
 #include "platform/gui/Dialogs.h"
 
 #include <QButtonGroup>
@@ -70,11 +71,6 @@ EMsgResult Ask(EBeep beep, EMsgType type, const std::string& text, EMsgButtons b
     return dialogs.MessageBox(type, "", text, buttons);
 }
 
-bool FileExists(const std::string& path)
-{
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 std::string CurrentFolder()
 {
@@ -282,9 +278,9 @@ TColor TImagesPage::BackgroundColor() const { return ControlColor(*m_ui->ImgBkgC
 
 std::string TImagesPage::FindPicture(const std::string& fileName) const
 {
-    if (FileExists(fileName)) return fileName;
+    if (platform::FileExists(fileName)) return fileName;
     const std::string underProgram = m_prjEnv.GetInstallPath() + fileName;
-    return FileExists(underProgram) ? underProgram : std::string();
+    return platform::FileExists(underProgram) ? underProgram : std::string();
 }
 
 void TImagesPage::ImageSetToListView()

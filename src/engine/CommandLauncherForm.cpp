@@ -19,6 +19,7 @@
 #include "modules/gr32/Color32.h"
 #include "modules/xUtils/XUtils.h"
 #include "platform/Conversions.h"
+#include "platform/TextFile.h"
 #include "platform/FileLock.h"
 #include "platform/Registry.h"
 #include "platform/StepTrace.h"
@@ -49,11 +50,6 @@ const char kCalendarFailed[] =
 // settings window's preview and a scheduled change share "TmpWPImg.BMP".
 const char kWallpaperLock[] = "dalto-wallpaper";
 
-bool FileExists(const std::string& path)
-{
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 TRect32 VirtualDesktopOfScreens()
 {
@@ -197,8 +193,8 @@ void TCommandLauncherForm::SetWallpaper(const CStringMap& parameters)
         return;
     }
     std::string picture = image;
-    if (!FileExists(picture)) picture = CPrjEnv::GetInstance()->GetInstallPath() + image;
-    if (!FileExists(picture)) {
+    if (!platform::FileExists(picture)) picture = CPrjEnv::GetInstance()->GetInstallPath() + image;
+    if (!platform::FileExists(picture)) {
         ShowErrorMsg("Image file does not exist error.\n\"" + image + "\"\n");
         return;
     }
@@ -318,7 +314,7 @@ bool TCommandLauncherForm::SelectNextImage(std::string& path, bool forced)
     if (ImageSet.GetCount() <= 0) return false;
     if (!due) {
         const CImageRec* current = ImageSet.GetAt(LastChgImgIndex);
-        if (current && FileExists(current->ImageFileName)) {
+        if (current && platform::FileExists(current->ImageFileName)) {
             path = current->ImageFileName;
             return true;
         }
@@ -339,8 +335,8 @@ bool TCommandLauncherForm::SearchNextImage(std::string& path)
         LastImgChgDateTime = m_environment.Now();
         LastChgImgIndex = next;
         std::string candidate = ImageSet.GetAt(next)->ImageFileName;
-        if (!FileExists(candidate)) candidate = installPath + candidate;
-        if (FileExists(candidate)) {
+        if (!platform::FileExists(candidate)) candidate = installPath + candidate;
+        if (platform::FileExists(candidate)) {
             ImageChanged = true;
             path = candidate;
             return true;

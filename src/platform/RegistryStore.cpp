@@ -26,7 +26,7 @@ const char* const kCurrentUserStandardKeys[] = {"Control Panel\\desktop"};
 }
 
 // True also when the file cannot be looked at: reading it then reports why.
-bool FileExists(const std::string& path)
+bool StoreFileMayExist(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 || errno != ENOENT;
@@ -91,7 +91,7 @@ CRegistryFile CRegistryStore::ParseWithDefaults(const std::string& text) const
 std::string CRegistryStore::ReadText() const
 {
     const std::string path = FilePath();
-    if (!FileExists(path)) return std::string();
+    if (!StoreFileMayExist(path)) return std::string();
     std::string text, reason;
     if (!LoadBytesFromFile(path, text, reason)) RaiseStoreFailure("Cannot read the registry store: " + reason);
     return text;

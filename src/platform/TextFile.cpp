@@ -212,4 +212,10 @@ bool ForceDirectories(const std::string& path, mode_t mode)
     return IsFolder(path);
 }
 
+bool FileExists(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 } // namespace platform

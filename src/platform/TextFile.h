@@ -10,6 +10,9 @@ namespace platform {
 // No file larger than this is ever read into memory.
 constexpr size_t kMaxFileReadSize = 16u * 1024u * 1024u;
 
+// Whether path names an existing regular file (a relative path from the current folder).
+bool FileExists(const std::string& path);
+
 // Reads the bytes of a regular file, unchanged. False with a reason when the file
 // cannot be opened or read, is no regular file, or is larger than maxSize.
 bool LoadBytesFromFile(const std::string& path, std::string& bytes, std::string& reason,

@@ -7,6 +7,7 @@
 #include "model/PrjEnv.h"
 #include "modules/gr32/Color32.h"
 #include "platform/gui/ProcessRunner.h"
+#include "platform/TextFile.h"
 #include "saver/ScrBackBuffer.h"
 #include "saver/ScrPreviewImage.h"
 #include "saver/Transitions.h"
@@ -24,11 +25,6 @@ namespace {
 
 constexpr bool kBestQuality = true;
 
-bool FileExists(const std::string& path)
-{
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // The worker has no events of its own to keep flowing, so a pause is a sleep in
 // short slices that ends as soon as the worker is asked to stop.
@@ -99,12 +95,12 @@ CScrKernel::CScrKernel(const CPrjEnv& locations, TScrKernelEnvironment environme
 
 bool CScrKernel::ResolvePicturePath(const std::string& storedPath, std::string& path) const
 {
-    if (FileExists(storedPath)) {
+    if (platform::FileExists(storedPath)) {
         path = storedPath;
         return true;
     }
     const std::string underProgramFolder = m_locations.GetInstallPath() + storedPath;
-    if (!FileExists(underProgramFolder)) return false;
+    if (!platform::FileExists(underProgramFolder)) return false;
     path = underProgramFolder;
     return true;
 }
