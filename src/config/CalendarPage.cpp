@@ -288,13 +288,7 @@ void TCalendarPage::CldReservedBottomMarginEditExit()
 
 void TCalendarPage::CldResetToDefaultBtnClick()
 {
-    platform::IDialogs& dialogs = platform::Dialogs();
-    dialogs.Beep(platform::EBeep::Default);
-    if (dialogs.MessageBox(platform::EMsgType::Confirmation, "",
-                           "Are you sure to reset all calendar options to default?", platform::EMsgButtons::YesCancel)
-        != platform::EMsgResult::Yes) {
-        return;
-    }
+    if (!ConfirmResetToDefault("Are you sure to reset all calendar options to default?")) return;
     m_models.CalendarOptions.Assign(m_models.DefCalendarOptions);
     CalendarOptionsToControls();
 }
@@ -303,9 +297,7 @@ void PvbAndCalPositionConfilictCheck(int proverbPosition, int calendarPosition, 
                                      bool calendarRenderEnabled)
 {
     if (proverbPosition != calendarPosition || !proverbRenderEnabled || !calendarRenderEnabled) return;
-    platform::IDialogs& dialogs = platform::Dialogs();
-    dialogs.Beep(platform::EBeep::Default);
-    dialogs.MessageBox(platform::EMsgType::Information, "",
-                       "Position conflict between proverb and calendar.\n\nPlease choose another position.",
-                       platform::EMsgButtons::Ok);
+    ShowMessageDlg(platform::EBeep::Default, platform::EMsgType::Information,
+                   "Position conflict between proverb and calendar.\n\nPlease choose another position.",
+                   platform::EMsgButtons::Ok);
 }

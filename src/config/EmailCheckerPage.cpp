@@ -16,30 +16,20 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace {
 
 const char kSelectAccountHint[] = "Hint:\nPlease select an email account in the list!";
+const CListQuestion kRemoveQuestion = {
+    platform::EBeep::Question, platform::EMsgType::Warning,
+    "Remove current selected email account from the list?\n\n(This reminder will show only once)"};
 const char kInvalidInputText[] = "Invalid input, please try again.";
 const char kDefaultPortText[] = "110";
 // Linux programs carry no extension, so the executables cannot be told apart by
 // a name pattern: the dialog offers every file.
 const char kProgramFilter[] = "All files (*)";
-
-platform::EMsgResult AskBox(platform::EMsgType type, const std::string& text, platform::EMsgButtons buttons)
-{
-    return platform::Dialogs().MessageBox(type, "", text, buttons);
-}
-
-void InformationBox(const std::string& text)
-{
-    AskBox(platform::EMsgType::Information, text, platform::EMsgButtons::Ok);
-}
-
-void Beep() { platform::Dialogs().Beep(platform::EBeep::Default); }
 
 } // namespace
 
@@ -100,30 +90,6 @@ void TEmailCheckerPage::ConnectHandlers()
 
 // ---- the account list ----
 
-QTreeWidgetItem* TEmailCheckerPage::SelectedItem() const
-{
-    const QList<QTreeWidgetItem*> selected = ui->EMCListView->selectedItems();
-    return selected.isEmpty() ? nullptr : selected.first();
-}
-
-CEmailAcntRec* TEmailCheckerPage::SelectedRecord() const
-{
-    return ListViewManager<CEmailAcntRec>::RecordOf(SelectedItem());
-}
-
-// With a negative index, or an empty list, nothing is selected.
-void TEmailCheckerPage::SelectItemAt(int index)
-{
-    QTreeWidget& view = *ui->EMCListView;
-    QTreeWidgetItem* item = index >= 0 ? view.topLevelItem(index) : nullptr;
-    if (item == nullptr) {
-        view.clearSelection();
-        return;
-    }
-    view.setCurrentItem(item);
-    item->setSelected(true);
-}
-
 void TEmailCheckerPage::EmailAcntSetToListView()
 {
     {
@@ -135,7 +101,7 @@ void TEmailCheckerPage::EmailAcntSetToListView()
             if (item != nullptr) item->setCheckState(0, accounts.GetAt(i)->Enabled ? Qt::Checked : Qt::Unchecked);
         }
         ClearEmailAcntEdit();
-        SelectItemAt(m_listViewMgr->Count() > 0 ? 0 : -1);
+        SelectListRow(*ui->EMCListView, m_listViewMgr->Count() > 0 ? 0 : -1);
     }
 }
 
@@ -164,34 +130,17 @@ void TEmailCheckerPage::EMCListViewSelectItem(const QItemSelection& selected)
 
 void TEmailCheckerPage::EMCListViewChange()
 {
-    if (m_changeDetached) return;
-    QTreeWidgetItem* item = SelectedItem();
-    if (item != nullptr) {
-        m_lastSelectedIndex = ui->EMCListView->indexOfTopLevelItem(item);
-        return;
-    }
-    const int count = m_listViewMgr->Count();
-    if (count == 0) return;
-    SelectItemAt(std::clamp(m_lastSelectedIndex, 0, count - 1));
+    if (!m_changeDetached) KeepListSelection(*ui->EMCListView, m_lastSelectedIndex);
 }
 
 void TEmailCheckerPage::EMCListViewKeyUp(int key)
 {
-    if (key == Qt::Key_Insert) EMCResetBtnClick();
-    else if (key == Qt::Key_Delete) EMCRemoveBtnClick();
+    RunListKey(key, [this] { EMCResetBtnClick(); }, [this] { EMCRemoveBtnClick(); });
 }
 
-void TEmailCheckerPage::EMCUpBtnClick()
-{
-    if (SelectedItem() == nullptr) m_frame.ShowSelectItemReminder(kSelectAccountHint);
-    else MoveListItemUp(*ui->EMCListView);
-}
+void TEmailCheckerPage::EMCUpBtnClick() { MoveListItemUpOrRemind(*ui->EMCListView, m_frame, kSelectAccountHint); }
 
-void TEmailCheckerPage::EMCDownBtnClick()
-{
-    if (SelectedItem() == nullptr) m_frame.ShowSelectItemReminder(kSelectAccountHint);
-    else MoveListItemDown(*ui->EMCListView);
-}
+void TEmailCheckerPage::EMCDownBtnClick() { MoveListItemDownOrRemind(*ui->EMCListView, m_frame, kSelectAccountHint); }
 
 // ---- the account edits ----
 
@@ -229,7 +178,7 @@ void TEmailCheckerPage::ClearEmailAcntEdit()
 
 void TEmailCheckerPage::ShowSelectedEmailAcnt()
 {
-    const CEmailAcntRec* record = SelectedRecord();
+    const CEmailAcntRec* record = m_listViewMgr->SelectedRecord();
     if (record == nullptr) {
         ClearEmailAcntEdit();
         return;
@@ -319,9 +268,10 @@ void TEmailCheckerPage::EMCAddBtnClick()
     const int check = ValidateEmailAcntInput();
     if (check == kInputRefused) return;
     if (check == kInputEmpty) {
-        Beep();
-        InformationBox("Can't add empty email account.\n\nPlease provide all necessary information for your email "
-                       "account\nbefore add it to the list.");
+        ShowMessageDlg(platform::EBeep::Asterisk, platform::EMsgType::Information,
+                       "Can't add empty email account.\n\nPlease provide all necessary information for your email "
+                       "account\nbefore add it to the list.",
+                       platform::EMsgButtons::Ok);
         ui->EMCPOP3ServerEdit->setText("Input POP3 server address here.");
         ui->EMCPOP3ServerEdit->setFocus();
         return;
@@ -344,7 +294,7 @@ void TEmailCheckerPage::EMCAddBtnClick()
             "Email account already exist in the list.\n\nIf you want to add a new email account, please follow "
             "these steps:\n  (1) Press \"Reset\" button to clear content.\n  (2) Input information for your email "
             "account.\n  (3) Press \"Add\" button to add the new account.\n");
-        SelectItemAt(row);
+        SelectListRow(*ui->EMCListView, row);
         return;
     }
 
@@ -353,7 +303,7 @@ void TEmailCheckerPage::EMCAddBtnClick()
         QTreeWidgetItem* item =
             m_listViewMgr->AddItem(std::make_unique<CEmailAcntRec>(title, server, user, password, port, true));
         item->setCheckState(0, Qt::Checked);
-        SelectItemAt(m_listViewMgr->Count() - 1);
+        SelectListRow(*ui->EMCListView, m_listViewMgr->Count() - 1);
     }
     EMCResetBtnClick();
 }
@@ -361,23 +311,23 @@ void TEmailCheckerPage::EMCAddBtnClick()
 void TEmailCheckerPage::EMCModifyBtnClick()
 {
     if (!AnyAccountEditModified()) {
-        Beep();
-        InformationBox("No modification detected.\n\nPlease modify current email account above first and then\n"
-                       "press this button to confirm your modification.\n");
+        ShowMessageDlg(platform::EBeep::Default, platform::EMsgType::Information,
+                       "No modification detected.\n\nPlease modify current email account above first and then\n"
+                       "press this button to confirm your modification.\n",
+                       platform::EMsgButtons::Ok);
         return;
     }
-    QTreeWidgetItem* item = SelectedItem();
+    QTreeWidgetItem* item = SelectedListItem(*ui->EMCListView);
     CEmailAcntRec* record = ListViewManager<CEmailAcntRec>::RecordOf(item);
     if (record == nullptr) return;
 
     const int check = ValidateEmailAcntInput();
     if (check == kInputRefused) return;
     if (check == kInputEmpty) {
-        Beep();
-        if (AskBox(platform::EMsgType::Confirmation,
-                   "You inputed nothing, and this operation will going\nto delete the selected email account from "
-                   "the list.\n\nAre you sure to delete selected item?\n",
-                   platform::EMsgButtons::YesNo)
+        if (ShowMessageDlg(platform::EBeep::Question, platform::EMsgType::Confirmation,
+                           "You inputed nothing, and this operation will going\nto delete the selected email account "
+                           "from the list.\n\nAre you sure to delete selected item?\n",
+                           platform::EMsgButtons::YesNo)
             == platform::EMsgResult::Yes) {
             EMCRemoveBtnClick();
         }
@@ -396,33 +346,11 @@ void TEmailCheckerPage::EMCModifyBtnClick()
 
 void TEmailCheckerPage::EMCRemoveBtnClick()
 {
-    QTreeWidgetItem* item = SelectedItem();
-    if (item == nullptr) {
-        m_frame.ShowSelectItemReminder(kSelectAccountHint);
-        return;
-    }
-    if (!m_removeReminderShown) {
-        m_removeReminderShown = true;
-        Beep();
-        if (AskBox(platform::EMsgType::Warning,
-                   "Remove current selected email account from the list?\n\n(This reminder will show only once)",
-                   platform::EMsgButtons::YesCancel)
-            != platform::EMsgResult::Yes) {
-            return;
-        }
-    }
-
-    const QScopedValueRollback<bool> detached(m_changeDetached, true);
     QTreeWidget& view = *ui->EMCListView;
-    const int index = view.indexOfTopLevelItem(item);
-    delete view.takeTopLevelItem(index);
-    const int count = m_listViewMgr->Count();
-    if (count == 0) {
-        SelectItemAt(-1);
-        ClearEmailAcntEdit();
-        return;
-    }
-    SelectItemAt(std::min(index, count - 1));
+    QTreeWidgetItem* item = ItemToRemove(view, m_frame, kSelectAccountHint, m_removeReminderShown, kRemoveQuestion);
+    if (item == nullptr) return;
+    const QScopedValueRollback<bool> detached(m_changeDetached, true);
+    if (!DeleteListItemKeepingSelection(view, item)) ClearEmailAcntEdit();
 }
 
 // ---- the options tab ----
@@ -522,12 +450,7 @@ void TEmailCheckerPage::EMCOptPlaySoundBtnClick()
 
 void TEmailCheckerPage::EMCOptResetToDefaultBtnClick()
 {
-    Beep();
-    if (AskBox(platform::EMsgType::Confirmation, "Are you sure to reset all email checker options to default?",
-               platform::EMsgButtons::YesCancel)
-        != platform::EMsgResult::Yes) {
-        return;
-    }
+    if (!ConfirmResetToDefault("Are you sure to reset all email checker options to default?")) return;
     m_models.EmailChkOptions.Assign(m_models.DefEmailChkOptions);
     m_frame.SetControlsReady(false);
     EmailChkOptionsToControls();

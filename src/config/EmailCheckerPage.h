@@ -52,9 +52,6 @@ private:
     enum EInputCheck { kInputValid = 0, kInputEmpty = 1, kInputRefused = 2 };
 
     void ConnectHandlers();
-    QTreeWidgetItem* SelectedItem() const;
-    void SelectItemAt(int index);
-    CEmailAcntRec* SelectedRecord() const;
     std::string TrimmedText(const QLineEdit& edit) const;
     bool AnyAccountEditModified() const;
     void ClearModifiedMarks();

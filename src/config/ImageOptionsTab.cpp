@@ -3,6 +3,7 @@
 #include "ui_ImageOptionsTab.h"
 
 #include "config/ControlEvents.h"
+#include "config/ListHelpers.h"
 #include "config/SettingsFrame.h"
 #include "config/SettingsModels.h"
 #include "config/UpDownEdit.h"
@@ -299,10 +300,5 @@ void TImageOptionsTab::ImgOptBrowseDefaultImageFolderBtnClick()
 
 void TImageOptionsTab::ImgOptResetToDefaultBtnClick()
 {
-    platform::IDialogs& dialogs = platform::Dialogs();
-    dialogs.Beep(platform::EBeep::Default);
-    if (dialogs.MessageBox(platform::EMsgType::Confirmation, "", kResetQuestion, platform::EMsgButtons::YesCancel)
-        != platform::EMsgResult::Yes)
-        return;
-    emit ResetToDefaultConfirmed();
+    if (ConfirmResetToDefault(kResetQuestion)) emit ResetToDefaultConfirmed();
 }

@@ -5,6 +5,7 @@
 #include "config/ControlEvents.h"
 #include "config/ImageOptionsTab.h"
 #include "config/ListHelpers.h"
+#include "config/SchemeCombo.h"
 #include "config/SettingsFrame.h"
 #include "config/SettingsModels.h"
 #include "engine/Functions.h"
@@ -23,11 +24,9 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
-#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
@@ -45,10 +44,11 @@ constexpr EBeep kAsteriskBeep = EBeep::Asterisk;
 const char kSelectImageHint[] = "Hint:\nPlease select an image in the list!";
 const char kMissingImages[] = "One or more wallpaper images are missing, they are removed from the list.";
 const char kDuplicateImages[] = "Find duplicate images, they are not added.";
-const char kRemoveQuestion[] = "Remove current selected image from the list?\n\n(This reminder will show only once)";
-const char kRemoveAllQuestion[] = "Are you sure to remove all images from the list?";
-const char kSchemeNamePrompt[] = "Enter scheme name below:";
-const char kInvalidSchemeName[] = "Invalid scheme name!\nPlease try again.";
+const CListQuestion kRemoveQuestion = {
+    kQuestionBeep, EMsgType::Warning,
+    "Remove current selected image from the list?\n\n(This reminder will show only once)"};
+const CListQuestion kRemoveAllQuestion = {kQuestionBeep, EMsgType::Warning,
+                                          "Are you sure to remove all images from the list?"};
 const char kImageMissingQuestion[] = "Image not exist or invalid file name.\nRemove from list?";
 const char kImageLoadQuestion[] = "Image loading error, remove this item from list?";
 
@@ -64,13 +64,9 @@ const char kImageOpenFilter[] =
     "PCXs (*.pcx) (*.pcx *.PCX);;"
     "All (*.*) (*)";
 
-EMsgResult Ask(EBeep beep, EMsgType type, const std::string& text, EMsgButtons buttons)
-{
-    platform::IDialogs& dialogs = platform::Dialogs();
-    dialogs.Beep(beep);
-    return dialogs.MessageBox(type, "", text, buttons);
-}
-
+const CSchemeTexts kSchemeTexts = {"Create new image scheme...", "Save current image scheme as...",
+                                   "Scheme already exist, overwrite?", "Delete current image scheme \"",
+                                   /*NewRefusesNone=*/false};
 
 std::string CurrentFolder()
 {
@@ -182,6 +178,9 @@ TImagesPage::TImagesPage(CSettingsModels& models, ISettingsFrame& frame, QWidget
     m_optionsTab = new TImageOptionsTab(models, m_prjEnv, m_ui->ImagesPageControl);
     m_ui->ImagesPageControl->addTab(m_optionsTab, "Image Options");
     ImgListViewMgr = new ListViewManager<CImageRec>(*m_ui->ImgListView);
+    m_schemes = std::make_unique<CSchemeCombo>(*m_ui->ImgSchemeCB, m_prjEnv, &CPrjEnv::GetImageSchemePath,
+                                               &CPrjEnv::GetImageSchemeExt, kSchemeTexts,
+                                               [this](bool bySender) { ImgSchemeCBChange(bySender); });
 
     m_styleGroup = new QButtonGroup(this);
     m_styleGroup->addButton(m_ui->ImgWSCenterRB, CWallpaperStyleEx::CENTER);
@@ -239,7 +238,7 @@ QAbstractButton& TImagesPage::NewSchemeButton() const { return *m_ui->ImgSchemeN
 void TImagesPage::ImageOptionsToControls()
 {
     const CImageOptions& options = m_models.ImageOptions;
-    FillSchemeCombo(options.SchemeName);
+    m_schemes->Fill(options.SchemeName);
     QAbstractButton* styleButton = m_styleGroup->button(options.WallpaperStyle.value);
     (styleButton ? styleButton : m_ui->ImgWSAutoRB)->setChecked(true);
     SetControlColor(*m_ui->ImgBkgColorPanel, options.BkgColor);
@@ -249,7 +248,7 @@ void TImagesPage::ImageOptionsToControls()
 void TImagesPage::ControlsToImageOptions()
 {
     CImageOptions& options = m_models.ImageOptions;
-    const std::string schemeName = m_ui->ImgSchemeCB->currentText().toStdString();
+    const std::string schemeName = m_schemes->CurrentName();
     options.SchemeName = schemeName.empty() ? "(NoName)" : schemeName;
     options.WallpaperStyle.value = SelectedWallpaperStyle();
     options.BkgColor = BackgroundColor();
@@ -296,7 +295,7 @@ void TImagesPage::ImageSetToListView()
         const std::string found = FindPicture(record->ImageFileName);
         if (found.empty()) {
             if (!MissingImagesWarned) {
-                Ask(kAsteriskBeep, EMsgType::Warning, kMissingImages, EMsgButtons::Ok);
+                ShowMessageDlg(kAsteriskBeep, EMsgType::Warning, kMissingImages, EMsgButtons::Ok);
                 MissingImagesWarned = true;
             }
         } else if (IsSupportedImageFile(found) && !seen.Contains(found)) {
@@ -340,8 +339,8 @@ void TImagesPage::AddImageFiles(const std::vector<std::string>& files)
             ImgListViewMgr->AddItem(std::make_unique<CImageRec>(name));
         }
     }
-    if (duplicates) Ask(kQuestionBeep, EMsgType::Information, kDuplicateImages, EMsgButtons::Ok);
-    SelectRow(ImgListViewMgr->Count() - 1);
+    if (duplicates) ShowMessageDlg(kQuestionBeep, EMsgType::Information, kDuplicateImages, EMsgButtons::Ok);
+    SelectListRow(*m_ui->ImgListView, ImgListViewMgr->Count() - 1);
 }
 
 void TImagesPage::ImgAddBtnClick()
@@ -381,154 +380,49 @@ void TImagesPage::dropEvent(QDropEvent* event)
     WMDropFiles(event->mimeData()->urls());
 }
 
-QTreeWidgetItem* TImagesPage::SelectedItem() const
-{
-    const QList<QTreeWidgetItem*> selected = m_ui->ImgListView->selectedItems();
-    return selected.isEmpty() ? nullptr : selected.first();
-}
-
-CImageRec* TImagesPage::SelectedRecord() const { return ImgListViewMgr->RecordOf(SelectedItem()); }
-
-// A row outside the list selects nothing.
-void TImagesPage::SelectRow(int row)
-{
-    QTreeWidget& view = *m_ui->ImgListView;
-    QTreeWidgetItem* item = view.topLevelItem(row);
-    if (item == nullptr) {
-        view.clearSelection();
-        return;
-    }
-    view.setCurrentItem(item);
-    item->setSelected(true);
-    view.scrollToItem(item);
-}
-
 void TImagesPage::ImgRemoveBtnClick()
 {
-    QTreeWidgetItem* item = SelectedItem();
-    if (item == nullptr) {
-        m_frame.ShowSelectItemReminder(kSelectImageHint);
-        return;
-    }
-    if (!ImageRemoveReminderShown) {
-        ImageRemoveReminderShown = true;
-        if (Ask(kQuestionBeep, EMsgType::Warning, kRemoveQuestion, EMsgButtons::YesCancel) != EMsgResult::Yes)
-            return;
-        // The box may have let the list change; remove what is selected now.
-        item = SelectedItem();
-        if (item == nullptr) return;
-    }
-    const CChangeDetacher detached(*this);
     QTreeWidget& view = *m_ui->ImgListView;
-    const int row = view.indexOfTopLevelItem(item);
-    {
-        // The view selects a neighbour on its own while the row goes; the
-        // handlers run once the removal is complete.
-        const QSignalBlocker blocker(view);
-        delete view.takeTopLevelItem(row);
-    }
-    const int count = view.topLevelItemCount();
-    if (count == 0) {
-        view.clearSelection();
-        HidePreview();
-        return;
-    }
-    const int next = std::min(row, count - 1);
-    if (SelectedItem() == view.topLevelItem(next)) ImgListViewSelectItem();
-    else SelectRow(next);
+    QTreeWidgetItem* item = ItemToRemove(view, m_frame, kSelectImageHint, ImageRemoveReminderShown, kRemoveQuestion);
+    if (item == nullptr) return;
+    const CChangeDetacher detached(*this);
+    if (!DeleteListItemKeepingSelection(view, item)) HidePreview();
 }
 
 void TImagesPage::ImgRemoveAllBtnClick()
 {
-    if (m_ui->ImgListView->topLevelItemCount() == 0) return;
-    if (Ask(kQuestionBeep, EMsgType::Warning, kRemoveAllQuestion, EMsgButtons::YesCancel) != EMsgResult::Yes) return;
-    const CChangeDetacher detached(*this);
-    {
-        const QSignalBlocker blocker(m_ui->ImgListView);
-        m_ui->ImgListView->clear();
-    }
-    HidePreview();
+    if (RemoveAllListItems(*m_ui->ImgListView, kRemoveAllQuestion)) HidePreview();
 }
 
-void TImagesPage::ImgUpBtnClick()
-{
-    if (SelectedItem() == nullptr) m_frame.ShowSelectItemReminder(kSelectImageHint);
-    else MoveListItemUp(*m_ui->ImgListView);
-}
+void TImagesPage::ImgUpBtnClick() { MoveListItemUpOrRemind(*m_ui->ImgListView, m_frame, kSelectImageHint); }
 
-void TImagesPage::ImgDownBtnClick()
-{
-    if (SelectedItem() == nullptr) m_frame.ShowSelectItemReminder(kSelectImageHint);
-    else MoveListItemDown(*m_ui->ImgListView);
-}
+void TImagesPage::ImgDownBtnClick() { MoveListItemDownOrRemind(*m_ui->ImgListView, m_frame, kSelectImageHint); }
 
 void TImagesPage::ImgListViewKeyUp(int key)
 {
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: ImgApplyWallpaperBtnClick(); break;
-    case Qt::Key_Insert: ImgAddBtnClick(); break;
-    case Qt::Key_Delete: ImgRemoveBtnClick(); break;
-    default: break;
-    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) ImgApplyWallpaperBtnClick();
+    else RunListKey(key, [this] { ImgAddBtnClick(); }, [this] { ImgRemoveBtnClick(); });
 }
 
 // One signal of the view serves both handlers: the select handler for a newly
 // selected item, the change handler for every change unless it is detached.
 void TImagesPage::ImgListViewSelectionChanged()
 {
-    if (SelectedItem() != nullptr) ImgListViewSelectItem();
+    if (SelectedListItem(*m_ui->ImgListView) != nullptr) ImgListViewSelectItem();
     if (m_changeDetached == 0) ImgListViewChange();
 }
 
 void TImagesPage::ImgListViewSelectItem() { PreviewSelectedImage(); }
 
-void TImagesPage::ImgListViewChange()
-{
-    QTreeWidget& view = *m_ui->ImgListView;
-    if (QTreeWidgetItem* selected = SelectedItem()) {
-        LastSelectedImageIndex = view.indexOfTopLevelItem(selected);
-        return;
-    }
-    const int count = view.topLevelItemCount();
-    if (count == 0) return;
-    LastSelectedImageIndex = std::clamp(LastSelectedImageIndex, 0, count - 1);
-    SelectRow(LastSelectedImageIndex);
-}
+void TImagesPage::ImgListViewChange() { KeepListSelection(*m_ui->ImgListView, LastSelectedImageIndex); }
 
 // ---------------------------------------------------------------------------
 // Schemes
 
-std::string TImagesPage::SchemeFile(const std::string& name) const
-{
-    return m_prjEnv.GetImageSchemePath() + name + m_prjEnv.GetImageSchemeExt();
-}
-
-int TImagesPage::SchemeIndex(const std::string& name) const
-{
-    return m_ui->ImgSchemeCB->findText(QString::fromStdString(name), Qt::MatchExactly | Qt::MatchCaseSensitive);
-}
-
-// The refill selects a name without regard to case; where the folder holds the
-// name in exactly the asked case (names differing only in case are different
-// files here), that entry is the one shown.
-void TImagesPage::FillSchemeCombo(const std::string& nameToSelect)
-{
-    FillComboWithFileNames(*m_ui->ImgSchemeCB, m_prjEnv.GetImageSchemeExt(), m_prjEnv.GetImageSchemePath(), false,
-                           nameToSelect, [this, nameToSelect] {
-                               const int exact = SchemeIndex(nameToSelect);
-                               if (exact >= 0) {
-                                   const QSignalBlocker blocker(m_ui->ImgSchemeCB);
-                                   m_ui->ImgSchemeCB->setCurrentIndex(exact);
-                               }
-                               ImgSchemeCBChange(false);
-                           });
-}
-
 void TImagesPage::LoadScheme(const std::string& name)
 {
     CImageSet& set = m_models.ImageSet;
-    if (set.LoadFromXMLFile(SchemeFile(name))) return;
+    if (set.LoadFromXMLFile(m_schemes->FileOf(name))) return;
     ShowErrorMsg(set.GetErrMsg(), false);
     // The records of the scheme shown before must not end up in this file.
     set.Clear();
@@ -539,7 +433,8 @@ void TImagesPage::SaveListToScheme(const std::string& name)
 {
     if (name == m_unreadableScheme && m_ui->ImgListView->topLevelItemCount() == 0) return;
     ListViewToImageSet();
-    if (m_models.ImageSet.SaveToXMLFile(SchemeFile(name)) && name == m_unreadableScheme) m_unreadableScheme.clear();
+    if (m_models.ImageSet.SaveToXMLFile(m_schemes->FileOf(name)) && name == m_unreadableScheme)
+        m_unreadableScheme.clear();
 }
 
 void TImagesPage::ImgSchemeCBChange(bool withSender)
@@ -558,43 +453,20 @@ void TImagesPage::ImgSchemeCBChange(bool withSender)
     ImageSetToListView();
 }
 
-// A name is trimmed and must not be empty; a "/" would lead the scheme's file
-// out of the scheme folder, so such a name is refused as well.
-bool TImagesPage::AskSchemeName(const std::string& caption, std::string& name) const
-{
-    std::string answer = name;
-    for (;;) {
-        if (!platform::Dialogs().InputQuery(caption, kSchemeNamePrompt, answer)) return false;
-        const std::string trimmed = platform::Trim(answer);
-        if (!trimmed.empty() && trimmed.find('/') == std::string::npos) {
-            name = trimmed;
-            return true;
-        }
-        Ask(EBeep::Exclamation, EMsgType::Error, kInvalidSchemeName, EMsgButtons::Ok);
-    }
-}
-
 void TImagesPage::ImgSchemeNewBtnClick()
 {
-    QComboBox& combo = *m_ui->ImgSchemeCB;
-    std::string name = "Scheme" + std::to_string(combo.count());
-    if (!AskSchemeName("Create new image scheme...", name)) return;
+    std::string name;
+    if (m_schemes->New([this](const std::string& scheme) { return WriteEmptyScheme(scheme); }, name))
+        ShowNewSchemeHint(name);
+}
 
-    const int existing = SchemeIndex(name);
-    if (existing >= 0) {
-        Ask(EBeep::Default, EMsgType::Information, "Scheme already exists!", EMsgButtons::Ok);
-        combo.setCurrentIndex(existing);
-        ImgSchemeCBChange(true);
-        return;
-    }
-    ImgSchemeCBChange(true);
+// Refilling after a failed write would load another scheme over the list.
+bool TImagesPage::WriteEmptyScheme(const std::string& name)
+{
     m_models.ImageSet.Clear();
-    if (!m_models.ImageSet.SaveToXMLFile(SchemeFile(name))) {
-        ShowErrorMsg(m_models.ImageSet.GetErrMsg());
-        return;
-    }
-    FillSchemeCombo(name);
-    ShowNewSchemeHint(name);
+    if (m_models.ImageSet.SaveToXMLFile(m_schemes->FileOf(name))) return true;
+    ShowErrorMsg(m_models.ImageSet.GetErrMsg());
+    return false;
 }
 
 bool TImagesPage::IsCurrentPage() const { return isVisibleTo(window()); }
@@ -608,43 +480,32 @@ void TImagesPage::ShowNewSchemeHint(const std::string& name)
         m_frame.ShowHintAndFlashBtn(m_ui->ImgAddBtn, text);
         NewImageSchemeHintShown = true;
     } else {
-        Ask(EBeep::Default, EMsgType::Information, text, EMsgButtons::Ok);
+        ShowMessageDlg(EBeep::Default, EMsgType::Information, text, EMsgButtons::Ok);
         m_ui->ImgAddBtn->setFocus();
     }
 }
 
 void TImagesPage::ImgSchemeSaveBtnClick()
 {
-    std::string name = m_ui->ImgSchemeCB->currentText().toStdString();
-    if (!AskSchemeName("Save current image scheme as...", name)) return;
-    if (SchemeIndex(name) >= 0 &&
-        Ask(kQuestionBeep, EMsgType::Warning, "Scheme already exist, overwrite?", EMsgButtons::YesCancel)
-            == EMsgResult::Cancel)
-        return;
+    m_schemes->SaveAs([this](const std::string& name) { return WriteListAsScheme(name); });
+}
+
+bool TImagesPage::WriteListAsScheme(const std::string& name)
+{
     ListViewToImageSet();
-    // Refilling after a failed write would load another scheme over the list.
-    if (!m_models.ImageSet.SaveToXMLFile(SchemeFile(name))) {
+    if (!m_models.ImageSet.SaveToXMLFile(m_schemes->FileOf(name))) {
         ShowErrorMsg(m_models.ImageSet.GetErrMsg());
-        return;
+        return false;
     }
     if (name == m_unreadableScheme) m_unreadableScheme.clear();
-    FillSchemeCombo(name);
+    return true;
 }
 
 void TImagesPage::ImgSchemeDeleteBtnClick()
 {
-    QComboBox& combo = *m_ui->ImgSchemeCB;
-    if (combo.count() == 0) return;
-    const std::string name = combo.currentText().toStdString();
-    if (m_ui->ImgListView->topLevelItemCount() != 0 &&
-        Ask(kQuestionBeep, EMsgType::Warning, "Delete current image scheme \"" + name + "\"?", EMsgButtons::YesCancel)
-            == EMsgResult::Cancel)
-        return;
-    const int index = combo.currentIndex();
-    const std::string nextName = index > 0 ? combo.itemText(index - 1).toStdString() : std::string();
-    std::remove(SchemeFile(name).c_str());
-    if (name == m_unreadableScheme) m_unreadableScheme.clear();
-    FillSchemeCombo(nextName);
+    m_schemes->DeleteCurrent(m_ui->ImgListView->topLevelItemCount() != 0, [this](const std::string& name) {
+        if (name == m_unreadableScheme) m_unreadableScheme.clear();
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -656,7 +517,7 @@ void TImagesPage::ShowPreview() { m_ui->PreviewImage->show(); }
 
 void TImagesPage::PreviewSelectedImage()
 {
-    const CImageRec* record = SelectedRecord();
+    const CImageRec* record = ImgListViewMgr->SelectedRecord();
     if (record == nullptr) {
         HidePreview();
         return;
@@ -666,7 +527,8 @@ void TImagesPage::PreviewSelectedImage()
     const std::string file = FindPicture(record->ImageFileName);
     if (file.empty()) {
         HidePreview();
-        if (Ask(kQuestionBeep, EMsgType::Confirmation, kImageMissingQuestion, EMsgButtons::YesNo) == EMsgResult::Yes)
+        if (ShowMessageDlg(kQuestionBeep, EMsgType::Confirmation, kImageMissingQuestion, EMsgButtons::YesNo)
+            == EMsgResult::Yes)
             ImgRemoveBtnClick();
         return;
     }
@@ -689,7 +551,8 @@ bool TImagesPage::PreviewWallpaper(const std::string& fileName, TColor color, in
     if (m_preview.IsDrawn(fileName, color, style)) return false;
     if (!m_preview.LoadPicture(fileName)) {
         HidePreview();
-        if (Ask(kAsteriskBeep, EMsgType::Confirmation, kImageLoadQuestion, EMsgButtons::YesNo) == EMsgResult::Yes)
+        if (ShowMessageDlg(kAsteriskBeep, EMsgType::Confirmation, kImageLoadQuestion, EMsgButtons::YesNo)
+            == EMsgResult::Yes)
             ImgRemoveBtnClick();
         return false;
     }
@@ -711,7 +574,7 @@ void TImagesPage::ImgBkgColorPanelClick()
 
 void TImagesPage::ImgApplyWallpaperBtnClick()
 {
-    const CImageRec* record = SelectedRecord();
+    const CImageRec* record = ImgListViewMgr->SelectedRecord();
     if (record == nullptr || m_ui->PreviewImage->isHidden()) return;
     CCommandObject command;
     command.SetCommand("SetWallpaper");

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CPrjEnv;
+class CSchemeCombo;
 class ISettingsFrame;
 class QAbstractButton;
 class QButtonGroup;
@@ -99,18 +100,15 @@ private:
     void ImgListViewChange();
     void ResetImageOptions();
 
-    QTreeWidgetItem* SelectedItem() const;
-    CImageRec* SelectedRecord() const;
-    void SelectRow(int row);
     void HidePreview();
     void ShowPreview();
 
-    std::string SchemeFile(const std::string& name) const;
-    void FillSchemeCombo(const std::string& nameToSelect);
-    int SchemeIndex(const std::string& name) const;
-    bool AskSchemeName(const std::string& caption, std::string& name) const;
     void LoadScheme(const std::string& name);
     void SaveListToScheme(const std::string& name);
+    // The writers of the New and Save-as flows; false (after an error box)
+    // when the file was not written.
+    bool WriteEmptyScheme(const std::string& name);
+    bool WriteListAsScheme(const std::string& name);
     bool IsCurrentPage() const;
     void ShowNewSchemeHint(const std::string& name);
     TColor BackgroundColor() const;
@@ -123,6 +121,7 @@ private:
     const CPrjEnv& m_prjEnv;
     TImageOptionsTab* m_optionsTab;
     ListViewManager<CImageRec>* ImgListViewMgr;
+    std::unique_ptr<CSchemeCombo> m_schemes;
     QButtonGroup* m_styleGroup;
     CWallpaperPreview m_preview;
     int m_changeDetached = 0;

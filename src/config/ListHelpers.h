@@ -2,9 +2,12 @@
 #pragma once
 
 #include "platform/Color.h"
+#include "platform/gui/Dialogs.h"
 
+#include <functional>
 #include <string>
 
+class ISettingsFrame;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -16,6 +19,50 @@ class QWidget;
 // is selected or it is already first (last).
 bool MoveListItemUp(QTreeWidget& view);
 bool MoveListItemDown(QTreeWidget& view);
+
+// The Up and Down buttons of a page's list: the move, or without a selected
+// item the frame's reminder with the page's hint.
+void MoveListItemUpOrRemind(QTreeWidget& view, ISettingsFrame& frame, const std::string& selectHint);
+void MoveListItemDownOrRemind(QTreeWidget& view, ISettingsFrame& frame, const std::string& selectHint);
+
+// The selected item; null when none is.
+QTreeWidgetItem* SelectedListItem(const QTreeWidget& view);
+// Selects the row and brings it into view; a row outside the list selects nothing.
+void SelectListRow(QTreeWidget& view, int row);
+// The change handler of a page's list, so that a list with items always keeps
+// one selected: a selected item's row is kept in lastSelectedRow; without a
+// selection the kept row, brought into the list, is selected again.
+void KeepListSelection(QTreeWidget& view, int& lastSelectedRow);
+
+// A question of a page about its list: the beep before the box, the box's kind
+// and its text. The box has Yes and Cancel.
+struct CListQuestion {
+    platform::EBeep Beep;
+    platform::EMsgType Type;
+    std::string Text;
+};
+// True when the answer is Yes.
+bool ConfirmListQuestion(const CListQuestion& question);
+
+// The Remove button of a page's list, up to the removal: without a selected
+// item the frame's reminder with the page's hint; otherwise, while
+// reminderShown is false, it is set and the question asked, and anything but
+// Yes removes nothing. The item to remove, or null.
+QTreeWidgetItem* ItemToRemove(QTreeWidget& view, ISettingsFrame& frame, const std::string& selectHint,
+                              bool& reminderShown, const CListQuestion& question);
+// Deletes the item with its record and selects the item now at its row, or the
+// new last one. The view's own choice of a neighbour on the way is not
+// announced: the selection handlers run once, for the item selected at the end.
+// False when the list is empty afterwards (nothing is selected then).
+bool DeleteListItemKeepingSelection(QTreeWidget& view, QTreeWidgetItem* item);
+// The Remove All button: nothing for an empty list; otherwise the question,
+// and on Yes the list is emptied with its records, without selection signals.
+// True when the list was emptied.
+bool RemoveAllListItems(QTreeWidget& view, const CListQuestion& question);
+
+// A key released on a page's list: Insert runs onInsert, Delete onDelete,
+// other keys nothing.
+void RunListKey(int key, const std::function<void()>& onInsert, const std::function<void()>& onDelete);
 
 // The colour a colour panel shows (its window background).
 TColor ControlColor(const QWidget& control);
@@ -30,6 +77,14 @@ void ReplaceCharWithBlank(std::string& text, char character);
 
 // The exclamation beep, then a modal error box with one OK button.
 void ShowErrorDlg(const std::string& text);
+
+// The beep, then a modal box of the kind with the buttons; the answer.
+platform::EMsgResult ShowMessageDlg(platform::EBeep beep, platform::EMsgType type, const std::string& text,
+                                    platform::EMsgButtons buttons);
+
+// The question of a page's "Reset to default" button: the default beep and a
+// confirmation box with Yes and Cancel. True on Yes.
+bool ConfirmResetToDefault(const std::string& question);
 
 // Compares two list rows by the text of a column, ignoring letter case and
 // following the locale's collation: negative, zero or positive.

@@ -130,6 +130,8 @@ public:
         return static_cast<const TRecordListItem<T>*>(item)->Record();
     }
     T* RecordAt(int row) const { return RecordOf(m_view.topLevelItem(row)); }
+    // The record of the selected row; null when no row is selected.
+    T* SelectedRecord() const { return RecordOf(SelectedListItem(m_view)); }
     int Count() const { return m_view.topLevelItemCount(); }
 
     // The records in the order the list shows them.

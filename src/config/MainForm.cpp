@@ -260,10 +260,9 @@ void TMainForm::CheckStartupShortcut()
     if (LinkFileExists(userLink) || LinkFileExists(commonLink)) return;
 
     if (!oldLinkRemoved) {
-        platform::IDialogs& dialogs = platform::Dialogs();
-        dialogs.Beep(platform::EBeep::Question);
-        if (dialogs.MessageBox(platform::EMsgType::Warning, "", kStartupQuestion, platform::EMsgButtons::YesNo) !=
-            platform::EMsgResult::Yes)
+        if (ShowMessageDlg(platform::EBeep::Question, platform::EMsgType::Warning, kStartupQuestion,
+                           platform::EMsgButtons::YesNo)
+            != platform::EMsgResult::Yes)
             return;
     }
 
@@ -350,9 +349,7 @@ void TMainForm::RunSingleCommand(const CCommandObject& command, bool minimizeAll
 
 void TMainForm::ShowHintAndFlashBtn(QAbstractButton* button, const std::string& text)
 {
-    platform::IDialogs& dialogs = platform::Dialogs();
-    dialogs.Beep(platform::EBeep::Default);
-    dialogs.MessageBox(platform::EMsgType::Information, "", text, platform::EMsgButtons::Ok);
+    ShowMessageDlg(platform::EBeep::Default, platform::EMsgType::Information, text, platform::EMsgButtons::Ok);
     if (button == nullptr) return;
 
     button->setFocus();
@@ -374,9 +371,7 @@ void TMainForm::ShowSelectItemReminder(const std::string& text)
         ++SelectReminderCount;
         return;
     }
-    platform::IDialogs& dialogs = platform::Dialogs();
-    dialogs.Beep(platform::EBeep::Default);
-    dialogs.MessageBox(platform::EMsgType::Information, "", text, platform::EMsgButtons::Ok);
+    ShowMessageDlg(platform::EBeep::Default, platform::EMsgType::Information, text, platform::EMsgButtons::Ok);
 }
 
 void TMainForm::FormActivate()

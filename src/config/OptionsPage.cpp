@@ -295,12 +295,7 @@ void TOptionsPage::OptScrWaitTimeEditExit() { m_waitTime->TakeEditText(m_models.
 
 void TOptionsPage::OptResetToDefaultBtnClick()
 {
-    platform::IDialogs& dialogs = platform::Dialogs();
-    dialogs.Beep(platform::EBeep::Default);
-    if (dialogs.MessageBox(platform::EMsgType::Confirmation, "",
-                           "Are you sure to reset all program options (in this page) to default?",
-                           platform::EMsgButtons::YesCancel) != platform::EMsgResult::Yes)
-        return;
+    if (!ConfirmResetToDefault("Are you sure to reset all program options (in this page) to default?")) return;
     m_models.ProgramOptions.Assign(m_models.DefProgramOptions);
     m_frame.SetControlsReady(false);
     ProgramOptionsToControls();

@@ -342,10 +342,5 @@ void TProverbOptionsTab::PvbOptPreviewRefreshFromUD() { emit PreviewWanted(); }
 
 void TProverbOptionsTab::PvbOptResetToDefaultBtnClick()
 {
-    platform::IDialogs& dialogs = platform::Dialogs();
-    dialogs.Beep(platform::EBeep::Default);
-    if (dialogs.MessageBox(platform::EMsgType::Confirmation, "", "Are you sure to reset all proverb options to default?",
-                           platform::EMsgButtons::YesCancel) == platform::EMsgResult::Yes) {
-        emit ResetToDefaultConfirmed();
-    }
+    if (ConfirmResetToDefault("Are you sure to reset all proverb options to default?")) emit ResetToDefaultConfirmed();
 }

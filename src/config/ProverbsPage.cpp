@@ -5,6 +5,7 @@
 #include "config/ControlEvents.h"
 #include "config/ListHelpers.h"
 #include "config/ProverbOptionsTab.h"
+#include "config/SchemeCombo.h"
 #include "engine/FontConvert.h"
 #include "model/PrjEnv.h"
 #include "platform/Conversions.h"
@@ -12,9 +13,8 @@
 
 #include <QButtonGroup>
 #include <QDir>
-#include <QFile>
 #include <QKeyEvent>
-#include <QSignalBlocker>
+#include <QScopedValueRollback>
 #include <QTextOption>
 #include <QVBoxLayout>
 
@@ -22,24 +22,20 @@
 
 namespace {
 
-const char kNoneEntry[] = "(None)";
 const char kNoNameScheme[] = "(NoName)";
-const char kSchemeNamePrompt[] = "Enter scheme name below:";
-const char kInvalidSchemeName[] = "Invalid scheme name!\nPlease try again.";
 const char kSelectProverbReminder[] = "Hint:\nPlease select a proverb in the list!";
+const CListQuestion kRemoveQuestion = {
+    platform::EBeep::Question, platform::EMsgType::Warning,
+    "Remove current selected proverb from the list?\n\n(This reminder will show only once)"};
+const CListQuestion kRemoveAllQuestion = {platform::EBeep::Question, platform::EMsgType::Warning,
+                                          "Are you sure to remove all proverb items from the list?"};
+const CSchemeTexts kSchemeTexts = {"Create new proverb scheme...", "Save current proverb scheme as...",
+                                   "Scheme already exists, overwrite?", "Delete current proverb scheme \"",
+                                   /*NewRefusesNone=*/true};
 const char kTextPlaceholder[] = "Type proverb text here.";
 const char kOriginPlaceholder[] = "Type proverb origin here.";
 const char kSampleText[] = "Morvale Wallpaper Changer";
 const char kSampleOrigin[] = "Morvale Studio";
-
-// The beep of its kind, then the box.
-platform::EMsgResult ShowBox(platform::EBeep beep, platform::EMsgType type, platform::EMsgButtons buttons,
-                             const std::string& text)
-{
-    platform::IDialogs& dialogs = platform::Dialogs();
-    dialogs.Beep(beep);
-    return dialogs.MessageBox(type, "", text, buttons);
-}
 
 Qt::Alignment ToQtAlignment(int alignment)
 {
@@ -63,6 +59,9 @@ TProverbsPage::TProverbsPage(CSettingsModels& models, ISettingsFrame& frame, QWi
     optionsLayout->setContentsMargins(0, 0, 0, 0);
     optionsLayout->addWidget(m_optionsTab);
     m_pvbListViewMgr = new ListViewManager<CProverbRec>(*ui->PvbListView);
+    m_schemes = std::make_unique<CSchemeCombo>(*ui->PvbSchemeCB, *CPrjEnv::GetInstance(),
+                                               &CPrjEnv::GetProverbSchemePath, &CPrjEnv::GetProverbSchemeExt,
+                                               kSchemeTexts, [this](bool bySender) { PvbSchemeCBChange(bySender); });
 
     m_textLook = {ui->PvbTextMemo, new QButtonGroup(this), CProverbOptions().TextFont};
     m_originLook = {ui->PvbOriginMemo, new QButtonGroup(this), CProverbOptions().OriginFont};
@@ -138,7 +137,7 @@ bool TProverbsPage::eventFilter(QObject* watched, QEvent* event)
 void TProverbsPage::ProverbOptionsToControls()
 {
     const CProverbOptions& options = m_models.ProverbOptions;
-    RefillSchemeCombo(options.SchemeName);
+    m_schemes->Fill(options.SchemeName);
     SetMemoAlignment(m_textLook, options.TextAlignment.value);
     SetMemoAlignment(m_originLook, options.OriginAlignment.value);
     SetMemoFont(m_textLook, options.TextFont);
@@ -149,8 +148,8 @@ void TProverbsPage::ProverbOptionsToControls()
 void TProverbsPage::ControlsToProverbOptions()
 {
     CProverbOptions& options = m_models.ProverbOptions;
-    const std::string scheme = ui->PvbSchemeCB->currentText().toStdString();
-    options.SchemeName = ui->PvbSchemeCB->count() == 0 || scheme.empty() ? kNoNameScheme : scheme;
+    const std::string scheme = m_schemes->CurrentName();
+    options.SchemeName = scheme.empty() ? kNoNameScheme : scheme;
     MemosToOptions(options);
     m_optionsTab->ControlsToOptions(options);
 }
@@ -165,13 +164,12 @@ void TProverbsPage::MemosToOptions(CProverbOptions& options) const
 
 void TProverbsPage::ProverbSetToListView()
 {
-    m_changeDetached = true;
+    const QScopedValueRollback<bool> detached(m_changeDetached, true);
     ui->PvbListView->clear();
     const CProverbSet& set = m_models.ProverbSet;
     for (int i = 0; i < set.GetCount(); ++i) m_pvbListViewMgr->AddItem(std::unique_ptr<CProverbRec>(set.CloneAt(i)));
     ClearProverbEdit();
-    if (m_pvbListViewMgr->Count() > 0) SelectRow(0);
-    m_changeDetached = false;
+    if (m_pvbListViewMgr->Count() > 0) SelectListRow(*ui->PvbListView, 0);
 }
 
 void TProverbsPage::ListViewToProverbSet()
@@ -285,7 +283,7 @@ void TProverbsPage::ClearProverbEdit()
 
 void TProverbsPage::ShowSelectedProverb()
 {
-    const CProverbRec* record = ListViewManager<CProverbRec>::RecordOf(SelectedItem());
+    const CProverbRec* record = m_pvbListViewMgr->SelectedRecord();
     if (record == nullptr) {
         ClearProverbEdit();
         return;
@@ -299,16 +297,16 @@ bool TProverbsPage::ValidateProverbInput(std::string& text, std::string& origin)
     std::string newText = platform::Trim(MemoText(*ui->PvbTextMemo));
     std::string newOrigin = platform::Trim(MemoText(*ui->PvbOriginMemo));
     if (newText.empty()) {
-        ShowBox(platform::EBeep::Exclamation, platform::EMsgType::Error, platform::EMsgButtons::Ok,
-                "Proverb text can't be empty.");
+        ShowErrorDlg("Proverb text can't be empty.");
         PromptIn(*ui->PvbTextMemo, kTextPlaceholder);
         return false;
     }
     ReplaceCharWithBlank(newText, '\n');
     if (newOrigin.empty() &&
-        ShowBox(platform::EBeep::Question, platform::EMsgType::Confirmation, platform::EMsgButtons::YesNo,
-                "Proverb origin is missing.\n\nDo you wish to add this proverb without origin?") ==
-            platform::EMsgResult::No) {
+        ShowMessageDlg(platform::EBeep::Question, platform::EMsgType::Confirmation,
+                       "Proverb origin is missing.\n\nDo you wish to add this proverb without origin?",
+                       platform::EMsgButtons::YesNo)
+            == platform::EMsgResult::No) {
         PromptIn(*ui->PvbOriginMemo, kOriginPlaceholder);
         return false;
     }
@@ -338,24 +336,26 @@ void TProverbsPage::PvbAddBtnClick()
 {
     std::string text, origin;
     if (!ValidateProverbInput(text, origin)) return;
-    m_changeDetached = true;
-    m_pvbListViewMgr->AddItem(std::make_unique<CProverbRec>(text, origin));
-    SelectRow(m_pvbListViewMgr->Count() - 1);
-    m_changeDetached = false;
+    {
+        const QScopedValueRollback<bool> detached(m_changeDetached, true);
+        m_pvbListViewMgr->AddItem(std::make_unique<CProverbRec>(text, origin));
+        SelectListRow(*ui->PvbListView, m_pvbListViewMgr->Count() - 1);
+    }
     PvbResetBtnClick();
 }
 
 void TProverbsPage::PvbModifyBtnClick()
 {
     if (!ui->PvbTextMemo->document()->isModified() && !ui->PvbOriginMemo->document()->isModified()) {
-        ShowBox(platform::EBeep::Default, platform::EMsgType::Information, platform::EMsgButtons::Ok,
-                "No modification detected.\n\nPlease modify current proverb text && its origin\nand then press this "
-                "button to update.\n");
+        ShowMessageDlg(platform::EBeep::Default, platform::EMsgType::Information,
+                       "No modification detected.\n\nPlease modify current proverb text && its origin\nand then press "
+                       "this button to update.\n",
+                       platform::EMsgButtons::Ok);
         return;
     }
     std::string text, origin;
     if (!ValidateProverbInput(text, origin)) return;
-    QTreeWidgetItem* item = SelectedItem();
+    QTreeWidgetItem* item = SelectedListItem(*ui->PvbListView);
     CProverbRec* record = ListViewManager<CProverbRec>::RecordOf(item);
     if (record == nullptr) return;
     record->SetText(text);
@@ -373,148 +373,47 @@ void TProverbsPage::PvbResetBtnClick()
 
 // ---- the list ----
 
-QTreeWidgetItem* TProverbsPage::SelectedItem() const
-{
-    const QList<QTreeWidgetItem*> selected = ui->PvbListView->selectedItems();
-    return selected.isEmpty() ? nullptr : selected.first();
-}
-
-void TProverbsPage::SelectRow(int row)
-{
-    QTreeWidgetItem* item = ui->PvbListView->topLevelItem(row);
-    if (item == nullptr) return;
-    ui->PvbListView->setCurrentItem(item);
-    item->setSelected(true);
-}
-
-void TProverbsPage::SelectNothing()
-{
-    ui->PvbListView->clearSelection();
-    ui->PvbListView->setCurrentItem(nullptr);
-}
-
 void TProverbsPage::OnListSelectionChanged()
 {
-    if (QTreeWidgetItem* item = SelectedItem()) PvbListViewSelectItem(item);
+    if (QTreeWidgetItem* item = SelectedListItem(*ui->PvbListView)) PvbListViewSelectItem(item);
     if (!m_changeDetached) PvbListViewChange();
 }
 
 void TProverbsPage::PvbListViewSelectItem(QTreeWidgetItem*) { ShowSelectedProverb(); }
 
-// A list with items always keeps one selected.
-void TProverbsPage::PvbListViewChange()
-{
-    if (QTreeWidgetItem* item = SelectedItem()) {
-        m_lastSelectedProverbIndex = ui->PvbListView->indexOfTopLevelItem(item);
-        return;
-    }
-    const int count = m_pvbListViewMgr->Count();
-    if (count == 0) return;
-    m_lastSelectedProverbIndex = std::clamp(m_lastSelectedProverbIndex, 0, count - 1);
-    SelectRow(m_lastSelectedProverbIndex);
-}
+void TProverbsPage::PvbListViewChange() { KeepListSelection(*ui->PvbListView, m_lastSelectedProverbIndex); }
 
 void TProverbsPage::PvbListViewKeyUp(int key)
 {
-    if (key == Qt::Key_Insert) PvbResetBtnClick();
-    else if (key == Qt::Key_Delete) PvbRemoveBtnClick();
+    RunListKey(key, [this] { PvbResetBtnClick(); }, [this] { PvbRemoveBtnClick(); });
 }
 
-void TProverbsPage::PvbUpBtnClick()
-{
-    if (SelectedItem() == nullptr) m_frame.ShowSelectItemReminder(kSelectProverbReminder);
-    else MoveListItemUp(*ui->PvbListView);
-}
+void TProverbsPage::PvbUpBtnClick() { MoveListItemUpOrRemind(*ui->PvbListView, m_frame, kSelectProverbReminder); }
 
-void TProverbsPage::PvbDownBtnClick()
-{
-    if (SelectedItem() == nullptr) m_frame.ShowSelectItemReminder(kSelectProverbReminder);
-    else MoveListItemDown(*ui->PvbListView);
-}
+void TProverbsPage::PvbDownBtnClick() { MoveListItemDownOrRemind(*ui->PvbListView, m_frame, kSelectProverbReminder); }
 
 void TProverbsPage::PvbRemoveBtnClick()
 {
-    QTreeWidgetItem* item = SelectedItem();
-    if (item == nullptr) {
-        m_frame.ShowSelectItemReminder(kSelectProverbReminder);
-        return;
-    }
-    if (!m_proverbRemoveReminderShown) {
-        m_proverbRemoveReminderShown = true;
-        if (ShowBox(platform::EBeep::Question, platform::EMsgType::Warning, platform::EMsgButtons::YesCancel,
-                    "Remove current selected proverb from the list?\n\n(This reminder will show only once)") !=
-            platform::EMsgResult::Yes) {
-            return;
-        }
-    }
-    m_changeDetached = true;
-    const int row = ui->PvbListView->indexOfTopLevelItem(item);
-    delete item;
-    const int count = m_pvbListViewMgr->Count();
-    if (count == 0) {
-        SelectNothing();
-        ClearProverbEdit();
-    } else {
-        SelectRow(std::min(row, count - 1));
-    }
-    m_changeDetached = false;
+    QTreeWidget& view = *ui->PvbListView;
+    QTreeWidgetItem* item =
+        ItemToRemove(view, m_frame, kSelectProverbReminder, m_proverbRemoveReminderShown, kRemoveQuestion);
+    if (item == nullptr) return;
+    const QScopedValueRollback<bool> detached(m_changeDetached, true);
+    if (!DeleteListItemKeepingSelection(view, item)) ClearProverbEdit();
 }
 
 void TProverbsPage::PvbRemoveAllBtnClick()
 {
-    if (m_pvbListViewMgr->Count() == 0) return;
-    if (ShowBox(platform::EBeep::Question, platform::EMsgType::Warning, platform::EMsgButtons::YesCancel,
-                "Are you sure to remove all proverb items from the list?") != platform::EMsgResult::Yes) {
-        return;
-    }
-    m_changeDetached = true;
-    ui->PvbListView->clear();
-    SelectNothing();
-    ClearProverbEdit();
-    m_changeDetached = false;
+    if (RemoveAllListItems(*ui->PvbListView, kRemoveAllQuestion)) ClearProverbEdit();
 }
 
 // ---- schemes ----
 
-std::string TProverbsPage::SchemeFile(const std::string& name) const
-{
-    const CPrjEnv& env = *CPrjEnv::GetInstance();
-    return env.GetProverbSchemePath() + name + env.GetProverbSchemeExt();
-}
-
 // The result is not reported; the folder is made when it is missing.
 void TProverbsPage::SaveSetToScheme(const std::string& name)
 {
-    QDir().mkpath(QString::fromStdString(CPrjEnv::GetInstance()->GetProverbSchemePath()));
-    m_models.ProverbSet.SaveToXMLFile(SchemeFile(name));
-}
-
-void TProverbsPage::RefillSchemeCombo(const std::string& name)
-{
-    const CPrjEnv& env = *CPrjEnv::GetInstance();
-    FillComboWithFileNames(*ui->PvbSchemeCB, env.GetProverbSchemeExt(), env.GetProverbSchemePath(), false, name,
-                           [this, name] {
-                               SelectExactSchemeEntry(name);
-                               PvbSchemeCBChange(false);
-                           });
-}
-
-// The combo's search ignores letter case; scheme names do not.
-void TProverbsPage::SelectExactSchemeEntry(const std::string& name)
-{
-    const int index = FindSchemeEntry(name);
-    if (index < 0 || index == ui->PvbSchemeCB->currentIndex()) return;
-    const QSignalBlocker blocker(ui->PvbSchemeCB);
-    ui->PvbSchemeCB->setCurrentIndex(index);
-}
-
-int TProverbsPage::FindSchemeEntry(const std::string& name) const
-{
-    const QString wanted = QString::fromStdString(name);
-    for (int i = 0; i < ui->PvbSchemeCB->count(); ++i) {
-        if (ui->PvbSchemeCB->itemText(i) == wanted) return i;
-    }
-    return -1;
+    QDir().mkpath(QString::fromStdString(m_schemes->Folder()));
+    m_models.ProverbSet.SaveToXMLFile(m_schemes->FileOf(name));
 }
 
 void TProverbsPage::PvbSchemeCBChange(bool bySender)
@@ -535,7 +434,7 @@ void TProverbsPage::PvbSchemeCBChange(bool bySender)
     m_schemeLoadFailed = false;
     if (name.empty()) {
         set.Clear();
-    } else if (!set.LoadFromXMLFile(SchemeFile(name))) {
+    } else if (!set.LoadFromXMLFile(m_schemes->FileOf(name))) {
         // What the set held belongs to the scheme shown before.
         set.Clear();
         m_schemeLoadFailed = true;
@@ -544,81 +443,37 @@ void TProverbsPage::PvbSchemeCBChange(bool bySender)
     ProverbSetToListView();
 }
 
-bool TProverbsPage::AskSchemeName(const std::string& caption, bool noneAllowed, std::string& name)
-{
-    std::string answer = name;
-    for (;;) {
-        if (!platform::Dialogs().InputQuery(caption, kSchemeNamePrompt, answer)) return false;
-        answer = platform::Trim(answer);
-        // A name is a file name in the scheme folder: a "/" would lead out of it.
-        const bool usable = !answer.empty() && (noneAllowed || answer != kNoneEntry) &&
-                            answer.find('/') == std::string::npos;
-        if (usable) {
-            name = answer;
-            return true;
-        }
-        ShowBox(platform::EBeep::Exclamation, platform::EMsgType::Error, platform::EMsgButtons::Ok,
-                kInvalidSchemeName);
-    }
-}
-
 void TProverbsPage::PvbSchemeNewBtnClick()
 {
-    std::string name = "Scheme" + std::to_string(ui->PvbSchemeCB->count());
-    if (!AskSchemeName("Create new proverb scheme...", false, name)) return;
-    const int existing = FindSchemeEntry(name);
-    if (existing >= 0) {
-        ShowBox(platform::EBeep::Default, platform::EMsgType::Information, platform::EMsgButtons::Ok,
-                "Scheme already exists!");
-        {
-            const QSignalBlocker blocker(ui->PvbSchemeCB);
-            ui->PvbSchemeCB->setCurrentIndex(existing);
-        }
-        PvbSchemeCBChange(true);
-        return;
-    }
-    PvbSchemeCBChange(true);
-    m_models.ProverbSet.Clear();
-    SaveSetToScheme(name);
-    RefillSchemeCombo(name);
+    std::string name;
+    const bool created = m_schemes->New(
+        [this](const std::string& scheme) {
+            m_models.ProverbSet.Clear();
+            SaveSetToScheme(scheme);
+            return true;
+        },
+        name);
+    if (!created) return;
     ClearProverbEdit();
-    ShowBox(platform::EBeep::Default, platform::EMsgType::Information, platform::EMsgButtons::Ok,
-            "New proverb scheme \"" + name +
-                "\" was created.\n\nPlease follow these steps to add new proverb.\n  (1) Press \"Reset\" button to "
-                "clear content.\n  (2) Type in proverb text and origin.\n  (3) Press \"Add\" button to add to the "
-                "list.\n");
+    ShowMessageDlg(platform::EBeep::Default, platform::EMsgType::Information,
+                   "New proverb scheme \"" + name
+                       + "\" was created.\n\nPlease follow these steps to add new proverb.\n  (1) Press \"Reset\" "
+                         "button to clear content.\n  (2) Type in proverb text and origin.\n  (3) Press \"Add\" "
+                         "button to add to the list.\n",
+                   platform::EMsgButtons::Ok);
     PromptIn(*ui->PvbTextMemo, kTextPlaceholder);
 }
 
 void TProverbsPage::PvbSchemeSaveAsBtnClick()
 {
-    std::string name = ui->PvbSchemeCB->count() == 0 ? std::string() : ui->PvbSchemeCB->currentText().toStdString();
-    if (!AskSchemeName("Save current proverb scheme as...", true, name)) return;
-    if (FindSchemeEntry(name) >= 0 &&
-        ShowBox(platform::EBeep::Question, platform::EMsgType::Warning, platform::EMsgButtons::YesCancel,
-                "Scheme already exists, overwrite?") != platform::EMsgResult::Yes) {
-        return;
-    }
-    ListViewToProverbSet();
-    SaveSetToScheme(name);
-    RefillSchemeCombo(name);
+    m_schemes->SaveAs([this](const std::string& name) {
+        ListViewToProverbSet();
+        SaveSetToScheme(name);
+        return true;
+    });
 }
 
-void TProverbsPage::PvbSchemeDeleteBtnClick()
-{
-    QComboBox& combo = *ui->PvbSchemeCB;
-    if (combo.count() == 0) return;
-    const std::string name = combo.currentText().toStdString();
-    if (m_pvbListViewMgr->Count() > 0 &&
-        ShowBox(platform::EBeep::Question, platform::EMsgType::Warning, platform::EMsgButtons::YesCancel,
-                "Delete current proverb scheme \"" + name + "\"?") != platform::EMsgResult::Yes) {
-        return;
-    }
-    const int index = combo.currentIndex();
-    const std::string nextName = index > 0 ? combo.itemText(index - 1).toStdString() : std::string();
-    QFile::remove(QString::fromStdString(SchemeFile(name)));
-    RefillSchemeCombo(nextName);
-}
+void TProverbsPage::PvbSchemeDeleteBtnClick() { m_schemes->DeleteCurrent(m_pvbListViewMgr->Count() > 0); }
 
 // ---- the options tab ----
 

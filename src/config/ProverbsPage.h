@@ -25,6 +25,7 @@
 namespace Ui {
 class TProverbsPage;
 }
+class CSchemeCombo;
 class QButtonGroup;
 class QPlainTextEdit;
 class QTreeWidgetItem;
@@ -121,20 +122,9 @@ private:
     void MemosToOptions(CProverbOptions& options) const;
 
     // ---- schemes ----
-    std::string SchemeFile(const std::string& name) const;
     void SaveSetToScheme(const std::string& name);
-    // Refills the combo with the scheme files, selects name (the first entry
-    // when it is missing) and loads the selected scheme without saving.
-    void RefillSchemeCombo(const std::string& name);
-    void SelectExactSchemeEntry(const std::string& name);
-    int FindSchemeEntry(const std::string& name) const;
-    // Asks for a scheme name until a usable one or Cancel; false on Cancel.
-    bool AskSchemeName(const std::string& caption, bool noneAllowed, std::string& name);
 
     // ---- the list ----
-    QTreeWidgetItem* SelectedItem() const;
-    void SelectRow(int row);
-    void SelectNothing();
     void OnListSelectionChanged();
     bool IsInList(const std::string& text, const std::string& origin) const;
     // The memo's text in the stored form, and back.
@@ -148,6 +138,7 @@ private:
     ISettingsFrame& m_frame;
     TProverbOptionsTab* m_optionsTab;
     ListViewManager<CProverbRec>* m_pvbListViewMgr;
+    std::unique_ptr<CSchemeCombo> m_schemes;
     TMemoLook m_textLook;
     TMemoLook m_originLook;
     std::function<void()> m_positionConflictCheck;

@@ -18,10 +18,10 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <future>
-#include <memory>
 #include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -105,16 +105,26 @@ bool CopyContents(const std::string& source, int targetFd)
     }
 }
 
+// Every write saves the whole store and flushes it to disk: a string value the
+// key holds already is left as it is.
+void WriteChangedString(platform::CRegistry& registry, const std::string& name, const std::string& value)
+{
+    if (registry.ValueExists(name) && registry.GetDataType(name) == platform::RegDataType::String &&
+        registry.ReadString(name) == value)
+        return;
+    registry.WriteString(name, value);
+}
+
 // Records the style and asks the running desktop to show the file. The key is
 // opened without creation and the opening is not tested: a key that does not
-// open makes the first write raise, and the desktop is then not asked.
+// open makes the first access raise, and the desktop is then not asked.
 bool ShowByDesktop(const std::string& file, const TStyleValues& values)
 {
     try {
         platform::CRegistry registry;
         registry.OpenKey(platform::RootKey::HKEY_CURRENT_USER, "\\Control Panel\\desktop\\", false);
-        registry.WriteString("TileWallpaper", values.tileWallpaper);
-        registry.WriteString("WallpaperStyle", values.wallpaperStyle);
+        WriteChangedString(registry, "TileWallpaper", values.tileWallpaper);
+        WriteChangedString(registry, "WallpaperStyle", values.wallpaperStyle);
         return platform::SetDesktopSettingWallpaper(file, values.placement);
     } catch (const platform::Error&) {
         return false;
@@ -165,6 +175,38 @@ bool ShowPictureByRootWindow(const TBitmap32& picture, TRootUpload& upload, plat
     return activeDesktop->ShowPreparedWallpaper(upload.get());
 }
 
+// A bitmap file as SetWallpaperBitmap writes it. A descriptor of its own on it
+// has each piece sent to disk as soon as it is written, so that the flush
+// before the file replaces the target finds little left to do.
+class CFreshFile {
+public:
+    explicit CFreshFile(std::string path) : m_path(std::move(path)) {}
+
+    // The next size bytes of the file are written.
+    void Written(size_t size)
+    {
+        if (m_offset == 0) m_file.Reset(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+        if (m_file.IsOpen()) ::sync_file_range(m_file.Get(), m_offset, off_t(size), SYNC_FILE_RANGE_WRITE);
+        m_offset += off_t(size);
+    }
+    // A plain file with no other name, on the file system of the folder:
+    // renaming it there moves nothing else.
+    bool MayMoveInto(const std::string& folder) const
+    {
+        struct stat opened {}, named {}, there {};
+        return m_file.IsOpen() && ::fstat(m_file.Get(), &opened) == 0 && ::lstat(m_path.c_str(), &named) == 0 &&
+               ::stat(folder.c_str(), &there) == 0 && S_ISREG(named.st_mode) && named.st_dev == opened.st_dev &&
+               named.st_ino == opened.st_ino && opened.st_nlink == 1 && opened.st_dev == there.st_dev;
+    }
+    // Mode and flush: true when the whole file is on disk.
+    bool Finish() { return ::fchmod(m_file.Get(), kFileMode) == 0 && ::fsync(m_file.Get()) == 0 && m_file.Close(); }
+
+private:
+    std::string m_path;
+    platform::CFileDescriptor m_file;
+    off_t m_offset = 0;
+};
+
 } // namespace
 
 CWallpaperUtils* CWallpaperUtils::GetInstance()
@@ -208,14 +250,6 @@ public:
     const std::string& Path() const { return m_path; }
 
     void CopyFrom(const std::string& source) { m_ok = m_ok && CopyContents(source, m_file.Get()); }
-    // Appends the bytes and has them written to disk at once, so that the
-    // flush at the end finds little left to do.
-    void Append(const uint8_t* data, size_t size)
-    {
-        m_ok = m_ok && WriteAll(m_file.Get(), reinterpret_cast<const char*>(data), size);
-        if (m_ok) ::sync_file_range(m_file.Get(), m_written, off_t(size), SYNC_FILE_RANGE_WRITE);
-        m_written += off_t(size);
-    }
     // True when the whole copy is on disk.
     bool Finish()
     {
@@ -232,7 +266,6 @@ public:
 private:
     platform::CFileDescriptor m_file;
     std::string m_path;
-    off_t m_written = 0;
     bool m_ok = false;
 };
 
@@ -250,25 +283,21 @@ bool CWallpaperUtils::SetWallpaperBitmap(const TBitmap32& picture, const std::st
     const auto showByRoot = [&](platform::EWallpaperPlacement placement) {
         return ShowPictureByRootWindow(picture, upload, placement);
     };
+    CFreshFile fresh(file);
     std::string reason;
-    if (file == TargetPath()) {
-        if (!SaveBitmapToBmpFile(picture, file, reason)) throw platform::Error(reason);
-        return ChangeWallpaper(file, style, showByRoot);
+    if (!SaveBitmapToBmpFile(picture, file, reason, [&](const uint8_t*, size_t size) { fresh.Written(size); }))
+        throw platform::Error(reason);
+    if (file == TargetPath()) return ChangeWallpaper(file, style, showByRoot);
+    if (!platform::ForceDirectories(WindowsFolder, kFolderMode)) return false;
+    // The file, written by us a moment ago, takes the target's place itself
+    // where that moves nothing but it; else it is copied as any other.
+    if (fresh.MayMoveInto(WindowsFolder)) {
+        if (!fresh.Finish()) return false;
+        // AUTO is resolved before the file replaces anything.
+        if (style.value == CWallpaperStyleEx::AUTO && !AutoStyleOfBitmap(file, style)) return false;
+        if (::rename(file.c_str(), TargetPath().c_str()) == 0) return ShowTarget(style, showByRoot);
     }
-    // The file and the copy that is to replace the target are written together,
-    // from the same bytes; the copy begins once the file has begun.
-    std::unique_ptr<CTargetCopy> copy;
-    bool copyBegun = false;
-    const auto copyPiece = [&](const uint8_t* data, size_t size) {
-        if (!copyBegun) {
-            copyBegun = true;
-            if (platform::ForceDirectories(WindowsFolder, kFolderMode))
-                copy = std::make_unique<CTargetCopy>(WindowsFolder, WallpaperFileName);
-        }
-        if (copy) copy->Append(data, size);
-    };
-    if (!SaveBitmapToBmpFile(picture, file, reason, copyPiece)) throw platform::Error(reason);
-    if (!copy || !PlaceCopy(*copy, style)) return false;
+    if (!ReplaceTarget(file, style)) return false;
     return ShowTarget(style, showByRoot);
 }
 

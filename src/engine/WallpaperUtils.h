@@ -34,11 +34,13 @@ public:
     // desktop as they were.
     bool SetWallpaperFile(const std::string& file, CWallpaperStyleEx style);
     // Writes picture as the bitmap file (SaveBitmapToBmpFile), then
-    // SetWallpaperFile of it. Where the root window shows the wallpaper it is
-    // given these pixels rather than the file read back, and when it is sure to
-    // be the one (no desktop of ours runs), they travel to the X server while
-    // the file is written and copied. Raises platform::Error with the reason
-    // when the file cannot be written; nothing else changes then.
+    // SetWallpaperFile of it, except that the file itself becomes the target
+    // when it is a plain file of its own on the Windows folder's file system
+    // (it is gone from where it was then). Where the root window shows the
+    // wallpaper it is given these pixels rather than the file read back, and
+    // when it is sure to be the one (no desktop of ours runs), they travel to
+    // the X server while the file is written. Raises platform::Error with the
+    // reason when the file cannot be written; nothing else changes then.
     bool SetWallpaperBitmap(const TBitmap32& picture, const std::string& file, CWallpaperStyleEx style);
     // True when the desktop, or where it refuses or there is none the root
     // window, dropped its picture. The registry values and "Wallpaper.BMP" stay.

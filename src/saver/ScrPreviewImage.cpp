@@ -27,26 +27,29 @@ void PaintSun(QPainter& painter, const QPointF& centre, qreal radius)
     painter.drawEllipse(centre, radius * 2.2, radius * 2.2);
 }
 
+// Fills the land below a ridge line that runs from the left edge to the right
+// edge (at width) of a picture height high.
+void PaintLandBelow(QPainter& painter, QPainterPath ridge, qreal width, qreal height, const QColor& color)
+{
+    ridge.lineTo(width, height);
+    ridge.lineTo(0, height);
+    ridge.closeSubpath();
+    painter.setBrush(color);
+    painter.drawPath(ridge);
+}
+
 void PaintHills(QPainter& painter, qreal width, qreal height)
 {
     QPainterPath far;
     far.moveTo(0, height * 0.72);
     far.cubicTo(width * 0.25, height * 0.55, width * 0.45, height * 0.78, width * 0.7, height * 0.62);
     far.cubicTo(width * 0.85, height * 0.55, width * 0.95, height * 0.64, width, height * 0.6);
-    far.lineTo(width, height);
-    far.lineTo(0, height);
-    far.closeSubpath();
-    painter.setBrush(QColor(70, 60, 110));
-    painter.drawPath(far);
+    PaintLandBelow(painter, far, width, height, QColor(70, 60, 110));
 
     QPainterPath near;
     near.moveTo(0, height * 0.86);
     near.cubicTo(width * 0.3, height * 0.74, width * 0.6, height * 0.95, width, height * 0.8);
-    near.lineTo(width, height);
-    near.lineTo(0, height);
-    near.closeSubpath();
-    painter.setBrush(QColor(30, 36, 62));
-    painter.drawPath(near);
+    PaintLandBelow(painter, near, width, height, QColor(30, 36, 62));
 }
 
 QImage DrawPreviewImage()

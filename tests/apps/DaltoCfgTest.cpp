@@ -5,31 +5,27 @@
 #include "platform/DateTime.h"
 #include "platform/Registry.h"
 
-#include "../platform/TestFolders.h"
-#include "../platform_gui/XvfbServer.h"
+#include "../support/FileLock.h"
+#include "../support/ProgramRun.h"
+#include "../support/TestFolders.h"
+#include "../support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 // Last: Xlib's macros would clash with the headers above.
-#include "../platform_gui/X11Probe.h"
+#include "../support/X11Probe.h"
 
-extern char** environ;
-
-using platform_test::ReadBytes;
-using platform_test::ScopedEnv;
-using platform_test::TempFolder;
+using test_support::CFileLock;
+using test_support::CProgramRun;
+using test_support::ReadBytes;
+using test_support::ScopedEnv;
+using test_support::TempFolder;
 
 namespace {
 
@@ -81,40 +77,20 @@ protected:
             "TMPDIR=" + folder.File("tmp"),
         };
         if (!display.empty()) environment.push_back("DISPLAY=" + display);
-        std::vector<std::string> args = {Program()};
-        args.insert(args.end(), arguments.begin(), arguments.end());
 
         const std::string errorFile = folder.File("stderr.txt");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<char*> argv, envp;
-        for (std::string& arg : args) argv.push_back(&arg[0]);
-        argv.push_back(nullptr);
-        for (std::string& variable : environment) envp.push_back(&variable[0]);
-        envp.push_back(nullptr);
-
         TRun run;
         const auto start = std::chrono::steady_clock::now();
-        pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, Program().c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return run;
-        int status = 0;
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() - start > kRunLimit) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                run.errors = ReadBytes(errorFile);
-                return run;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        CProgramRun program(Program(), arguments, environment, errorFile);
+        if (!program.Started()) return run;
+        if (!program.WaitForEnd(kRunLimit)) {
+            program.Kill();
+            run.errors = ReadBytes(errorFile);
+            return run;
         }
         run.duration = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         run.finished = true;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.exitCode = program.ExitCode();
         run.errors = ReadBytes(errorFile);
         return run;
     }
@@ -164,33 +140,13 @@ protected:
     ScopedEnv configHome{"XDG_CONFIG_HOME", folder.File("config")};
 };
 
-// Holds the command mode's lock as a running launcher would.
-class CHeldLock {
-public:
-    explicit CHeldLock(const std::string& path) : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
-    {
-        m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
-    }
-    ~CHeldLock()
-    {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    CHeldLock(const CHeldLock&) = delete;
-    CHeldLock& operator=(const CHeldLock&) = delete;
-    bool Held() const { return m_held; }
-
-private:
-    int m_fd;
-    bool m_held = false;
-};
-
 } // namespace
 
 TEST_F(DaltoCfgTest, ChangeNowPutsTheComposedWallpaperOnTheRootWindow)
 {
-    wallpaper_test::CXvfbServer server("320x240x24");
+    test_support::CXvfbServer server("320x240x24");
     if (server.DisplayName().empty()) GTEST_SKIP() << "no Xvfb";
-    wallpaper_test::CX11Probe probe(server.DisplayName());
+    test_support::CX11Probe probe(server.DisplayName());
     ASSERT_TRUE(probe.IsOpen());
 
     std::vector<QImage> shown;
@@ -274,7 +230,8 @@ TEST_F(DaltoCfgTest, ADisplayThatDoesNotAnswerCountsAsNoDisplay)
 
 TEST_F(DaltoCfgTest, ASecondCommandModeProcessEndsAtOnce)
 {
-    CHeldLock lock(LockFile());
+    // As a running launcher holds it.
+    const CFileLock lock(LockFile(), CFileLock::EWait::No);
     ASSERT_TRUE(lock.Held());
     for (const std::string argument : {"-ChangeNow", "-bogus"}) {
         const TRun run = Run({argument});
@@ -291,7 +248,7 @@ TEST_F(DaltoCfgTest, AFailureInsideTheChangeIsShownAndTheStateNotWritten)
 {
     // A folder in the place of "TmpWPImg.BMP": the wallpaper file cannot be written.
     ASSERT_TRUE(fs::create_directory(ProgramFolder() + "TmpWPImg.BMP"));
-    platform_test::WriteBytes(ProgramFolder() + "TmpWPImg.BMP/keep", "x");
+    test_support::WriteBytes(ProgramFolder() + "TmpWPImg.BMP/keep", "x");
     const TRun run = Run({"-ChangeNow"});
     ASSERT_TRUE(run.finished) << run.errors;
     EXPECT_EQ(run.exitCode, 0);

@@ -1,11 +1,14 @@
 #include "config/CalendarPage.h"
 
-#include "RecordingFrame.h"
 #include "config/ListHelpers.h"
 #include "config/SettingsModels.h"
 #include "engine/MonthPainter.h"
 
+#include "../support/QtApplication.h"
+#include "RecordingFrame.h"
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QFocusEvent>
@@ -42,7 +45,7 @@ QRgb Rgb(TColor color) { return qRgb(GetRValue(color), GetGValue(color), GetBVal
 
 class CalendarPageTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { config_test::EnsureApplication(); }
+    static void SetUpTestSuite() { test_support::EnsureApplication<QApplication>(); }
 
     void SetUp() override { page = std::make_unique<TCalendarPage>(models, frame, nullptr); }
 
@@ -90,13 +93,6 @@ protected:
     {
         const QImage& sample = page->CalendarSampleBmp();
         return QPoint((sample.width() - picture.width()) / 2, (sample.height() - picture.height()) / 2);
-    }
-
-    std::vector<std::string> BoxTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& box : dialogs.boxes) texts.push_back(box.text);
-        return texts;
     }
 
     CPageDialogs dialogs;
@@ -213,7 +209,7 @@ TEST_F(CalendarPageTest, TextThatIsNoNumberFallsBackToTheModel)
 
         Type(edits[i].first, "ab");
         Leave(edits[i].first);
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{kInvalidInput}) << edits[i].first;
+        EXPECT_EQ(dialogs.BoxTexts(), std::vector<std::string>{kInvalidInput}) << edits[i].first;
         EXPECT_EQ(dialogs.boxes.at(0).type, platform::EMsgType::Error);
         EXPECT_EQ(dialogs.beeps, std::vector<platform::EBeep>{platform::EBeep::Exclamation});
         EXPECT_EQ(Find<QSpinBox>(edits[i].second)->value(), modelValues[i]) << edits[i].first;
@@ -391,8 +387,8 @@ TEST_F(CalendarPageTest, FontTooLargeForAMonthPictureIsReportedNotFatal)
     const QImage before = Preview();
     dialogs.chosenFont.Size = 3000;
     Find<QAbstractButton>("CldTextFontBnt")->click();
-    ASSERT_EQ(BoxTexts().size(), 1u);
-    EXPECT_EQ(BoxTexts()[0].rfind("Calendar render exception!", 0), 0u);
+    ASSERT_EQ(dialogs.BoxTexts().size(), 1u);
+    EXPECT_EQ(dialogs.BoxTexts()[0].rfind("Calendar render exception!", 0), 0u);
     EXPECT_EQ(Preview(), before);
 }
 
@@ -440,7 +436,7 @@ TEST_F(CalendarPageTest, PositionClickIsAnnouncedWithTheNewPosition)
 
 TEST(PositionConflict, WarnsOnlyWhenBothAreDrawnAtOnePlace)
 {
-    config_test::EnsureApplication();
+    test_support::EnsureApplication<QApplication>();
     struct Case {
         int proverb, calendar;
         bool proverbOn, calendarOn;

@@ -1,10 +1,14 @@
 #include "config/EmailCheckerPage.h"
 
-#include "RecordingFrame.h"
 #include "config/SettingsModels.h"
 #include "model/PrjEnv.h"
 
+#include "../support/FileLock.h"
+#include "../support/QtApplication.h"
+#include "RecordingFrame.h"
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -18,11 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -61,7 +63,7 @@ std::ostream& operator<<(std::ostream& out, const Account& a)
 
 class EmailCheckerPageTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { config_test::EnsureApplication(); }
+    static void SetUpTestSuite() { test_support::EnsureApplication<QApplication>(); }
 
     void SetUp() override
     {
@@ -131,13 +133,6 @@ protected:
     }
 
     std::string Text(const char* name) const { return Find<QLineEdit>(name)->text().toStdString(); }
-
-    std::vector<std::string> BoxTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& box : dialogs.boxes) texts.push_back(box.text);
-        return texts;
-    }
 
     CPageDialogs dialogs;
     CSettingsModels models;
@@ -246,7 +241,7 @@ TEST_F(EmailCheckerPageTest, AddChecksTheInputInOrder)
             EXPECT_EQ(view->topLevelItemCount(), ++accounts) << c.port;
             continue;
         }
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.expectedBox}) << c.expectedBox;
+        EXPECT_EQ(dialogs.BoxTexts(), std::vector<std::string>{c.expectedBox}) << c.expectedBox;
         EXPECT_EQ(dialogs.boxes.at(0).type, platform::EMsgType::Error);
         EXPECT_EQ(dialogs.beeps, std::vector<platform::EBeep>{platform::EBeep::Exclamation});
         EXPECT_EQ(view->topLevelItemCount(), accounts) << c.expectedBox;
@@ -305,7 +300,7 @@ TEST_F(EmailCheckerPageTest, UpdateWithEverythingEmptiedOffersToRemove)
         EXPECT_EQ(dialogs.boxes[0].buttons, platform::EMsgButtons::YesNo);
     }
     // The Yes went on to the removal, which asked its own first question.
-    EXPECT_EQ(BoxTexts().back(), kRemoveQuestion);
+    EXPECT_EQ(dialogs.BoxTexts().back(), kRemoveQuestion);
     EXPECT_EQ(Saved(), std::vector<Account>{kB});
 }
 
@@ -315,7 +310,7 @@ TEST_F(EmailCheckerPageTest, RemoveKeepsASelectionAndAsksOnlyOnce)
     view->topLevelItem(2)->setSelected(true);
     dialogs.answers = {EMsgResult::Cancel};
     Click("EMCRemoveBtn");
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kRemoveQuestion});
+    EXPECT_EQ(dialogs.BoxTexts(), std::vector<std::string>{kRemoveQuestion});
     EXPECT_EQ(dialogs.boxes[0].type, platform::EMsgType::Warning);
     EXPECT_EQ(view->topLevelItemCount(), 3);
 
@@ -408,7 +403,7 @@ TEST_F(EmailCheckerPageTest, PortTextThatIsNoNumberBecomes110)
         FocusEvent("EMCPortEdit", QEvent::FocusOut);
         const bool valid = port == "995";
         EXPECT_EQ(Text("EMCPortEdit"), valid ? port : "110") << port;
-        EXPECT_EQ(BoxTexts(), valid ? std::vector<std::string>{}
+        EXPECT_EQ(dialogs.BoxTexts(), valid ? std::vector<std::string>{}
                                     : std::vector<std::string>{"Invalid input, please try again."})
             << port;
     }
@@ -518,8 +513,7 @@ protected:
     void SetUp() override
     {
         const CPrjEnv& env = *CPrjEnv::GetInstance();
-        m_lockFd = ::open((env.GetInstallPath() + ".config-sound-tests.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_lockFd >= 0) ::flock(m_lockFd, LOCK_EX);
+        m_lock = std::make_unique<test_support::CFileLock>(env.GetInstallPath() + ".config-sound-tests.lock");
         m_folder = env.GetSoundPath();
         m_madeFolder = ::mkdir(m_folder.c_str(), 0700) == 0;
         ASSERT_TRUE(WavFiles().empty()) << m_folder << " holds sounds of its own";
@@ -530,7 +524,7 @@ protected:
     {
         for (const std::string& name : m_made) ::unlink((m_folder + name).c_str());
         if (m_madeFolder) ::rmdir(m_folder.c_str());
-        if (m_lockFd >= 0) ::close(m_lockFd);
+        m_lock.reset();
     }
 
     void MakeFiles(const std::vector<std::string>& names)
@@ -566,7 +560,7 @@ protected:
     std::string PathOf(const std::string& name) const { return m_folder + name + ".wav"; }
 
 private:
-    int m_lockFd = -1;
+    std::unique_ptr<test_support::CFileLock> m_lock;
     std::string m_folder;
     bool m_madeFolder = false;
     std::vector<std::string> m_made;
@@ -660,7 +654,7 @@ TEST_F(EmailSoundTest, ResetRestoresTheDefaultsSilently)
 
     dialogs.answers = {EMsgResult::Yes};
     Click("EMCOptResetToDefaultBtn");
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Are you sure to reset all email checker options to default?",
+    EXPECT_EQ(dialogs.BoxTexts(), (std::vector<std::string>{"Are you sure to reset all email checker options to default?",
                                                     "Are you sure to reset all email checker options to default?"}));
     EXPECT_TRUE(played.empty());
     EXPECT_EQ(frame.readyChanges, (std::vector<bool>{false, true}));

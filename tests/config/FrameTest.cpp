@@ -1,6 +1,5 @@
 #include "config/MainForm.h"
 
-#include "ConfigTestSupport.h"
 #include "config/OptionsPage.h"
 #include "engine/DesktopCtrl.h"
 #include "engine/ShellLink.h"
@@ -8,9 +7,14 @@
 #include "platform/ExePath.h"
 #include "platform/Registry.h"
 
-#include "../platform/TestFolders.h"
+#include "../support/ProgramFolderGuards.h"
+#include "../support/QtApplication.h"
+#include "../support/RecordingDialogs.h"
+#include "../support/RecordingIconBackend.h"
+#include "../support/TestFolders.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,10 +35,10 @@
 
 namespace {
 
-using config_test::CScriptedDialogs;
 using platform::EMsgResult;
-using platform_test::ScopedEnv;
-using platform_test::TempFolder;
+using test_support::CRecordingDialogs;
+using test_support::ScopedEnv;
+using test_support::TempFolder;
 
 bool Exists(const std::string& path) { return QFileInfo::exists(QString::fromStdString(path)); }
 
@@ -46,7 +50,7 @@ void WriteText(const std::string& path, const std::string& text)
 
 class FrameTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { config_test::EnsureApplication(); }
+    static void SetUpTestSuite() { test_support::EnsureApplication<QApplication>(); }
 
     void SetUp() override
     {
@@ -54,7 +58,7 @@ protected:
         TMainForm::ActivateHintShown = false;
         TMainForm::SelectReminderCount = 0;
         UseDesktop(true);
-        for (const std::string& folder : config_test::CProgramFilesGuard::Folders())
+        for (const std::string& folder : test_support::CProgramFilesGuard::Folders())
             QDir().mkpath(QString::fromStdString(folder));
     }
 
@@ -74,7 +78,7 @@ protected:
         CDesktopCtrl::ReleaseInstance();
         platform::SetDesktopIconBackendFinder([this, present] {
             std::unique_ptr<platform::IDesktopIconBackend> backend;
-            if (present) backend.reset(new config_test::CRecordingIconBackend(iconCalls));
+            if (present) backend.reset(new test_support::CRecordingIconBackend(iconCalls));
             return backend;
         });
     }
@@ -115,8 +119,8 @@ protected:
     ScopedEnv dataHome{"XDG_DATA_HOME", folder.File("data")};
     ScopedEnv noDisplay{"DISPLAY", nullptr};
     ScopedEnv noWayland{"WAYLAND_DISPLAY", nullptr};
-    config_test::CProgramFilesGuard programFiles;
-    CScriptedDialogs dialogs;
+    test_support::CProgramFilesGuard programFiles;
+    CRecordingDialogs dialogs;
     std::vector<std::string> iconCalls;
     std::unique_ptr<TMainForm> window;
 

@@ -15,10 +15,11 @@
 #include "modules/gr32/Color32.h"
 #include "modules/xUtils/XUtils.h"
 
-#include "../platform/TestFolders.h"
-#include "ConfigTestSupport.h"
+#include "../support/QtApplication.h"
+#include "../support/TestFolders.h"
 #include "RecordingFrame.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -35,9 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -48,6 +47,8 @@ using platform::EBeep;
 using platform::EMsgButtons;
 using platform::EMsgResult;
 using platform::EMsgType;
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 using Files = std::vector<std::string>;
 
 const char kRemoveQuestion[] = "Remove current selected image from the list?\n\n(This reminder will show only once)";
@@ -110,21 +111,9 @@ public:
     std::vector<Command> commands;
 };
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << bytes;
-}
-
 class ImagesPageTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { config_test::EnsureApplication(); }
+    static void SetUpTestSuite() { test_support::EnsureApplication<QApplication>(); }
 
     void SetUp() override
     {
@@ -219,15 +208,9 @@ protected:
         SchemeCombo().setCurrentIndex(SchemeCombo().findText(QString::fromStdString(name)));
         emit SchemeCombo().activated(SchemeCombo().currentIndex());
     }
-    std::vector<std::string> BoxTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const config_test::BoxCall& box : dialogs.boxes) texts.push_back(box.text);
-        return texts;
-    }
     bool PreviewShown() const { return !PreviewImage().isHidden(); }
 
-    platform_test::TempFolder program;
+    test_support::TempFolder program;
     std::unique_ptr<CPrjEnv> env;
     CSettingsModels models;
     CCommandFrame frame;
@@ -304,7 +287,7 @@ TEST_F(ImagesPageTest, NewSchemeTrimsTheNameRefusesEmptyOnesAndCreatesAnEmptySch
     EXPECT_EQ(dialogs.queries[0].caption, "Create new image scheme...");
     EXPECT_EQ(dialogs.queries[0].prompt, "Enter scheme name below:");
     EXPECT_EQ(dialogs.queries[0].offered, "Scheme2");
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Invalid scheme name!\nPlease try again.",
+    EXPECT_EQ(dialogs.BoxTexts(), (std::vector<std::string>{"Invalid scheme name!\nPlease try again.",
                                                     "Invalid scheme name!\nPlease try again."}));
     EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Error);
     EXPECT_EQ(dialogs.beeps, (std::vector<EBeep>{EBeep::Exclamation, EBeep::Exclamation}));
@@ -343,7 +326,7 @@ TEST_F(ImagesPageTest, NewSchemeWithAnExistingNameSwitchesToItAndCancelDoesNothi
     dialogs.names = {std::string("Winter")};
     page->ImgSchemeNewBtnClick();
 
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Scheme already exists!"}));
+    EXPECT_EQ(dialogs.BoxTexts(), (std::vector<std::string>{"Scheme already exists!"}));
     EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Information);
     EXPECT_EQ(SchemeCombo().currentText(), "Winter");
     EXPECT_EQ(Listed(), (Files{PictureFolder() + "snow.bmp", PictureFolder() + "ice.bmp"}));
@@ -371,7 +354,7 @@ TEST_F(ImagesPageTest, SaveAsWritesTheListUnderTheNameAndAsksBeforeOverwriting)
     dialogs.names = {std::string("Winter")};
     dialogs.answers = {EMsgResult::Cancel};
     page->ImgSchemeSaveBtnClick();
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Scheme already exist, overwrite?"}));
+    EXPECT_EQ(dialogs.BoxTexts(), (std::vector<std::string>{"Scheme already exist, overwrite?"}));
     EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Warning);
     EXPECT_EQ(dialogs.boxes[0].buttons, EMsgButtons::YesCancel);
     EXPECT_EQ(ReadBytes(SchemeFile("Winter")), winterBefore);
@@ -392,7 +375,7 @@ TEST_F(ImagesPageTest, DeleteAsksForAFilledSchemeAndSelectsTheEntryBefore)
 
     dialogs.answers = {EMsgResult::Cancel};
     page->ImgSchemeDeleteBtnClick();
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Delete current image scheme \"Winter\"?"}));
+    EXPECT_EQ(dialogs.BoxTexts(), (std::vector<std::string>{"Delete current image scheme \"Winter\"?"}));
     EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Warning);
     EXPECT_TRUE(SchemeExists("Winter"));
 
@@ -481,7 +464,7 @@ TEST_F(ImagesPageTest, AddTakesSupportedPicturesOnceAndStartsInTheDefaultFolder)
 
     EXPECT_EQ(dialogs.openFolders, (Files{PictureFolder()}));
     EXPECT_EQ(Listed(), (Files{PictureFolder() + "beach.bmp", PictureFolder() + "sun.bmp", shell, wave}));
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Find duplicate images, they are not added."}));
+    EXPECT_EQ(dialogs.BoxTexts(), (std::vector<std::string>{"Find duplicate images, they are not added."}));
     EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Information);
     EXPECT_EQ(SelectedRow(), 3);
     EXPECT_EQ(page->Preview().LoadedFile(), wave);
@@ -518,7 +501,7 @@ TEST_F(ImagesPageTest, RemoveAsksOnceAndSelectsTheItemThatTookThePlace)
     ClickRow(1);
     dialogs.answers = {EMsgResult::Cancel};
     page->ImgRemoveBtnClick();
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kRemoveQuestion}));
+    EXPECT_EQ(dialogs.BoxTexts(), (std::vector<std::string>{kRemoveQuestion}));
     EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Warning);
     EXPECT_EQ(dialogs.boxes[0].buttons, EMsgButtons::YesCancel);
     EXPECT_EQ(List().topLevelItemCount(), 4);
@@ -549,7 +532,7 @@ TEST_F(ImagesPageTest, RemoveAllAsksAndEmptiesTheList)
     OpenWithSchemes("Summer");
     dialogs.answers = {EMsgResult::Cancel};
     page->ImgRemoveAllBtnClick();
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Are you sure to remove all images from the list?"}));
+    EXPECT_EQ(dialogs.BoxTexts(), (std::vector<std::string>{"Are you sure to remove all images from the list?"}));
     EXPECT_EQ(List().topLevelItemCount(), 2);
 
     dialogs.answers = {EMsgResult::Yes};
@@ -738,7 +721,7 @@ TEST_F(ImagesPageTest, NumberInputsAreBroughtIntoRangeAndNonNumbersRestoreTheSto
         tab.ImgOptPeriodicalUnitCountEditExit();
         EXPECT_EQ(amount.text().toStdString(), shown) << typed;
     }
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>(2, "Invalid input, please try again.")));
+    EXPECT_EQ(dialogs.BoxTexts(), (std::vector<std::string>(2, "Invalid input, please try again.")));
     EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Error);
 
     dayUnit.setCurrentText("Week");
@@ -924,7 +907,7 @@ TEST_F(ImagesPageTest, PicturesThatAreGoneOrUnreadableOfferTheirRemoval)
 
     dialogs.answers = {EMsgResult::No};
     ClickRow(0);
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Image not exist or invalid file name.\nRemove from list?"}));
+    EXPECT_EQ(dialogs.BoxTexts(), (std::vector<std::string>{"Image not exist or invalid file name.\nRemove from list?"}));
     EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Confirmation);
     EXPECT_EQ(dialogs.boxes[0].buttons, EMsgButtons::YesNo);
     EXPECT_FALSE(PreviewShown());
@@ -940,7 +923,7 @@ TEST_F(ImagesPageTest, PicturesThatAreGoneOrUnreadableOfferTheirRemoval)
     dialogs.boxes.clear();
     dialogs.answers = {EMsgResult::Yes, EMsgResult::Yes};
     ClickRow(2);
-    EXPECT_EQ(BoxTexts(),
+    EXPECT_EQ(dialogs.BoxTexts(),
               (std::vector<std::string>{"Image loading error, remove this item from list?", kRemoveQuestion}));
     EXPECT_EQ(Listed(), (Files{beach, PictureFolder() + "sun.bmp"}));
 }

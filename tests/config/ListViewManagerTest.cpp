@@ -1,7 +1,9 @@
 #include "config/ListViewManager.h"
 
-#include "ConfigTestSupport.h"
+#include "../support/QtApplication.h"
+#include "../support/RecordingDialogs.h"
 
+#include <QApplication>
 #include <QFrame>
 
 #include <gtest/gtest.h>
@@ -10,11 +12,11 @@
 
 namespace {
 
-using config_test::CScriptedDialogs;
+using test_support::CRecordingDialogs;
 
 class ListViewManagerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { config_test::EnsureApplication(); }
+    static void SetUpTestSuite() { test_support::EnsureApplication<QApplication>(); }
 
     static std::vector<std::string> ColumnTexts(const QTreeWidget& view, int column)
     {
@@ -267,7 +269,7 @@ TEST_F(ListViewManagerTest, ReplaceCharWithBlankKeepsLength)
 
 TEST_F(ListViewManagerTest, ChooseControlColorTakesTheChosenColourOnlyOnOk)
 {
-    CScriptedDialogs dialogs;
+    CRecordingDialogs dialogs;
     QFrame panel;
     SetControlColor(panel, RGBToColor(1, 2, 3));
     dialogs.chosenColor = RGBToColor(200, 100, 50);
@@ -284,7 +286,7 @@ TEST_F(ListViewManagerTest, ChooseControlColorTakesTheChosenColourOnlyOnOk)
 
 TEST_F(ListViewManagerTest, ShowErrorDlgBeepsThenShowsAnErrorBox)
 {
-    CScriptedDialogs dialogs;
+    CRecordingDialogs dialogs;
     ShowErrorDlg("Invalid input, please try again.");
     ASSERT_EQ(dialogs.beeps, std::vector<platform::EBeep>{platform::EBeep::Exclamation});
     ASSERT_EQ(dialogs.boxes.size(), 1u);

@@ -1,14 +1,16 @@
 #include "config/AboutPage.h"
 #include "config/ListHelpers.h"
 #include "config/OptionsPage.h"
-
-#include <ostream>
-
-#include "../engine/ShellTestDoubles.h"
-#include "RecordingFrame.h"
 #include "config/SettingsModels.h"
 #include "engine/DesktopCtrl.h"
 
+#include "../support/QtApplication.h"
+#include "../support/RecordingDialogs.h"
+#include "../support/RecordingIconBackend.h"
+#include "../support/ShellTestDoubles.h"
+#include "RecordingFrame.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -21,14 +23,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using config_test::CRecordingFrame;
-using config_test::CScriptedDialogs;
 using platform::EMsgResult;
+using test_support::CRecordingDialogs;
 
 const char* const kDesktopControls[] = {"OptHideAllIconsCB",          "OptEnableDesktopCB",
                                         "OptIconTxtForColorPanel",    "OptDesktopIconForColorTextLabel",
@@ -37,7 +40,7 @@ const char* const kDesktopControls[] = {"OptHideAllIconsCB",          "OptEnable
 
 class OptionsPageTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { config_test::EnsureApplication(); }
+    static void SetUpTestSuite() { test_support::EnsureApplication<QApplication>(); }
 
     void SetUp() override
     {
@@ -78,7 +81,7 @@ protected:
 
     CSettingsModels models;
     CRecordingFrame frame;
-    CScriptedDialogs dialogs;
+    CRecordingDialogs dialogs;
     std::unique_ptr<TOptionsPage> page;
 };
 
@@ -287,7 +290,7 @@ TEST_F(OptionsPageTest, ApplyNowDrivesTheDesktopFromTheControls)
 {
     std::vector<std::string> calls;
     platform::SetDesktopIconBackendFinder([&calls] {
-        return std::unique_ptr<platform::IDesktopIconBackend>(new config_test::CRecordingIconBackend(calls));
+        return std::unique_ptr<platform::IDesktopIconBackend>(new test_support::CRecordingIconBackend(calls));
     });
     models.ProgramOptions.HideDesktopIcons = true;
     models.ProgramOptions.EnableDesktop = true;
@@ -398,11 +401,11 @@ TEST_F(OptionsPageTest, FlyHintSwitchSilencesTheWindowsTooltips)
 
 class AboutPageTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { config_test::EnsureApplication(); }
+    static void SetUpTestSuite() { test_support::EnsureApplication<QApplication>(); }
 
     CSettingsModels models;
     CRecordingFrame frame;
-    shell_test::CRecordingUrlOpener opener;
+    test_support::CRecordingUrlOpener opener;
     TAboutPage page{models, frame, nullptr};
 };
 

@@ -10,9 +10,11 @@
 #include "engine/ProverbRender.h"
 #include "model/PrjEnv.h"
 
-#include "ConfigTestSupport.h"
+#include "../support/ProgramFolderGuards.h"
+#include "../support/QtApplication.h"
 #include "RecordingFrame.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -100,7 +102,7 @@ const Proverbs kDefault = {{"Default one", "D1"}, {"Default two", "D2"}, {"Defau
 
 class ProverbsPageTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { config_test::EnsureApplication(); }
+    static void SetUpTestSuite() { test_support::EnsureApplication<QApplication>(); }
 
     void SetUp() override
     {
@@ -166,14 +168,7 @@ protected:
     }
     // As the user picks a row.
     void ClickRow(int row) { List().setCurrentItem(List().topLevelItem(row)); }
-    std::vector<std::string> BoxTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const config_test::BoxCall& box : dialogs.boxes) texts.push_back(box.text);
-        return texts;
-    }
-
-    config_test::CProgramFilesGuard programFiles;
+    test_support::CProgramFilesGuard programFiles;
     CSettingsModels models;
     config_test::CRecordingFrame frame;
     CProverbDialogs dialogs;
@@ -243,7 +238,7 @@ TEST_F(ProverbsPageTest, NewSchemeRefusesEmptyAndNoneNamesThenCreatesAnEmptySche
     EXPECT_EQ(dialogs.queries[0].caption, "Create new proverb scheme...");
     EXPECT_EQ(dialogs.queries[0].prompt, "Enter scheme name below:");
     EXPECT_EQ(dialogs.queries[0].offered, "Scheme2");
-    EXPECT_EQ(BoxTexts(),
+    EXPECT_EQ(dialogs.BoxTexts(),
               (std::vector<std::string>{
                   "Invalid scheme name!\nPlease try again.", "Invalid scheme name!\nPlease try again.",
                   "New proverb scheme \"Fresh\" was created.\n\nPlease follow these steps to add new proverb.\n  (1) "
@@ -272,7 +267,7 @@ TEST_F(ProverbsPageTest, NewSchemeWithAnExistingNameSwitchesToIt)
 
     page->PvbSchemeNewBtnClick();
 
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Scheme already exists!"}));
+    EXPECT_EQ(dialogs.BoxTexts(), (std::vector<std::string>{"Scheme already exists!"}));
     EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Information);
     EXPECT_EQ(dialogs.beeps, (std::vector<EBeep>{EBeep::Default}));
     EXPECT_EQ(SchemeCombo().currentText(), "Default");
@@ -346,7 +341,7 @@ TEST_F(ProverbsPageTest, SchemeNamesWithASlashAreRefused)
     OpenWithSchemes("Alpha");
     dialogs.names = {std::string("../config/PvbOpts"), std::nullopt};
     page->PvbSchemeSaveAsBtnClick();
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Invalid scheme name!\nPlease try again."}));
+    EXPECT_EQ(dialogs.BoxTexts(), (std::vector<std::string>{"Invalid scheme name!\nPlease try again."}));
     EXPECT_EQ(dialogs.queries.size(), 2u);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(SchemeFolder() + "../config/PvbOpts.pbs")));
 }
@@ -372,7 +367,7 @@ TEST_F(ProverbsPageTest, DeleteAsksForAFilledSchemeAndShowsTheEntryBefore)
 
         page->PvbSchemeDeleteBtnClick();
 
-        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Delete current proverb scheme \"" + c.current + "\"?"}));
+        EXPECT_EQ(dialogs.BoxTexts(), (std::vector<std::string>{"Delete current proverb scheme \"" + c.current + "\"?"}));
         EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Warning);
         EXPECT_EQ(dialogs.boxes[0].buttons, EMsgButtons::YesCancel);
         EXPECT_EQ(dialogs.beeps, (std::vector<EBeep>{EBeep::Question}));
@@ -444,7 +439,7 @@ TEST_F(ProverbsPageTest, AddWithoutTextPromptsAndThePromptCanBeStored)
     page->PvbResetBtnClick();
 
     page->PvbAddBtnClick();
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Proverb text can't be empty."}));
+    EXPECT_EQ(dialogs.BoxTexts(), (std::vector<std::string>{"Proverb text can't be empty."}));
     EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Error);
     EXPECT_EQ(dialogs.beeps, (std::vector<EBeep>{EBeep::Exclamation}));
     EXPECT_EQ(TextMemo().toPlainText(), "Type proverb text here.");
@@ -493,7 +488,7 @@ TEST_F(ProverbsPageTest, AddChecksTheMemos)
 
         page->PvbAddBtnClick();
 
-        EXPECT_EQ(BoxTexts(), c.boxes) << c.label;
+        EXPECT_EQ(dialogs.BoxTexts(), c.boxes) << c.label;
         EXPECT_EQ(frame.hints.size() - hintsBefore, c.hints) << c.label;
         if (c.added) {
             EXPECT_EQ(ListRows().size(), 3u) << c.label;
@@ -533,7 +528,7 @@ TEST_F(ProverbsPageTest, UpdateNeedsATypedChangeAndRefreshesTheRow)
     EXPECT_EQ(Memos(), kAlpha[1]);
 
     page->PvbModifyBtnClick();
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"No modification detected.\n\nPlease modify current proverb text "
+    EXPECT_EQ(dialogs.BoxTexts(), (std::vector<std::string>{"No modification detected.\n\nPlease modify current proverb text "
                                                     "&& its origin\nand then press this button to update.\n"}));
     EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Information);
     EXPECT_EQ(dialogs.beeps, (std::vector<EBeep>{EBeep::Default}));
@@ -558,7 +553,7 @@ TEST_F(ProverbsPageTest, RemoveAsksOnceAndKeepsASelection)
     ClickRow(3);
     dialogs.answers = {EMsgResult::Cancel};
     page->PvbRemoveBtnClick(); // the reminder, answered Cancel: nothing removed
-    EXPECT_EQ(BoxTexts(),
+    EXPECT_EQ(dialogs.BoxTexts(),
               (std::vector<std::string>{"Remove current selected proverb from the list?\n\n(This reminder will show only once)"}));
     EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Warning);
     EXPECT_EQ(dialogs.boxes[0].buttons, EMsgButtons::YesCancel);
@@ -599,7 +594,7 @@ TEST_F(ProverbsPageTest, RemoveAllAsksWhenThereIsSomethingToRemove)
     EXPECT_EQ(Memos(), std::make_pair(std::string(), std::string()));
     page->PvbRemoveAllBtnClick();
 
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>(2, "Are you sure to remove all proverb items from the list?"));
+    EXPECT_EQ(dialogs.BoxTexts(), std::vector<std::string>(2, "Are you sure to remove all proverb items from the list?"));
     EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Warning);
     EXPECT_EQ(dialogs.boxes[0].buttons, EMsgButtons::YesCancel);
     EXPECT_EQ(dialogs.beeps, std::vector<EBeep>(2, EBeep::Question));
@@ -762,7 +757,7 @@ TEST_F(ProverbsPageTest, NumberInputsTakeNumbersWithinTheirRangeAndRefuseOtherTe
         const std::string label = std::string(c.edit) + " '" + c.typed + "'";
         EXPECT_EQ(Child<QSpinBox>(c.upDown).value(), c.expected) << label;
         EXPECT_EQ(Child<QLineEdit>(c.edit).text().toStdString(), std::to_string(c.expected)) << label;
-        EXPECT_EQ(BoxTexts(), c.refused ? std::vector<std::string>{"Invalid input, please try again."}
+        EXPECT_EQ(dialogs.BoxTexts(), c.refused ? std::vector<std::string>{"Invalid input, please try again."}
                                         : std::vector<std::string>{})
             << label;
         if (c.refused) {
@@ -824,7 +819,7 @@ TEST_F(ProverbsPageTest, ResetPutsEveryOptionBackAndReloadsTheDefaultScheme)
     dialogs.answers = {EMsgResult::Yes};
     Child<QPushButton>("PvbOptResetToDefaultBtn").click();
 
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>(2, "Are you sure to reset all proverb options to default?"));
+    EXPECT_EQ(dialogs.BoxTexts(), std::vector<std::string>(2, "Are you sure to reset all proverb options to default?"));
     EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Confirmation);
     EXPECT_EQ(dialogs.boxes[0].buttons, EMsgButtons::YesCancel);
     EXPECT_EQ(dialogs.beeps, std::vector<EBeep>(2, EBeep::Default));

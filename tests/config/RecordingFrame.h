@@ -1,10 +1,10 @@
-// A settings window for page tests: it records what the pages ask of it, and
-// boxes beyond the scripted answers of ConfigTestSupport's dialogs also answer
-// the font and open-file dialogs from a script.
+// A settings window for page tests that records what the pages ask of it, and
+// recording dialogs that also answer the font and open-file dialogs from a script.
 #pragma once
 
-#include "ConfigTestSupport.h"
 #include "config/SettingsFrame.h"
+
+#include "../support/RecordingDialogs.h"
 
 #include <QAbstractButton>
 
@@ -39,7 +39,7 @@ public:
     int commandsRun = 0;
 };
 
-class CPageDialogs : public CScriptedDialogs {
+class CPageDialogs : public test_support::CRecordingDialogs {
 public:
     bool ChooseFont(TFont& font) override
     {

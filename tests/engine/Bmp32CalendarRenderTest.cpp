@@ -4,6 +4,8 @@
 #include "model/CalendarEffect.h"
 #include "model/SquarePosition.h"
 
+#include "../support/QtApplication.h"
+
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -18,19 +20,9 @@ namespace {
 const QDate kToday(2026, 12, 12);
 const TColor32 kWallpaper = Color32(90, 120, 150);
 
-class Bmp32CalendarRenderTest : public ::testing::Test {
+// Fonts need a QGuiApplication.
+class Bmp32CalendarRenderTest : public test_support::TQtApplicationTest<QGuiApplication> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QGuiApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_engine";
-            static char* argv[] = {name, nullptr};
-            application.reset(new QGuiApplication(argc, argv));
-        }
-    }
-    static void TearDownTestSuite() { application.reset(); }
-
     static TBitmap32 Wallpaper(int width, int height)
     {
         TBitmap32 canvas;
@@ -88,11 +80,7 @@ protected:
     {
         return ChangedBox(canvas).Empty();
     }
-
-    static std::unique_ptr<QGuiApplication> application;
 };
-
-std::unique_ptr<QGuiApplication> Bmp32CalendarRenderTest::application;
 
 TEST_F(Bmp32CalendarRenderTest, NinePositionsWithMargins)
 {

@@ -13,7 +13,7 @@
 #include <utility>
 
 using launcher_test::CLauncherTest;
-using launcher_test::FileExists;
+using test_support::FileExists;
 
 namespace {
 
@@ -366,7 +366,7 @@ TEST_F(CommandLauncherFormTest, OnlyAPreviewTellsThatTheWallpaperWasNotSet)
 
 TEST_F(CommandLauncherFormTest, WithoutAWallpaperTheChangesStillApplyTheIconEffects)
 {
-    platform_test::WriteBytes(PictureFolder() + "broken.bmp", "BM not a picture");
+    test_support::WriteBytes(PictureFolder() + "broken.bmp", "BM not a picture");
     struct TCase {
         const char* command;
         bool changerOn;
@@ -424,9 +424,9 @@ TEST_F(CommandLauncherFormTest, AnUnwritableTemporaryFileEndsTheListWithoutWriti
     // A folder in the way of "TmpWPImg.BMP" makes writing it fail, as an
     // unwritable program folder would.
     ASSERT_EQ(::mkdir(TempWallpaperFile().c_str(), 0700), 0);
-    platform_test::WriteBytes(TempWallpaperFile() + "/keep", "x");
+    test_support::WriteBytes(TempWallpaperFile() + "/keep", "x");
     struct RemoveBlocker {
-        ~RemoveBlocker() { launcher_test::RemoveTree(TempWallpaperFile()); }
+        ~RemoveBlocker() { test_support::RemoveTree(TempWallpaperFile()); }
     } removeBlocker;
 
     for (const char* command : {"ChangeNow", "ChangePreview"}) {
@@ -454,9 +454,9 @@ TEST_F(CommandLauncherFormTest, NothingIsBuiltOnAnEmptyDesktopOrFromAnEmptyPictu
     {
         QImage one = Uniform(1, 1, qRgb(1, 2, 3));
         const std::string file = WritePicture("one.bmp", one);
-        emptyBmp = QByteArray::fromStdString(platform_test::ReadBytes(ProgramFolder() + file));
+        emptyBmp = QByteArray::fromStdString(test_support::ReadBytes(ProgramFolder() + file));
         emptyBmp[18] = emptyBmp[19] = emptyBmp[20] = emptyBmp[21] = 0;
-        platform_test::WriteBytes(PictureFolder() + "empty.bmp", emptyBmp.toStdString());
+        test_support::WriteBytes(PictureFolder() + "empty.bmp", emptyBmp.toStdString());
     }
     struct TCase {
         TRect32 desktop;

@@ -5,19 +5,19 @@
 #include "platform/gui/PcmanfmDesktop.h"
 #include "platform/gui/XfceDesktop.h"
 
-#include "../platform/TestFolders.h"
-#include "ShellTestDoubles.h"
+#include "../support/ShellTestDoubles.h"
+#include "../support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
 using platform::DesktopFound;
 using platform::EDesktopKind;
 using platform::ProcessArguments;
-using platform_test::ReadBytes;
-using platform_test::TempFolder;
-using platform_test::WriteBytes;
-using shell_test::CRecordingProcessRunner;
-using shell_test::ProgramCall;
+using test_support::CRecordingProcessRunner;
+using test_support::ProgramCall;
+using test_support::ReadBytes;
+using test_support::TempFolder;
+using test_support::WriteBytes;
 using Calls = std::vector<std::string>;
 
 namespace {
@@ -97,7 +97,7 @@ TEST_F(DesktopCtrlTest, AppliesTheIconOptionsInTheFixedOrder)
 
 TEST_F(DesktopCtrlTest, NoSupportedDesktopMeansNotFound)
 {
-    platform_test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "GNOME");
+    test_support::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "GNOME");
     EXPECT_EQ(platform::DetectDesktop("GNOME", {{"/usr/bin/gnome-shell"}, {"nautilus", "--desktop"}}).kind,
               EDesktopKind::None);
     // The real finder, with the test's finder taken away.

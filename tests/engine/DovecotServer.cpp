@@ -2,6 +2,8 @@
 
 #include "FakePop3Server.h"
 
+#include "../support/TestFolders.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -16,14 +18,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 
 const char kUser[] = "poptest";
 
@@ -70,21 +73,6 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
     for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
         text.replace(pos, from.size(), to);
     return text;
-}
-
-bool WriteFile(const fs::path& path, const std::string& content)
-{
-    std::ofstream file(path, std::ios::binary);
-    file << content;
-    return static_cast<bool>(file);
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 // Runs a program with its arguments, no shell; its exit status, or -1.
@@ -193,13 +181,13 @@ bool CDovecotServer::Prepare(std::string& reason)
     for (const char* folder : {"run", "state", "home", "mail/alice/cur", "mail/alice/new", "mail/alice/tmp",
                                "mail/bob/cur", "mail/bob/new", "mail/bob/tmp"})
         fs::create_directories(root / folder);
-    bool written = WriteFile(root / "passwd", "alice:{PLAIN}apw\nbob:{PLAIN}bpw\n");
+    bool written = WriteBytes(root / "passwd", "alice:{PLAIN}apw\nbob:{PLAIN}bpw\n");
     for (int i = 1; i <= kBobMessages; ++i)
-        written = WriteFile(root / "mail/bob/new" / ("170000000" + std::to_string(i) + ".M1P1.test"), Message(i)) &&
+        written = WriteBytes(root / "mail/bob/new" / ("170000000" + std::to_string(i) + ".M1P1.test"), Message(i)) &&
                   written;
     m_port = CFakePop3Server::UnusedPort();
     const std::string config = ReplaceAll(ReplaceAll(kConfig, "$D", m_folder), "$PORT", std::to_string(m_port));
-    written = WriteFile(root / "dovecot.conf", config) && written;
+    written = WriteBytes(root / "dovecot.conf", config) && written;
     if (!written) {
         reason = "cannot write the test folder";
         return false;
@@ -214,7 +202,7 @@ bool CDovecotServer::WaitUntilAnswering(std::string& reason)
         int status = 0;
         if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
             m_pid = -1;
-            reason = "dovecot ended: " + ReadFile(m_folder + "/output.log") + ReadFile(m_folder + "/dovecot.log");
+            reason = "dovecot ended: " + ReadBytes(m_folder + "/output.log") + ReadBytes(m_folder + "/dovecot.log");
             return false;
         }
         if (Answers(m_port)) return true;

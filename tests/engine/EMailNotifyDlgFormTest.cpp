@@ -1,5 +1,7 @@
 #include "engine/EMailNotifyDlgForm.h"
 
+#include "../support/QtApplication.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -8,25 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-class EMailNotifyDlgFormTest : public ::testing::Test {
+class EMailNotifyDlgFormTest : public test_support::TQtApplicationTest<QApplication> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (QCoreApplication::instance()) return;
-        static int argc = 1;
-        static char name[] = "test_engine";
-        static char* argv[] = {name, nullptr};
-        Application().reset(new QApplication(argc, argv));
-    }
-    static void TearDownTestSuite() { Application().reset(); }
-
     void SetUp() override
     {
         ASSERT_TRUE(qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -40,13 +31,6 @@ protected:
 
     // The open notice, or null.
     static QWidget* OpenNotice() { return QApplication::activeModalWidget(); }
-
-private:
-    static std::unique_ptr<QApplication>& Application()
-    {
-        static std::unique_ptr<QApplication> application;
-        return application;
-    }
 };
 
 } // namespace

@@ -3,9 +3,14 @@
 #include "model/CommandList.h"
 #include "model/CommandObject.h"
 
-#include "LauncherTestFixture.h"
+#include "../support/RecordingDialogs.h"
 
-using launcher_test::CRecordingDialogs;
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using test_support::CRecordingDialogs;
 
 TEST(EntryPointTest, OnlyTheExactChangeNowSwitchBuildsACommand)
 {

@@ -3,8 +3,10 @@
 #include "platform/Registry.h"
 #include "platform/TextFile.h"
 
-#include "../platform/TestFolders.h"
-#include "ShellTestDoubles.h"
+#include "../support/QtApplication.h"
+#include "../support/ShellTestDoubles.h"
+#include "../support/TestFolders.h"
+#include "../support/XdgFoldersTest.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -15,18 +17,17 @@
 #include <sys/stat.h>
 
 using platform::RootKey;
-using platform_test::ScopedEnv;
-using platform_test::TempFolder;
-using platform_test::WriteBytes;
-using shell_test::CRecordingProcessRunner;
-using shell_test::CRecordingUrlOpener;
-using shell_test::ProgramCall;
+using test_support::CRecordingProcessRunner;
+using test_support::CRecordingUrlOpener;
+using test_support::ProgramCall;
+using test_support::ScopedEnv;
+using test_support::WriteBytes;
 using Args = std::vector<std::string>;
 
 namespace {
 
 // An empty registry store and no desktop defaults, unless a test adds them.
-class FunctionsTest : public testing::Test {
+class FunctionsTest : public test_support::XdgFoldersTest {
 protected:
     static void WriteValue(RootKey root, const std::string& key, const std::string& name, const std::string& value)
     {
@@ -45,11 +46,6 @@ protected:
         WriteValue(RootKey::HKEY_LOCAL_MACHINE, key, "ProgramFilesDir", dir);
     }
 
-    TempFolder folder_;
-    ScopedEnv configHome_{"XDG_CONFIG_HOME", folder_.Path() + "/config"};
-    ScopedEnv configDirs_{"XDG_CONFIG_DIRS", folder_.Path() + "/etc"};
-    ScopedEnv dataHome_{"XDG_DATA_HOME", folder_.Path() + "/data"};
-    ScopedEnv dataDirs_{"XDG_DATA_DIRS", folder_.Path() + "/usr"};
     ScopedEnv currentDesktop_{"XDG_CURRENT_DESKTOP", nullptr};
     CRecordingProcessRunner runner_;
     CRecordingUrlOpener opener_;
@@ -216,25 +212,7 @@ TEST_F(FunctionsTest, OpenMailToPutsMailtoBeforeAPlainAddress)
 }
 
 // Waits need an application whose events they process.
-class WaitMSecTest : public testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (QCoreApplication::instance()) return;
-        static int argc = 1;
-        static char name[] = "test_engine";
-        static char* argv[] = {name, nullptr};
-        Application().reset(new QCoreApplication(argc, argv));
-    }
-    static void TearDownTestSuite() { Application().reset(); }
-
-private:
-    static std::unique_ptr<QCoreApplication>& Application()
-    {
-        static std::unique_ptr<QCoreApplication> application;
-        return application;
-    }
-};
+using WaitMSecTest = test_support::TQtApplicationTest<QCoreApplication>;
 
 using Clock = std::chrono::steady_clock;
 

@@ -20,103 +20,28 @@
 #include "platform/gui/DesktopIconBackend.h"
 #include "platform/gui/Dialogs.h"
 
-#include "../platform/TestFolders.h"
-#include "../platform_gui/RecordingRunner.h"
+#include "../support/ProgramFolderGuards.h"
+#include "../support/QtApplication.h"
+#include "../support/RecordingDialogs.h"
+#include "../support/RecordingIconBackend.h"
+#include "../support/RecordingRunner.h"
+#include "../support/TestFolders.h"
 
 #include <QApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <ftw.h>
 #include <memory>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace launcher_test {
 
-inline bool FileExists(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
-
-// Every box and beep, in order.
-class CRecordingDialogs : public platform::IDialogs {
-public:
-    CRecordingDialogs() { platform::SetDialogs(this); }
-    ~CRecordingDialogs() override { platform::SetDialogs(nullptr); }
-    CRecordingDialogs(const CRecordingDialogs&) = delete;
-    CRecordingDialogs& operator=(const CRecordingDialogs&) = delete;
-
-    platform::EMsgResult MessageBox(platform::EMsgType type, const std::string&, const std::string& text,
-                                    platform::EMsgButtons buttons) override
-    {
-        texts.push_back(text);
-        types.push_back(type);
-        okOnly = okOnly && buttons == platform::EMsgButtons::Ok;
-        return platform::EMsgResult::Ok;
-    }
-    void Beep(platform::EBeep beep) override { beeps.push_back(beep); }
-
-    std::vector<std::string> texts;
-    std::vector<platform::EMsgType> types;
-    std::vector<platform::EBeep> beeps;
-    bool okOnly = true;
-};
-
-// A desktop icon view that writes each call into a shared log.
-class CRecordingIconBackend : public platform::IDesktopIconBackend {
-public:
-    explicit CRecordingIconBackend(std::vector<std::string>& log) : m_log(log) {}
-    void ShowIcons(bool show) override { m_log.push_back("ShowIcons " + std::to_string(show)); }
-    void ShowDesktop(bool show) override { m_log.push_back("ShowDesktop " + std::to_string(show)); }
-    void SetIconTextColor(TColor color) override { m_log.push_back("SetIconTextColor " + std::to_string(color)); }
-    void SetIconTextBkColor(TColor color) override { m_log.push_back("SetIconTextBkColor " + std::to_string(color)); }
-    void SetIconTextTransparent(bool on) override { m_log.push_back("SetIconTextTransparent " + std::to_string(on)); }
-
-private:
-    std::vector<std::string>& m_log;
-};
-
-// Holds an exclusive lock on a file for the life of the object.
-class CFolderLock {
-public:
-    explicit CFolderLock(const std::string& path) : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
-    {
-        if (m_fd >= 0) ::flock(m_fd, LOCK_EX);
-    }
-    ~CFolderLock()
-    {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    CFolderLock(const CFolderLock&) = delete;
-    CFolderLock& operator=(const CFolderLock&) = delete;
-
-private:
-    int m_fd;
-};
-
-inline int RemoveTreeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
-
-inline void RemoveTree(const std::string& path) { ::nftw(path.c_str(), RemoveTreeEntry, 16, FTW_DEPTH | FTW_PHYS); }
-
-class CLauncherTest : public ::testing::Test {
+class CLauncherTest : public test_support::TQtApplicationTest<QApplication> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (QCoreApplication::instance()) return;
-        static int argc = 1;
-        static char name[] = "test_engine";
-        static char* argv[] = {name, nullptr};
-        Application().reset(new QApplication(argc, argv));
-    }
-    static void TearDownTestSuite() { Application().reset(); }
-
     void SetUp() override
     {
         ASSERT_TRUE(qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -125,11 +50,11 @@ protected:
                                         CPrjEnv::GetInstance()->GetImgOptsFileName(),
                                         CPrjEnv::GetInstance()->GetPvbOptsFileName(),
                                         CPrjEnv::GetInstance()->GetCldOptsFileName()})
-            ASSERT_FALSE(FileExists(file)) << file << " would replace the options the tests set";
+            ASSERT_FALSE(test_support::FileExists(file)) << file << " would replace the options the tests set";
         ASSERT_EQ(::mkdir(PictureFolder().c_str(), 0700), 0) << PictureFolder();
         ResetSingletons();
         platform::SetDesktopIconBackendFinder(
-            [this] { return std::unique_ptr<platform::IDesktopIconBackend>(new CRecordingIconBackend(iconCalls)); });
+            [this] { return std::unique_ptr<platform::IDesktopIconBackend>(new test_support::CRecordingIconBackend(iconCalls)); });
         if (!::getcwd(m_savedFolder, sizeof m_savedFolder)) m_savedFolder[0] = '\0';
     }
 
@@ -141,7 +66,7 @@ protected:
         }
         ResetSingletons();
         platform::SetDesktopIconBackendFinder(nullptr);
-        RemoveTree(PictureFolder());
+        test_support::RemoveTree(PictureFolder());
     }
 
     static void ResetSingletons()
@@ -183,8 +108,8 @@ protected:
     // Makes the running desktop (LXDE here) take every wallpaper.
     void UseAcceptingDesktop()
     {
-        currentDesktop.reset(new platform_test::ScopedEnv("XDG_CURRENT_DESKTOP", "LXDE"));
-        runner.reset(new wallpaper_test::CRecordingRunner);
+        currentDesktop.reset(new test_support::ScopedEnv("XDG_CURRENT_DESKTOP", "LXDE"));
+        runner.reset(new test_support::CRecordingRunner);
         CWallpaperUtils::ReleaseInstance();
     }
 
@@ -233,18 +158,18 @@ protected:
 
     // ---- members ----
 
-    platform_test::TempFolder folder;
-    platform_test::ScopedEnv configHome{"XDG_CONFIG_HOME", folder.File("config")};
-    platform_test::ScopedEnv dataHome{"XDG_DATA_HOME", folder.File("data")};
-    platform_test::ScopedEnv runtimeDir{"XDG_RUNTIME_DIR", folder.Path()};
-    platform_test::ScopedEnv noDesktop{"XDG_CURRENT_DESKTOP", nullptr};
-    platform_test::ScopedEnv noDisplay{"DISPLAY", nullptr};
-    platform_test::ScopedEnv noWayland{"WAYLAND_DISPLAY", nullptr};
-    CFolderLock programFolderLock{ProgramFolder() + ".launcher-tests.lock"};
-    CRecordingDialogs dialogs;
+    test_support::TempFolder folder;
+    test_support::ScopedEnv configHome{"XDG_CONFIG_HOME", folder.File("config")};
+    test_support::ScopedEnv dataHome{"XDG_DATA_HOME", folder.File("data")};
+    test_support::ScopedEnv runtimeDir{"XDG_RUNTIME_DIR", folder.Path()};
+    test_support::ScopedEnv noDesktop{"XDG_CURRENT_DESKTOP", nullptr};
+    test_support::ScopedEnv noDisplay{"DISPLAY", nullptr};
+    test_support::ScopedEnv noWayland{"WAYLAND_DISPLAY", nullptr};
+    test_support::CProgramFolderLock programFolderLock;
+    test_support::CRecordingDialogs dialogs;
     std::vector<std::string> iconCalls;
-    std::unique_ptr<platform_test::ScopedEnv> currentDesktop;
-    std::unique_ptr<wallpaper_test::CRecordingRunner> runner;
+    std::unique_ptr<test_support::ScopedEnv> currentDesktop;
+    std::unique_ptr<test_support::CRecordingRunner> runner;
 
     TDateTime now = platform::EncodeDate(2024, 3, 13) + platform::EncodeTime(10, 30, 0, 0);
     double nowStep = 0;
@@ -255,12 +180,6 @@ protected:
     TRect32 desktop = Rect32(0, 0, 100, 50);
 
 private:
-    static std::unique_ptr<QApplication>& Application()
-    {
-        static std::unique_ptr<QApplication> application;
-        return application;
-    }
-
     char m_savedFolder[4096] = {};
 };
 

@@ -1,5 +1,7 @@
 #include "engine/MonthPainter.h"
 
+#include "../support/QtApplication.h"
+
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -16,19 +18,9 @@ const QDate kToday(2026, 12, 12);
 constexpr int kTodayWeek = 1;
 constexpr int kTodayWeekday = 6;
 
-class MonthPainterTest : public ::testing::Test {
+// Fonts need a QGuiApplication.
+class MonthPainterTest : public test_support::TQtApplicationTest<QGuiApplication> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QGuiApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_engine";
-            static char* argv[] = {name, nullptr};
-            application.reset(new QGuiApplication(argc, argv));
-        }
-    }
-    static void TearDownTestSuite() { application.reset(); }
-
     static std::set<QRgb> Colours(const QImage& picture, const QRect& area)
     {
         std::set<QRgb> colours;
@@ -60,11 +52,7 @@ protected:
         look.TrailingTextColor = RGBToColor(0, 160, 0);
         return look;
     }
-
-    static std::unique_ptr<QGuiApplication> application;
 };
-
-std::unique_ptr<QGuiApplication> MonthPainterTest::application;
 
 TEST_F(MonthPainterTest, EachPartShowsOnlyItsOwnColours)
 {

@@ -4,7 +4,9 @@
 #include "engine/WordWrapper.h"
 #include "model/ProverbEffect.h"
 
-#include "TextTestFixture.h"
+#include "../support/QtApplication.h"
+
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <climits>
@@ -25,7 +27,8 @@ const char kOrigin[] = "Lao Tzu";
 
 using P = CSquarePosition;
 
-class ProverbRenderTest : public CTextTestFixture {
+// Fonts need a QGuiApplication.
+class ProverbRenderTest : public test_support::TQtApplicationTest<QGuiApplication> {
 protected:
     // Plain drawing, so only the exact colours appear.
     static CProverbOptions Options()

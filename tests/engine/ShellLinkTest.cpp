@@ -5,16 +5,16 @@
 #include "platform/IniText.h"
 #include "platform/TextFile.h"
 
-#include "../platform/TestFolders.h"
+#include "../support/TestFolders.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-using platform_test::ReadBytes;
-using platform_test::TempFolder;
-using platform_test::WriteBytes;
+using test_support::ReadBytes;
+using test_support::TempFolder;
+using test_support::WriteBytes;
 
 namespace {
 

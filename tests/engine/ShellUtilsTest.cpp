@@ -1,22 +1,19 @@
 #include "engine/ShellUtils.h"
 
-#include "../platform/TestFolders.h"
+#include "../support/TestFolders.h"
+#include "../support/XvfbServer.h"
 
-#include <csignal>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <set>
-#include <sys/wait.h>
-#include <unistd.h>
 
 // Last: Xlib's macros clash with names in the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-using platform_test::ScopedEnv;
-using platform_test::TempFolder;
+using test_support::CXvfbServer;
+using test_support::ScopedEnv;
+using test_support::TempFolder;
 
 namespace {
 
@@ -74,58 +71,11 @@ TEST_F(ShellUtilsTest, MinimizeAllWindowsFailsWithoutADisplay)
     EXPECT_FALSE(CShellUtils::GetInstance()->MinimizeAllWindows());
 }
 
-// A private X server for one test, on a display number it chooses itself.
-class CXvfb {
-public:
-    CXvfb()
-    {
-        int fds[2];
-        if (::access("/usr/bin/Xvfb", X_OK) != 0 || ::pipe2(fds, O_CLOEXEC) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(fds[1], 3);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 2);
-            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "320x240x24",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        display_ = ReadDisplayNumber(fds[0]);
-        ::close(fds[0]);
-    }
-    ~CXvfb()
-    {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    CXvfb(const CXvfb&) = delete;
-    CXvfb& operator=(const CXvfb&) = delete;
-
-    // ":N", or empty when the server did not start.
-    const std::string& DisplayName() const { return display_; }
-
-private:
-    static std::string ReadDisplayNumber(int fd)
-    {
-        std::string number;
-        pollfd wait{fd, POLLIN, 0};
-        char c;
-        while (number.size() < 16 && ::poll(&wait, 1, 10000) == 1 && ::read(fd, &c, 1) == 1 && c != '\n')
-            number += c;
-        return number.empty() ? std::string() : ":" + number;
-    }
-
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
 // The test plays the window manager: it manages two windows, lists them in
 // _NET_CLIENT_LIST and receives the requests sent to the root window.
 TEST(MinimizeAllWindowsTest, AsksTheWindowManagerToIconifyEveryListedClient)
 {
-    CXvfb server;
+    CXvfbServer server;
     if (server.DisplayName().empty()) GTEST_SKIP() << "Xvfb is not available";
     Display* wm = XOpenDisplay(server.DisplayName().c_str());
     ASSERT_NE(wm, nullptr);
@@ -161,7 +111,7 @@ TEST(MinimizeAllWindowsTest, AsksTheWindowManagerToIconifyEveryListedClient)
 
 TEST(MinimizeAllWindowsTest, WithoutAClientListNothingIsAskedAndItSucceeds)
 {
-    CXvfb server;
+    CXvfbServer server;
     if (server.DisplayName().empty()) GTEST_SKIP() << "Xvfb is not available";
     ScopedEnv display("DISPLAY", server.DisplayName());
     EXPECT_TRUE(CShellUtils::GetInstance()->MinimizeAllWindows());

@@ -1,6 +1,6 @@
 // CWallpaperUtils::SetWallpaperBitmap: the composed picture written as a bitmap
-// file and set as the wallpaper, its copy written beside, the root window given
-// the pixels in memory.
+// file that becomes the wallpaper file, the root window given the pixels in
+// memory.
 #include "engine/ActiveDesktopUtils.h"
 #include "engine/WallpaperUtils.h"
 #include "engine/pictures/BmpWriter.h"
@@ -9,31 +9,27 @@
 #include "platform/Registry.h"
 #include "platform/TextFile.h"
 
-#include "../platform/TestFolders.h"
-#include "../platform_gui/RecordingRunner.h"
-#include "../platform_gui/XvfbServer.h"
+#include "../support/RecordingRunner.h"
+#include "../support/TestFolders.h"
+#include "WallpaperUtilsFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-#include <algorithm>
-#include <dirent.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 // Last: Xlib's macros would clash with the headers above.
-#include "../platform_gui/X11Probe.h"
+#include "../support/XvfbTest.h"
 
-using platform_test::ReadBytes;
-using platform_test::ScopedEnv;
-using platform_test::TempFolder;
-using wallpaper_test::CRecordingRunner;
-using wallpaper_test::CX11Probe;
-using wallpaper_test::CXvfbServer;
-using wallpaper_test::TRecordedCommand;
+using test_support::FolderNames;
+using test_support::ReadBytes;
+using test_support::ScopedEnv;
+using wallpaper_test::DesktopValue;
 
 namespace {
 
@@ -49,44 +45,8 @@ TBitmap32 Pattern(int width, int height, int seed)
     return bitmap;
 }
 
-std::string DesktopValue(const std::string& name)
-{
-    platform::CRegistry registry;
-    if (!registry.OpenKeyReadOnly(platform::RootKey::HKEY_CURRENT_USER, "Control Panel\\desktop")) return "<no key>";
-    return registry.ValueExists(name) ? registry.ReadString(name) : "<absent>";
-}
-
-std::vector<std::string> FolderNames(const std::string& path)
-{
-    std::vector<std::string> names;
-    if (DIR* folder = ::opendir(path.c_str())) {
-        while (const dirent* entry = ::readdir(folder)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        ::closedir(folder);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-class WallpaperBitmapTest : public ::testing::Test {
+class WallpaperBitmapTest : public wallpaper_test::CWallpaperUtilsFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(::mkdir(folder.File("program").c_str(), 0700), 0);
-        ResetSingletons();
-        utils = CWallpaperUtils::GetInstance();
-        utils->PrimaryScreenSize = [] { return QSize(100, 100); };
-    }
-    void TearDown() override { ResetSingletons(); }
-
-    static void ResetSingletons()
-    {
-        CWallpaperUtils::ReleaseInstance();
-        CActiveDesktopUtils::ReleaseInstance();
-    }
-
     // The bytes SaveBitmapToBmpFile writes for the picture.
     std::string BitmapFileOf(const TBitmap32& picture)
     {
@@ -97,19 +57,9 @@ protected:
     }
 
     std::string File() const { return folder.File("program/TmpWPImg.BMP"); }
-    std::string WindowsFolder() const { return folder.File("data/dalto"); }
-    std::string Target() const { return WindowsFolder() + "/Wallpaper.BMP"; }
-
-    TempFolder folder;
-    ScopedEnv dataHome{"XDG_DATA_HOME", folder.File("data")};
-    ScopedEnv configHome{"XDG_CONFIG_HOME", folder.File("config")};
-    ScopedEnv currentDesktop{"XDG_CURRENT_DESKTOP", "LXDE"};
-    ScopedEnv display{"DISPLAY", nullptr};
-    CRecordingRunner runner;
-    CWallpaperUtils* utils = nullptr;
 };
 
-TEST_F(WallpaperBitmapTest, TheFileAndItsCopyHoldTheBitmapAndTheDesktopShowsTheCopy)
+TEST_F(WallpaperBitmapTest, TheFileBecomesTheWallpaperFileAndTheDesktopShowsACopyOfIt)
 {
     struct TCase {
         int style;
@@ -122,7 +72,7 @@ TEST_F(WallpaperBitmapTest, TheFileAndItsCopyHoldTheBitmapAndTheDesktopShowsTheC
         {CWallpaperStyleEx::CENTER, 13, 7, "0", "0", "center"},
         {CWallpaperStyleEx::TILE, 5, 5, "1", "0", "tile"},
         {CWallpaperStyleEx::STRETCH, 640, 480, "0", "2", "stretch"},
-        // AUTO is resolved on the copy against the 100 x 100 screen.
+        // AUTO is resolved on the file against the 100 x 100 screen.
         {CWallpaperStyleEx::AUTO, 70, 100, "0", "2", "stretch"},
         {CWallpaperStyleEx::AUTO, 20, 100, "1", "0", "tile"},
     };
@@ -133,8 +83,9 @@ TEST_F(WallpaperBitmapTest, TheFileAndItsCopyHoldTheBitmapAndTheDesktopShowsTheC
         runner.commands.clear();
         ASSERT_TRUE(utils->SetWallpaperBitmap(picture, File(), CWallpaperStyleEx(c.style))) << label;
         const std::string expected = BitmapFileOf(picture);
-        EXPECT_TRUE(ReadBytes(File()) == expected) << label;
         EXPECT_TRUE(ReadBytes(Target()) == expected) << label;
+        // Moved, not copied.
+        EXPECT_FALSE(test_support::FileExists(File())) << label;
         EXPECT_EQ(DesktopValue("TileWallpaper"), c.tileWallpaper) << label;
         EXPECT_EQ(DesktopValue("WallpaperStyle"), c.wallpaperStyle) << label;
         ASSERT_EQ(runner.commands.size(), 1u) << label;
@@ -192,35 +143,94 @@ TEST_F(WallpaperBitmapTest, FailuresKeepTheCurrentWallpaper)
 
 TEST_F(WallpaperBitmapTest, AWindowsFolderThatCannotBeMadeRefusesTheChangeButTheFileIsWritten)
 {
-    platform_test::WriteBytes(folder.File("data"), "a file where the folder belongs");
+    test_support::WriteBytes(folder.File("data"), "a file where the folder belongs");
     const TBitmap32 picture = Pattern(9, 3, 1);
     EXPECT_FALSE(utils->SetWallpaperBitmap(picture, File(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
     EXPECT_TRUE(ReadBytes(File()) == BitmapFileOf(picture));
     EXPECT_TRUE(runner.commands.empty());
 }
 
+ino_t Inode(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Renaming such a file would move more than the bitmap: it is copied, and stays.
+TEST_F(WallpaperBitmapTest, AFileThatIsNotOursAloneIsCopied)
+{
+    ASSERT_EQ(::mkdir(folder.File("elsewhere").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(folder.File("elsewhere/picture.BMP").c_str(), File().c_str()), 0);
+    const TBitmap32 linked = Pattern(7, 5, 1);
+    ASSERT_TRUE(utils->SetWallpaperBitmap(linked, File(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    EXPECT_TRUE(ReadBytes(Target()) == BitmapFileOf(linked));
+    struct stat info {};
+    ASSERT_EQ(::lstat(Target().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_TRUE(ReadBytes(folder.File("elsewhere/picture.BMP")) == BitmapFileOf(linked));
+    ASSERT_EQ(::unlink(File().c_str()), 0);
+
+    const std::string otherName = folder.File("elsewhere/other.BMP");
+    test_support::WriteBytes(File(), "");
+    ASSERT_EQ(::link(File().c_str(), otherName.c_str()), 0);
+    const TBitmap32 twoNames = Pattern(6, 6, 2);
+    ASSERT_TRUE(utils->SetWallpaperBitmap(twoNames, File(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    EXPECT_TRUE(ReadBytes(Target()) == BitmapFileOf(twoNames));
+    EXPECT_NE(Inode(Target()), Inode(otherName));
+    EXPECT_TRUE(ReadBytes(File()) == BitmapFileOf(twoNames));
+}
+
+TEST_F(WallpaperBitmapTest, AFileOnAnotherFileSystemIsCopied)
+{
+    struct stat shm {}, here {};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(folder.Path().c_str(), &here) != 0 || shm.st_dev == here.st_dev)
+        GTEST_SKIP() << "no second file system at hand";
+    std::unique_ptr<test_support::TempFolder> other;
+    {
+        const ScopedEnv onShm("TMPDIR", "/dev/shm");
+        other = std::make_unique<test_support::TempFolder>();
+    }
+    const std::string file = other->File("TmpWPImg.BMP");
+    const TBitmap32 picture = Pattern(9, 4, 3);
+    ASSERT_TRUE(utils->SetWallpaperBitmap(picture, file, CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    EXPECT_TRUE(ReadBytes(Target()) == BitmapFileOf(picture));
+    EXPECT_TRUE(ReadBytes(file) == BitmapFileOf(picture));
+}
+
+// The store is replaced by a new file at every save.
+TEST_F(WallpaperBitmapTest, AStyleTheRegistryHoldsAlreadyIsNotWrittenAgain)
+{
+    const std::string store = folder.File("config/dalto/registry/HKEY_CURRENT_USER.reg");
+    const TBitmap32 picture = Pattern(4, 4, 1);
+    ASSERT_TRUE(utils->SetWallpaperBitmap(picture, File(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    const ino_t saved = Inode(store);
+    ASSERT_NE(saved, 0u);
+    ASSERT_TRUE(utils->SetWallpaperBitmap(picture, File(), CWallpaperStyleEx(CWallpaperStyleEx::BESTFIT)));
+    EXPECT_EQ(Inode(store), saved);
+    EXPECT_EQ(runner.commands.size(), 2u);
+
+    ASSERT_TRUE(utils->SetWallpaperBitmap(picture, File(), CWallpaperStyleEx(CWallpaperStyleEx::TILE)));
+    EXPECT_NE(Inode(store), saved);
+    EXPECT_EQ(DesktopValue("TileWallpaper"), "1");
+
+    // A value of another type is replaced by the text.
+    {
+        platform::CRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(platform::RootKey::HKEY_CURRENT_USER, "Control Panel\\desktop", false));
+        registry.WriteInteger("TileWallpaper", 1);
+    }
+    ASSERT_TRUE(utils->SetWallpaperBitmap(picture, File(), CWallpaperStyleEx(CWallpaperStyleEx::TILE)));
+    EXPECT_EQ(DesktopValue("TileWallpaper"), "1");
+}
+
 // ---- the root window, under a private X server ----
 
-class WallpaperBitmapX11Test : public WallpaperBitmapTest {
+class WallpaperBitmapX11Test : public test_support::TXvfbTest<WallpaperBitmapTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!CXvfbServer::FindProgram().empty()) server = new CXvfbServer("320x240x24");
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!server) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_FALSE(server->DisplayName().empty()) << "Xvfb did not start";
-        serverDisplay = std::make_unique<ScopedEnv>("DISPLAY", server->DisplayName());
-        WallpaperBitmapTest::SetUp();
-        probe = std::make_unique<CX11Probe>(server->DisplayName());
-        ASSERT_TRUE(probe->IsOpen());
+        TXvfbTest::SetUp();
+        if (!Ready()) return;
         const auto root = platform::CX11RootWallpaper::Connect();
         ASSERT_TRUE(root && root->Clear());
     }
@@ -237,14 +247,9 @@ protected:
         return std::string();
     }
 
-    static CXvfbServer* server;
-    std::unique_ptr<ScopedEnv> serverDisplay;
-    std::unique_ptr<CX11Probe> probe;
     // No desktop of ours: the root window shows the wallpaper.
     ScopedEnv noDesktop{"XDG_CURRENT_DESKTOP", nullptr};
 };
-
-CXvfbServer* WallpaperBitmapX11Test::server = nullptr;
 
 TEST_F(WallpaperBitmapX11Test, TheRootWindowShowsThePixelsWithoutTheirAlpha)
 {
@@ -291,7 +296,7 @@ TEST_F(WallpaperBitmapX11Test, AFailedChangeLeavesTheRootWindowAsItWas)
     EXPECT_EQ(probe->PixmapProperty("_XROOTPMAP_ID"), shown);
 
     // A Windows folder that cannot be made.
-    platform_test::WriteBytes(folder.File("not-a-folder"), "x");
+    test_support::WriteBytes(folder.File("not-a-folder"), "x");
     const ScopedEnv blockedData("XDG_DATA_HOME", folder.File("not-a-folder"));
     ResetSingletons();
     utils = CWallpaperUtils::GetInstance();

@@ -4,16 +4,15 @@
 #include "platform/Registry.h"
 #include "platform/TextFile.h"
 
-#include "../platform/TestFolders.h"
-#include "../platform_gui/RecordingRunner.h"
-#include "../platform_gui/XvfbServer.h"
+#include "../support/RecordingRunner.h"
+#include "../support/TestFolders.h"
+#include "../support/TestPictures.h"
+#include "WallpaperUtilsFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-#include <algorithm>
-#include <dirent.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,34 +20,17 @@
 #include <vector>
 
 // Last: Xlib's macros would clash with the headers above.
-#include "../platform_gui/X11Probe.h"
+#include "../support/XvfbTest.h"
 
-using platform_test::ReadBytes;
-using platform_test::ScopedEnv;
-using platform_test::TempFolder;
-using platform_test::WriteBytes;
-using wallpaper_test::CRecordingRunner;
-using wallpaper_test::CX11Probe;
-using wallpaper_test::CXvfbServer;
-using wallpaper_test::TRecordedCommand;
+using test_support::FolderNames;
+using test_support::PatternPicture;
+using test_support::ReadBytes;
+using test_support::ScopedEnv;
+using test_support::TRecordedCommand;
+using test_support::WriteBytes;
+using wallpaper_test::DesktopValue;
 
 namespace {
-
-QImage Pattern(int width, int height, int seed)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb((x * 3 + seed) & 0xFF, (y * 7 + seed) & 0xFF, (x ^ y ^ seed) & 0xFF));
-    return image;
-}
-
-std::string DesktopValue(const std::string& name)
-{
-    platform::CRegistry registry;
-    if (!registry.OpenKeyReadOnly(platform::RootKey::HKEY_CURRENT_USER, "Control Panel\\desktop")) return "<no key>";
-    return registry.ValueExists(name) ? registry.ReadString(name) : "<absent>";
-}
 
 void WriteDesktopValues(const std::string& tileWallpaper, const std::string& wallpaperStyle)
 {
@@ -64,37 +46,8 @@ ino_t Inode(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
-std::vector<std::string> FolderNames(const std::string& path)
-{
-    std::vector<std::string> names;
-    if (DIR* folder = ::opendir(path.c_str())) {
-        while (const dirent* entry = ::readdir(folder)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        ::closedir(folder);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-class WallpaperUtilsTest : public ::testing::Test {
+class WallpaperUtilsTest : public wallpaper_test::CWallpaperUtilsFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(::mkdir(folder.File("program").c_str(), 0700), 0);
-        ResetSingletons();
-        utils = CWallpaperUtils::GetInstance();
-        utils->PrimaryScreenSize = [] { return QSize(100, 100); };
-    }
-    void TearDown() override { ResetSingletons(); }
-
-    static void ResetSingletons()
-    {
-        CWallpaperUtils::ReleaseInstance();
-        CActiveDesktopUtils::ReleaseInstance();
-    }
-
     // A bitmap file in the program folder.
     std::string Bitmap(const QImage& image, const std::string& name = "TmpWPImg.BMP")
     {
@@ -102,17 +55,6 @@ protected:
         EXPECT_TRUE(image.save(QString::fromStdString(file), "BMP"));
         return file;
     }
-
-    std::string WindowsFolder() const { return folder.File("data/dalto"); }
-    std::string Target() const { return WindowsFolder() + "/Wallpaper.BMP"; }
-
-    TempFolder folder;
-    ScopedEnv dataHome{"XDG_DATA_HOME", folder.File("data")};
-    ScopedEnv configHome{"XDG_CONFIG_HOME", folder.File("config")};
-    ScopedEnv currentDesktop{"XDG_CURRENT_DESKTOP", "LXDE"};
-    ScopedEnv display{"DISPLAY", nullptr};
-    CRecordingRunner runner;
-    CWallpaperUtils* utils = nullptr;
 };
 
 TEST_F(WallpaperUtilsTest, TheWindowsFolderIsTheUsersDataFolder)
@@ -142,7 +84,7 @@ TEST_F(WallpaperUtilsTest, TheStyleIsRecordedAndReachesTheDesktop)
     int seed = 0;
     for (const TCase& c : cases) {
         const std::string label = std::to_string(c.style) + " " + std::to_string(c.picture.width());
-        const std::string file = Bitmap(Pattern(c.picture.width(), c.picture.height(), ++seed));
+        const std::string file = Bitmap(PatternPicture(c.picture.width(), c.picture.height(), ++seed));
         runner.commands.clear();
         ASSERT_TRUE(utils->SetWallpaperFile(file, CWallpaperStyleEx(c.style))) << label;
         EXPECT_EQ(DesktopValue("TileWallpaper"), c.tileWallpaper) << label;
@@ -175,7 +117,7 @@ TEST_F(WallpaperUtilsTest, AutoChoosesByTheShareOfTheScreensArea)
     };
     for (const TCase& c : cases) {
         CWallpaperStyleEx style(CWallpaperStyleEx::AUTO);
-        ASSERT_TRUE(utils->GetAutoWallpaperStyle(Bitmap(Pattern(c.picture.width(), c.picture.height(), 1)), style))
+        ASSERT_TRUE(utils->GetAutoWallpaperStyle(Bitmap(PatternPicture(c.picture.width(), c.picture.height(), 1)), style))
             << c.name;
         EXPECT_EQ(style.value, c.expected) << c.name;
     }
@@ -183,7 +125,7 @@ TEST_F(WallpaperUtilsTest, AutoChoosesByTheShareOfTheScreensArea)
 
 TEST_F(WallpaperUtilsTest, AutoRefusesWhatItCannotMeasure)
 {
-    const QImage picture = Pattern(10, 10, 1);
+    const QImage picture = PatternPicture(10, 10, 1);
     WriteBytes(folder.File("program/jpeg.BMP"), std::string("\xFF\xD8\xFF\xE0", 4) + "not a bitmap");
     struct TCase {
         const char* name;
@@ -213,7 +155,7 @@ TEST_F(WallpaperUtilsTest, AutoRefusesWhatItCannotMeasure)
 // wallpaper file or its recorded style.
 TEST_F(WallpaperUtilsTest, AFailedCopyOrAnUnresolvedAutoKeepsTheCurrentWallpaper)
 {
-    const std::string current = Bitmap(Pattern(10, 10, 1), "current.BMP");
+    const std::string current = Bitmap(PatternPicture(10, 10, 1), "current.BMP");
     ASSERT_TRUE(utils->SetWallpaperFile(current, CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
     WriteDesktopValues("kept", "kept");
     WriteBytes(folder.File("program/photo.jpg"), std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg data");
@@ -228,7 +170,7 @@ TEST_F(WallpaperUtilsTest, AFailedCopyOrAnUnresolvedAutoKeepsTheCurrentWallpaper
         {"missing file", folder.File("program/missing.BMP"), CWallpaperStyleEx::CENTER, screen},
         {"a folder", folder.File("program"), CWallpaperStyleEx::TILE, screen},
         {"AUTO on a picture that is no bitmap", folder.File("program/photo.jpg"), CWallpaperStyleEx::AUTO, screen},
-        {"AUTO without a screen", Bitmap(Pattern(5, 5, 2), "other.BMP"), CWallpaperStyleEx::AUTO,
+        {"AUTO without a screen", Bitmap(PatternPicture(5, 5, 2), "other.BMP"), CWallpaperStyleEx::AUTO,
          [] { return QSize(); }},
     };
     for (const TCase& c : cases) {
@@ -248,14 +190,14 @@ TEST_F(WallpaperUtilsTest, AFailedCopyOrAnUnresolvedAutoKeepsTheCurrentWallpaper
 TEST_F(WallpaperUtilsTest, AWindowsFolderThatCannotBeMadeRefusesTheChange)
 {
     WriteBytes(folder.File("data"), "a file where the folder belongs");
-    EXPECT_FALSE(utils->SetWallpaperFile(Bitmap(Pattern(4, 4, 1)), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    EXPECT_FALSE(utils->SetWallpaperFile(Bitmap(PatternPicture(4, 4, 1)), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
     EXPECT_TRUE(runner.commands.empty());
 }
 
 // Only the exact target text skips the copy; another spelling of the same file is copied.
 TEST_F(WallpaperUtilsTest, TheTargetItselfIsNotCopiedOntoItself)
 {
-    const std::string picture = Bitmap(Pattern(12, 8, 3));
+    const std::string picture = Bitmap(PatternPicture(12, 8, 3));
     ASSERT_TRUE(utils->SetWallpaperFile(picture, CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
     const ino_t copied = Inode(Target());
 
@@ -271,7 +213,7 @@ TEST_F(WallpaperUtilsTest, TheTargetItselfIsNotCopiedOntoItself)
 TEST_F(WallpaperUtilsTest, WithoutDesktopOrDisplayTheChangeFails)
 {
     runner.Answer = [](const TRecordedCommand&) { return false; };
-    EXPECT_FALSE(utils->SetWallpaperFile(Bitmap(Pattern(4, 4, 1)), CWallpaperStyleEx(CWallpaperStyleEx::TILE)));
+    EXPECT_FALSE(utils->SetWallpaperFile(Bitmap(PatternPicture(4, 4, 1)), CWallpaperStyleEx(CWallpaperStyleEx::TILE)));
     EXPECT_EQ(runner.commands.size(), 1u);
     // The style is recorded before the desktop is asked.
     EXPECT_EQ(DesktopValue("TileWallpaper"), "1");
@@ -282,14 +224,14 @@ TEST_F(WallpaperUtilsTest, WithoutDesktopOrDisplayTheChangeFails)
 TEST_F(WallpaperUtilsTest, AnUnwritableRegistrySkipsTheDesktop)
 {
     ASSERT_TRUE(platform::ForceDirectories(folder.File("config/dalto/registry/HKEY_CURRENT_USER.reg"), 0700));
-    EXPECT_FALSE(utils->SetWallpaperFile(Bitmap(Pattern(4, 4, 1)), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    EXPECT_FALSE(utils->SetWallpaperFile(Bitmap(PatternPicture(4, 4, 1)), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
     EXPECT_TRUE(runner.commands.empty());
-    EXPECT_TRUE(platform_test::ReadBytes(Target()).size() > 0);
+    EXPECT_TRUE(test_support::ReadBytes(Target()).size() > 0);
 }
 
 TEST_F(WallpaperUtilsTest, ClearingAsksTheDesktopAndKeepsTheFileAndTheStyle)
 {
-    const std::string picture = Bitmap(Pattern(4, 4, 1));
+    const std::string picture = Bitmap(PatternPicture(4, 4, 1));
     ASSERT_TRUE(utils->SetWallpaperFile(picture, CWallpaperStyleEx(CWallpaperStyleEx::STRETCH)));
     runner.commands.clear();
     EXPECT_TRUE(utils->ClearDesktopWallpaper());
@@ -304,26 +246,12 @@ TEST_F(WallpaperUtilsTest, ClearingAsksTheDesktopAndKeepsTheFileAndTheStyle)
 
 // ---- the root window, under a private X server ----
 
-class WallpaperUtilsX11Test : public WallpaperUtilsTest {
+class WallpaperUtilsX11Test : public test_support::TXvfbTest<WallpaperUtilsTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!CXvfbServer::FindProgram().empty()) server = new CXvfbServer("320x240x24");
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!server) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_FALSE(server->DisplayName().empty()) << "Xvfb did not start";
-        serverDisplay = std::make_unique<ScopedEnv>("DISPLAY", server->DisplayName());
-        WallpaperUtilsTest::SetUp();
-        probe = std::make_unique<CX11Probe>(server->DisplayName());
-        ASSERT_TRUE(probe->IsOpen());
+        TXvfbTest::SetUp();
+        if (!Ready()) return;
         const auto root = platform::CX11RootWallpaper::Connect();
         ASSERT_TRUE(root && root->Clear());
     }
@@ -337,18 +265,12 @@ protected:
                 if ((shown.pixel(x, y) & 0xFFFFFF) != (picture.pixel(x, y) & 0xFFFFFF)) return false;
         return true;
     }
-
-    static CXvfbServer* server;
-    std::unique_ptr<ScopedEnv> serverDisplay;
-    std::unique_ptr<CX11Probe> probe;
 };
-
-CXvfbServer* WallpaperUtilsX11Test::server = nullptr;
 
 TEST_F(WallpaperUtilsX11Test, TheRootWindowShowsTheWallpaperWhenTheDesktopRefuses)
 {
     runner.Answer = [](const TRecordedCommand&) { return false; };
-    const QImage picture = Pattern(320, 240, 4);
+    const QImage picture = PatternPicture(320, 240, 4);
     EXPECT_TRUE(utils->SetWallpaperFile(Bitmap(picture), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
     EXPECT_EQ(runner.commands.size(), 1u);
     EXPECT_TRUE(RootShows(picture));
@@ -357,7 +279,7 @@ TEST_F(WallpaperUtilsX11Test, TheRootWindowShowsTheWallpaperWhenTheDesktopRefuse
 
 TEST_F(WallpaperUtilsX11Test, TheRootWindowIsNotTouchedWhenTheDesktopAccepts)
 {
-    EXPECT_TRUE(utils->SetWallpaperFile(Bitmap(Pattern(320, 240, 4)), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    EXPECT_TRUE(utils->SetWallpaperFile(Bitmap(PatternPicture(320, 240, 4)), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
     EXPECT_EQ(probe->PixmapProperty("_XROOTPMAP_ID"), Pixmap(None));
 }
 
@@ -367,7 +289,7 @@ TEST_F(WallpaperUtilsX11Test, ASecondChangeUnderTheSameFileNameShows)
 {
     const ScopedEnv noDesktop("XDG_CURRENT_DESKTOP", nullptr);
     for (int seed : {1, 2}) {
-        const QImage picture = Pattern(320, 240, seed * 40);
+        const QImage picture = PatternPicture(320, 240, seed * 40);
         const std::string file = Bitmap(picture);
         ASSERT_TRUE(utils->SetWallpaperFile(file, CWallpaperStyleEx(CWallpaperStyleEx::CENTER))) << seed;
         std::remove(file.c_str());
@@ -378,7 +300,7 @@ TEST_F(WallpaperUtilsX11Test, ASecondChangeUnderTheSameFileNameShows)
 TEST_F(WallpaperUtilsX11Test, AnUnwritableRegistryLeavesTheChangeToTheRootWindow)
 {
     ASSERT_TRUE(platform::ForceDirectories(folder.File("config/dalto/registry/HKEY_CURRENT_USER.reg"), 0700));
-    const QImage picture = Pattern(320, 240, 9);
+    const QImage picture = PatternPicture(320, 240, 9);
     EXPECT_TRUE(utils->SetWallpaperFile(Bitmap(picture), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
     EXPECT_TRUE(runner.commands.empty());
     EXPECT_TRUE(RootShows(picture));
@@ -387,7 +309,7 @@ TEST_F(WallpaperUtilsX11Test, AnUnwritableRegistryLeavesTheChangeToTheRootWindow
 TEST_F(WallpaperUtilsX11Test, ClearingWithoutADesktopClearsTheRootWindow)
 {
     const ScopedEnv noDesktop("XDG_CURRENT_DESKTOP", nullptr);
-    ASSERT_TRUE(utils->SetWallpaperFile(Bitmap(Pattern(320, 240, 3)), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    ASSERT_TRUE(utils->SetWallpaperFile(Bitmap(PatternPicture(320, 240, 3)), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
     ASSERT_NE(probe->PixmapProperty("_XROOTPMAP_ID"), Pixmap(None));
     EXPECT_TRUE(utils->ClearDesktopWallpaper());
     EXPECT_EQ(probe->PixmapProperty("_XROOTPMAP_ID"), Pixmap(None));

@@ -1,6 +1,8 @@
 #include "engine/WordWrapper.h"
 
-#include "TextTestFixture.h"
+#include "../support/QtApplication.h"
+
+#include <QGuiApplication>
 
 #include <QString>
 #include <QTextBoundaryFinder>
@@ -13,7 +15,8 @@ namespace {
 
 using TLines = std::vector<std::string>;
 
-class WordWrapperTest : public CTextTestFixture {
+// Fonts need a QGuiApplication.
+class WordWrapperTest : public test_support::TQtApplicationTest<QGuiApplication> {
 protected:
     // Every character of a monospaced font is equally wide, so widths can be
     // given in characters.

@@ -1,5 +1,7 @@
 #include "modules/gr32/Bitmap32.h"
 
+#include "../support/QtApplication.h"
+
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -15,20 +17,9 @@ namespace {
 const TColor32 kPaper = Color32(255, 255, 255);
 const TColor32 kInk = Color32(200, 0, 0);
 
-class Bitmap32TextTest : public ::testing::Test {
+// Fonts need a QGuiApplication.
+class Bitmap32TextTest : public test_support::TQtApplicationTest<QGuiApplication> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QGuiApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_gr32";
-            static char* argv[] = {name, nullptr};
-            application.reset(new QGuiApplication(argc, argv));
-        }
-    }
-    // Gone before the static objects Qt relies on are.
-    static void TearDownTestSuite() { application.reset(); }
-
     TBitmap32 Paper(int width, int height)
     {
         TBitmap32 bitmap;
@@ -60,11 +51,7 @@ protected:
         }
         return box;
     }
-
-    static std::unique_ptr<QGuiApplication> application;
 };
-
-std::unique_ptr<QGuiApplication> Bitmap32TextTest::application;
 
 TEST_F(Bitmap32TextTest, WithoutAntiAliasingOnlyTheInkAndThePaperAppear)
 {

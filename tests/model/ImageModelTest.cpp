@@ -4,31 +4,19 @@
 #include "model/ImageSet.h"
 #include "modules/xUtils/XUtils.h"
 
+#include "../support/TestFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("dalto-image-" + std::to_string(::getpid()));
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() { fs::remove_all(path); }
-};
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
+using test_support::ReadBytes;
+using test_support::TempFolder;
 
 std::string ImageSet(const std::string& records, const std::string& version = " Version=\"1\"")
 {
@@ -229,12 +217,12 @@ TEST(ImageOptions, FieldsOfAStoredFile)
 
 TEST(ImageOptions, SavedFileUsesCrLfAndFourSpacesWithoutFinalLineBreak)
 {
-    TempDir dir;
+    TempFolder dir;
     CImageOptions options;
     options.SetDefaultImageFolder("/opt/pics/");
-    const fs::path file = dir.path / "ImgOpts.xml";
+    const fs::path file = dir.File("ImgOpts.xml");
     ASSERT_TRUE(options.SaveToXMLFile(file.string()));
-    EXPECT_EQ(ReadFile(file),
+    EXPECT_EQ(ReadBytes(file),
               "<ImageOptions Version=\"1\">\r\n"
               "    <SchemeName>Default</SchemeName>\r\n"
               "    <WallpaperStyle>AUTO</WallpaperStyle>\r\n"

@@ -4,10 +4,11 @@
 #include "model/EmailChkOptions.h"
 #include "model/SimpleEncryption.h"
 
+#include "../support/TestFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -17,11 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("dalto-mail-" + std::to_string(::getpid()));
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() { fs::remove_all(path); }
-};
+using test_support::TempFolder;
+using test_support::WriteBytes;
 
 std::string Encoded(const std::string& plain)
 {
@@ -33,12 +31,6 @@ std::string Encoded(const std::string& plain)
 std::string AccountSet(const std::string& records)
 {
     return "<EmailAcntSet Version=\"1\">" + records + "</EmailAcntSet>";
-}
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
 }
 
 mode_t PermissionsOf(const fs::path& path)
@@ -187,9 +179,9 @@ TEST(EmailAcntSet, RefusedRootKeepsTheAccounts)
 
 TEST(EmailAcntSet, PasswordGroupThatIsNoNumberEndsTheFileLoad)
 {
-    TempDir dir;
-    const fs::path file = dir.path / "EmlAcnts.xml";
-    WriteFile(file, AccountSet("<EmailAcntRec><Title>first</Title><Password>" + Encoded("ok") +
+    TempFolder dir;
+    const fs::path file = dir.File("EmlAcnts.xml");
+    WriteBytes(file, AccountSet("<EmailAcntRec><Title>first</Title><Password>" + Encoded("ok") +
                                "</Password></EmailAcntRec>"
                                "<EmailAcntRec><Title>second</Title><Password>SDE011a2</Password></EmailAcntRec>"
                                "<EmailAcntRec><Title>third</Title></EmailAcntRec>"));
@@ -203,9 +195,9 @@ TEST(EmailAcntSet, PasswordGroupThatIsNoNumberEndsTheFileLoad)
 
 TEST(EmailAcntRec, PasswordGroupThatIsNoNumberLeavesThePasswordWhole)
 {
-    TempDir dir;
-    const fs::path file = dir.path / "account.xml";
-    WriteFile(file, "<EmailAcntRec><Password>" + Encoded("new") + "1a</Password><Port>1</Port></EmailAcntRec>");
+    TempFolder dir;
+    const fs::path file = dir.File("account.xml");
+    WriteBytes(file, "<EmailAcntRec><Password>" + Encoded("new") + "1a</Password><Port>1</Port></EmailAcntRec>");
     CEmailAcntRec account("t", "s", "u", "old", 5, true);
     EXPECT_FALSE(account.LoadFromXMLFile(file.string()));
     EXPECT_EQ(account.GetErrMsg(), "LoadFromXMLFile exception:\n'1a' is not a valid integer value");
@@ -215,9 +207,9 @@ TEST(EmailAcntRec, PasswordGroupThatIsNoNumberLeavesThePasswordWhole)
 
 TEST(EmailAcntSet, SavedFileIsReadableByItsOwnerOnly)
 {
-    TempDir dir;
-    const fs::path file = dir.path / "EmlAcnts.xml";
-    WriteFile(file, "old");
+    TempFolder dir;
+    const fs::path file = dir.File("EmlAcnts.xml");
+    WriteBytes(file, "old");
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
 
     CEmailAcntSet set;

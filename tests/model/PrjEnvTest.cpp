@@ -5,18 +5,13 @@
 #include "platform/ExePath.h"
 #include "platform/Registry.h"
 
+#include "../support/TestFolders.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -25,23 +20,6 @@ const char kInstallKey[] = "Software\\Morvale\\Dalto";
 // A registry store of its own in a fresh folder, so the user's is never touched.
 class PrjEnvTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        if (old) m_oldConfigHome = old;
-        m_folder = fs::temp_directory_path() / ("dalto-prjenv-" + std::to_string(::getpid()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-        ::setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        if (m_oldConfigHome) ::setenv("XDG_CONFIG_HOME", m_oldConfigHome->c_str(), 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
-        fs::remove_all(m_folder);
-    }
-
     static platform::CRegistry OpenInstallKey()
     {
         platform::CRegistry registry;
@@ -51,8 +29,8 @@ protected:
     static void WriteInstallPath(const std::string& value) { OpenInstallKey().WriteString("InstallPath", value); }
 
 private:
-    fs::path m_folder;
-    std::optional<std::string> m_oldConfigHome;
+    test_support::TempFolder m_folder;
+    test_support::ScopedEnv m_configHome{"XDG_CONFIG_HOME", m_folder.Path()};
 };
 
 TEST_F(PrjEnvTest, OnlyAScreenSaverFileReadsTheRegistry)

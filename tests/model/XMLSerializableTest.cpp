@@ -4,15 +4,18 @@
 #include "model/XMLFieldSerializable.h"
 #include "model/XMLRecordSet.h"
 
+#include "../support/TestFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using test_support::ReadBytes;
+using test_support::TempFolder;
 
 class CSampleChild : public AXMLFieldSerializable {
 public:
@@ -74,20 +77,6 @@ std::string Doc(const std::string& children, const std::string& version = " Vers
 {
     return "<Sample" + version + ">" + children + "</Sample>";
 }
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("dalto-xml-" + std::to_string(::getpid()));
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() { fs::remove_all(path); }
-};
 
 } // namespace
 
@@ -195,11 +184,11 @@ TEST(XMLSerializable, StringFormIsCompact)
 
 TEST(XMLSerializable, FileFormUsesCrLfAndFourSpacesWithoutFinalLineBreak)
 {
-    TempDir dir;
+    TempFolder dir;
     CSample sample;
-    const fs::path file = dir.path / "s.xml";
+    const fs::path file = dir.File("s.xml");
     ASSERT_TRUE(sample.SaveToXMLFile(file.string()));
-    EXPECT_EQ(ReadFile(file),
+    EXPECT_EQ(ReadBytes(file),
               "<Sample Version=\"1\">\r\n    <Name>Default</Name>\r\n    <Count>7</Count>\r\n"
               "    <On>True</On>\r\n    <Back>0080C0</Back>\r\n    <Unit>DAY</Unit>\r\n"
               "    <Child A=\"1\" />\r\n</Sample>");
@@ -211,13 +200,13 @@ TEST(XMLSerializable, FileFormUsesCrLfAndFourSpacesWithoutFinalLineBreak)
 
 TEST(XMLSerializable, FileFailuresKeepOldTextsAndFiles)
 {
-    TempDir dir;
+    TempFolder dir;
     CSample sample;
-    EXPECT_FALSE(sample.LoadFromXMLFile((dir.path / "missing.xml").string()));
-    EXPECT_EQ(sample.GetErrMsg(), "LoadFromXMLFile exception:\nCannot open file " + (dir.path / "missing.xml").string());
+    EXPECT_FALSE(sample.LoadFromXMLFile(dir.File("missing.xml")));
+    EXPECT_EQ(sample.GetErrMsg(), "LoadFromXMLFile exception:\nCannot open file " + dir.File("missing.xml"));
     // A later success does not clear the text; a save into a missing folder leaves it too.
     ASSERT_TRUE(sample.LoadFromXMLString(Doc("")));
-    EXPECT_FALSE(sample.SaveToXMLFile((dir.path / "no" / "such" / "s.xml").string()));
+    EXPECT_FALSE(sample.SaveToXMLFile(dir.File("no/such/s.xml")));
     EXPECT_EQ(sample.GetErrMsg().rfind("LoadFromXMLFile exception:\n", 0), 0u);
 }
 

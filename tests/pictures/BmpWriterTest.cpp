@@ -1,7 +1,7 @@
 #include "engine/pictures/BmpReader.h"
 #include "engine/pictures/BmpWriter.h"
 
-#include "../platform/TestFolders.h"
+#include "../support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 namespace {
 
-using platform_test::ReadBytes;
-using platform_test::TempFolder;
+using test_support::ReadBytes;
+using test_support::TempFolder;
 
 uint32_t Read32(const std::string& bytes, size_t at)
 {
@@ -77,17 +77,17 @@ TEST(BmpWriterTest, RowsArePaddedStoredBottomUpAndReadBackWithoutAlpha)
     }
 }
 
-TEST(BmpWriterTest, TheCopyGetsExactlyTheFilesBytes)
+TEST(BmpWriterTest, EveryWrittenPieceIsToldInOrder)
 {
     TempFolder folder;
     const std::string path = folder.File("out.bmp");
-    std::string copied, reason;
+    std::string told, reason;
     int pieces = 0;
     ASSERT_TRUE(SaveBitmapToBmpFile(Pattern(1001, 2000), path, reason, [&](const uint8_t* data, size_t size) {
-        copied.append(reinterpret_cast<const char*>(data), size);
+        told.append(reinterpret_cast<const char*>(data), size);
         ++pieces;
     }));
-    EXPECT_TRUE(copied == ReadBytes(path));
+    EXPECT_TRUE(told == ReadBytes(path));
     EXPECT_GT(pieces, 2);
 }
 
@@ -108,11 +108,11 @@ TEST(BmpWriterTest, FailuresGiveAReasonAndLeaveNoFile)
     };
     for (const TCase& c : cases) {
         std::string reason;
-        bool copied = false;
-        EXPECT_FALSE(SaveBitmapToBmpFile(c.bitmap, c.path, reason, [&](const uint8_t*, size_t) { copied = true; }))
+        bool told = false;
+        EXPECT_FALSE(SaveBitmapToBmpFile(c.bitmap, c.path, reason, [&](const uint8_t*, size_t) { told = true; }))
             << c.name;
         EXPECT_EQ(reason.rfind(c.reasonStart, 0), 0u) << c.name << ": " << reason;
-        EXPECT_FALSE(copied) << c.name;
+        EXPECT_FALSE(told) << c.name;
     }
     struct stat info {};
     EXPECT_NE(::stat(folder.File("empty.bmp").c_str(), &info), 0);

@@ -1,5 +1,6 @@
 #include "engine/pictures/MetafileReader.h"
 
+#include "../support/QtApplication.h"
 #include "MetafileStreams.h"
 
 #include <QGuiApplication>
@@ -88,16 +89,6 @@ WmfStream Wmf1000()
 WmfStream& SelectRedFill(WmfStream& wmf)
 {
     return wmf.Pen(5, 0, 0).Brush(0, kRedRef).Select(0).Select(1);
-}
-
-void EnsureGuiApplication()
-{
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_pictures";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
 }
 
 } // namespace
@@ -315,7 +306,7 @@ TEST(WmfReaderTest, ArcRunsCounterClockwiseOnThePicture)
 
 TEST(WmfReaderTest, TextIsDrawnInTheTextColourAtItsPlace)
 {
-    EnsureGuiApplication();
+    test_support::EnsureApplication<QGuiApplication>();
     WmfStream wmf;
     wmf.Placeable(0, 0, 200, 100, 96).Window(0, 0, 200, 100);
     wmf.Font(-40, "Arial").Select(0).TextColor(kGreenRef).BkMode(1).TextOut(20, 30, "HH");
@@ -330,7 +321,7 @@ TEST(WmfReaderTest, TextIsDrawnInTheTextColourAtItsPlace)
 
 TEST(WmfReaderTest, TextAlignmentPlacesTheRunAroundItsReference)
 {
-    EnsureGuiApplication();
+    test_support::EnsureApplication<QGuiApplication>();
     enum Side { kBefore, kAround, kAfter };
     struct Case {
         int align;
@@ -576,7 +567,7 @@ TEST(EmfReaderTest, ClockwiseArcDirectionTakesTheOtherHalf)
 
 TEST(EmfReaderTest, TextIsPlacedByItsAdvances)
 {
-    EnsureGuiApplication();
+    test_support::EnsureApplication<QGuiApplication>();
     EmfStream emf;
     emf.Frame(0, 0, 5080, 2540).Font(1, -30, u"Arial").Select(1).Add(24, {kGreenRef}).Add(18, {1});
     emf.TextOutW(10, 20, u"III", 30);

@@ -2,14 +2,14 @@
 #include "platform/Registry.h"
 #include "platform/TextFile.h"
 
-#include "TestFolders.h"
+#include "../support/TestFolders.h"
+#include "../support/XdgFoldersTest.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform;
-using platform_test::ScopedEnv;
-using platform_test::TempFolder;
-using platform_test::WriteBytes;
+using test_support::ScopedEnv;
+using test_support::WriteBytes;
 
 namespace {
 
@@ -17,7 +17,7 @@ const char* const kMailCommandKey = "\\mailto\\shell\\open\\command";
 const char* const kWebCommandKey = "http\\shell\\open\\command";
 
 // A home of its own: config, system config, user data and system data folders.
-class DefaultAppsTest : public testing::Test {
+class DefaultAppsTest : public test_support::XdgFoldersTest {
 protected:
     void Write(const std::string& relativePath, const std::string& text)
     {
@@ -38,11 +38,7 @@ protected:
         return registry.ReadString("");
     }
 
-    TempFolder folder_;
-    ScopedEnv configHome_{"XDG_CONFIG_HOME", folder_.File("config")};
-    ScopedEnv configDirs_{"XDG_CONFIG_DIRS", folder_.File("etc") + ":" + folder_.File("etc2")};
-    ScopedEnv dataHome_{"XDG_DATA_HOME", folder_.File("data")};
-    ScopedEnv dataDirs_{"XDG_DATA_DIRS", folder_.File("usr")};
+    ScopedEnv twoConfigDirs_{"XDG_CONFIG_DIRS", folder_.File("etc") + ":" + folder_.File("etc2")};
     ScopedEnv desktop_{"XDG_CURRENT_DESKTOP", "XFCE"};
 };
 

@@ -2,7 +2,8 @@
 #include "platform/RegistryStore.h"
 #include "platform/TextFile.h"
 
-#include "TestFolders.h"
+#include "../support/TestFolders.h"
+#include "../support/XdgFoldersTest.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -12,10 +13,8 @@
 #include <unistd.h>
 
 using namespace platform;
-using platform_test::ReadBytes;
-using platform_test::ScopedEnv;
-using platform_test::TempFolder;
-using platform_test::WriteBytes;
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 
 namespace {
 
@@ -23,18 +22,12 @@ const char* const kDaltoKey = "Software\\Morvale\\Dalto";
 const char* const kLauncherKey = "Software\\Morvale\\Dalto\\CommandLauncher";
 
 // Every test gets an empty store of its own, and no desktop defaults.
-class RegistryTest : public testing::Test {
+class RegistryTest : public test_support::XdgFoldersTest {
 protected:
     std::string StoreFile(const char* root = "HKEY_CURRENT_USER") const
     {
         return folder_.Path() + "/config/dalto/registry/" + root + ".reg";
     }
-
-    TempFolder folder_;
-    ScopedEnv configHome_{"XDG_CONFIG_HOME", folder_.Path() + "/config"};
-    ScopedEnv configDirs_{"XDG_CONFIG_DIRS", folder_.Path() + "/etc"};
-    ScopedEnv dataHome_{"XDG_DATA_HOME", folder_.Path() + "/data"};
-    ScopedEnv dataDirs_{"XDG_DATA_DIRS", folder_.Path() + "/usr"};
 };
 
 RegistryFailure FailureOf(const std::function<void()>& action)

@@ -1,6 +1,6 @@
 #include "platform/StepTrace.h"
 
-#include "TestFolders.h"
+#include "../support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-using platform_test::ScopedEnv;
+using test_support::ScopedEnv;
 
 TEST(StepTraceTest, ReadsTheShellsEpochRealTime)
 {

@@ -1,7 +1,7 @@
 #include "platform/Conversions.h"
 #include "platform/TextFile.h"
 
-#include "TestFolders.h"
+#include "../support/TestFolders.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 using namespace platform;
-using platform_test::ReadBytes;
-using platform_test::TempFolder;
-using platform_test::WriteBytes;
+using test_support::ReadBytes;
+using test_support::TempFolder;
+using test_support::WriteBytes;
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "platform/XdgDirs.h"
 
-#include "TestFolders.h"
+#include "../support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform;
-using platform_test::ScopedEnv;
+using test_support::ScopedEnv;
 
 TEST(XdgDirs, HomeFoldersIgnoreRelativeValues)
 {

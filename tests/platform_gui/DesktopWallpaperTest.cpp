@@ -1,7 +1,7 @@
 #include "platform/gui/DesktopWallpaper.h"
 
-#include "../platform/TestFolders.h"
-#include "RecordingRunner.h"
+#include "../support/RecordingRunner.h"
+#include "../support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 #include <vector>
 
 using platform::EWallpaperPlacement;
-using wallpaper_test::CRecordingRunner;
-using platform_test::ReadBytes;
-using platform_test::ScopedEnv;
-using platform_test::TempFolder;
-using wallpaper_test::TRecordedCommand;
-using platform_test::WriteBytes;
+using test_support::CRecordingRunner;
+using test_support::ReadBytes;
+using test_support::ScopedEnv;
+using test_support::TRecordedCommand;
+using test_support::TempFolder;
+using test_support::WriteBytes;
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "platform/gui/X11RootWallpaper.h"
 
-#include "../platform/TestFolders.h"
-#include "XvfbServer.h"
+#include "../support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,25 +11,14 @@
 #include <string>
 
 // Last: Xlib's macros would clash with the headers above.
-#include "X11Probe.h"
+#include "../support/XvfbTest.h"
 
 using platform::CX11RootWallpaper;
 using platform::EWallpaperPlacement;
 using platform::PreparedRootPicture;
-using platform_test::ScopedEnv;
-using wallpaper_test::CX11Probe;
-using wallpaper_test::CXvfbServer;
+using test_support::PatternPicture;
 
 namespace {
-
-QImage Pattern(int width, int height, int seed)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb((x * 3 + seed) & 0xFF, (y * 7 + seed) & 0xFF, (x ^ y ^ seed) & 0xFF));
-    return image;
-}
 
 // The picture at the screen's top-left corner, compared without the alpha byte.
 bool Shows(const QImage& shown, const QImage& picture)
@@ -42,25 +30,12 @@ bool Shows(const QImage& shown, const QImage& picture)
     return true;
 }
 
-class X11RootPrepareTest : public ::testing::Test {
+class X11RootPrepareTest : public test_support::TXvfbTest<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!CXvfbServer::FindProgram().empty()) server = new CXvfbServer("320x240x24");
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!server) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_FALSE(server->DisplayName().empty()) << "Xvfb did not start";
-        display = std::make_unique<ScopedEnv>("DISPLAY", server->DisplayName());
-        probe = std::make_unique<CX11Probe>(server->DisplayName());
-        ASSERT_TRUE(probe->IsOpen());
+        TXvfbTest::SetUp();
+        if (!Ready()) return;
         root = CX11RootWallpaper::Connect();
         ASSERT_TRUE(root);
         ASSERT_TRUE(root->SetPicture(first, EWallpaperPlacement::Center));
@@ -68,20 +43,15 @@ protected:
         ASSERT_NE(shownBefore, Pixmap(None));
     }
 
-    static CXvfbServer* server;
-    std::unique_ptr<ScopedEnv> display;
-    std::unique_ptr<CX11Probe> probe;
     std::unique_ptr<CX11RootWallpaper> root;
-    const QImage first = Pattern(320, 240, 1);
+    const QImage first = PatternPicture(320, 240, 1);
     Pixmap shownBefore = None;
 };
-
-CXvfbServer* X11RootPrepareTest::server = nullptr;
 
 TEST_F(X11RootPrepareTest, APreparedPictureShowsOnlyWhenShown)
 {
     // The size of the screen: its rows are sent as they are.
-    const QImage second = Pattern(320, 240, 2);
+    const QImage second = PatternPicture(320, 240, 2);
     PreparedRootPicture prepared = root->Prepare(second, EWallpaperPlacement::Center);
     ASSERT_TRUE(prepared);
     EXPECT_EQ(probe->PixmapProperty("_XROOTPMAP_ID"), shownBefore);
@@ -99,7 +69,7 @@ TEST_F(X11RootPrepareTest, APreparedPictureShowsOnlyWhenShown)
 
 TEST_F(X11RootPrepareTest, ADroppedPictureLeavesTheWallpaperAsItWas)
 {
-    root->Prepare(Pattern(100, 80, 3), EWallpaperPlacement::Tile).reset();
+    root->Prepare(PatternPicture(100, 80, 3), EWallpaperPlacement::Tile).reset();
     EXPECT_EQ(probe->PixmapProperty("_XROOTPMAP_ID"), shownBefore);
     EXPECT_TRUE(probe->DrawableExists(shownBefore));
     EXPECT_TRUE(Shows(probe->ReadRoot(), first));
@@ -107,7 +77,7 @@ TEST_F(X11RootPrepareTest, ADroppedPictureLeavesTheWallpaperAsItWas)
 
 TEST_F(X11RootPrepareTest, APicturePreparedOnAnotherThreadShowsFromThisOne)
 {
-    const QImage second = Pattern(200, 100, 4);
+    const QImage second = PatternPicture(200, 100, 4);
     std::future<PreparedRootPicture> upload = std::async(std::launch::async, [&] {
         return root->Prepare(second, EWallpaperPlacement::Tile);
     });

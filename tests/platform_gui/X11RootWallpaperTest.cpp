@@ -1,9 +1,8 @@
 #include "platform/gui/DesktopWallpaper.h"
 #include "platform/gui/X11RootWallpaper.h"
 
-#include "../platform/TestFolders.h"
-#include "RecordingRunner.h"
-#include "XvfbServer.h"
+#include "../support/RecordingRunner.h"
+#include "../support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +15,15 @@
 #include <vector>
 
 // Last: Xlib's macros would clash with the headers above.
-#include "X11Probe.h"
+#include "../support/XvfbTest.h"
 
 using platform::CX11RootWallpaper;
 using platform::EWallpaperPlacement;
-using wallpaper_test::CRecordingRunner;
-using wallpaper_test::CX11Probe;
-using wallpaper_test::CXvfbServer;
-using platform_test::ScopedEnv;
-using platform_test::TempFolder;
+using test_support::CRecordingRunner;
+using test_support::CX11Probe;
+using test_support::CXvfbServer;
+using test_support::ScopedEnv;
+using test_support::TempFolder;
 
 namespace {
 
@@ -61,25 +60,12 @@ std::string FirstDifference(const QImage& actual, const std::function<QRgb(int x
     return std::string();
 }
 
-class X11RootWallpaperTest : public ::testing::Test {
+class X11RootWallpaperTest : public test_support::TXvfbTest<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!CXvfbServer::FindProgram().empty()) server = new CXvfbServer("320x240x24");
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!server) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_FALSE(server->DisplayName().empty()) << "Xvfb did not start";
-        display = std::make_unique<ScopedEnv>("DISPLAY", server->DisplayName());
-        probe = std::make_unique<CX11Probe>(server->DisplayName());
-        ASSERT_TRUE(probe->IsOpen());
+        TXvfbTest::SetUp();
+        if (!Ready()) return;
         root = CX11RootWallpaper::Connect();
         ASSERT_TRUE(root);
         ASSERT_TRUE(root->Clear());
@@ -92,14 +78,9 @@ protected:
         return file;
     }
 
-    static CXvfbServer* server;
     TempFolder folder;
-    std::unique_ptr<ScopedEnv> display;
-    std::unique_ptr<CX11Probe> probe;
     std::unique_ptr<CX11RootWallpaper> root;
 };
-
-CXvfbServer* X11RootWallpaperTest::server = nullptr;
 
 TEST_F(X11RootWallpaperTest, ThePictureShowsOnTheRootWindowAndInItsPixmap)
 {
@@ -188,8 +169,8 @@ TEST_F(X11RootWallpaperTest, WhatCannotBeShownIsRefusedAndChangesNothing)
 {
     ASSERT_TRUE(root->SetPicture(Solid(4, 4, qRgb(9, 9, 9)), EWallpaperPlacement::Tile));
     const Pixmap shown = probe->PixmapProperty("_XROOTPMAP_ID");
-    platform_test::WriteBytes(folder.File("jpeg.BMP"), std::string("\xFF\xD8\xFF\xE0garbage", 12));
-    platform_test::WriteBytes(folder.File("truncated.BMP"), "BM\x10");
+    test_support::WriteBytes(folder.File("jpeg.BMP"), std::string("\xFF\xD8\xFF\xE0garbage", 12));
+    test_support::WriteBytes(folder.File("truncated.BMP"), "BM\x10");
     EXPECT_FALSE(root->SetPictureFile(folder.File("jpeg.BMP"), EWallpaperPlacement::Center));
     EXPECT_FALSE(root->SetPictureFile(folder.File("truncated.BMP"), EWallpaperPlacement::Center));
     EXPECT_FALSE(root->SetPictureFile(folder.File("missing.BMP"), EWallpaperPlacement::Center));
@@ -218,7 +199,7 @@ TEST_F(X11RootWallpaperTest, TheRootWindowTakesOverWhereTheDesktopRefuses)
     EXPECT_EQ(runner.commands.size(), 1u);
     EXPECT_EQ(probe->PixmapProperty("_XROOTPMAP_ID"), Pixmap(None));
 
-    runner.Answer = [](const wallpaper_test::TRecordedCommand&) { return false; };
+    runner.Answer = [](const test_support::TRecordedCommand&) { return false; };
     ASSERT_TRUE(platform::SetDesktopWallpaper(file));
     EXPECT_EQ(FirstDifference(probe->ReadRoot(), [&](int x, int y) { return picture.pixel(x, y); }), "");
     ASSERT_TRUE(platform::ClearDesktopWallpaper());

@@ -4,90 +4,29 @@
 #include "model/TimeUnit.h"
 #include "model/WallpaperStyleEx.h"
 
-#include "../platform_gui/XvfbServer.h"
+#include "../support/ProgramRun.h"
+#include "../support/XvfbServer.h"
 #include "SaverTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <functional>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 // Last: Xlib's macros would clash with the headers above.
-#include "../platform_gui/X11Probe.h"
-
-extern char** environ;
+#include "../support/X11Probe.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using saver_test::CProgramFolder;
 using saver_test::SameColour;
-
-// One run of the program, killed if still running when destroyed.
-class CProgramRun {
-public:
-    CProgramRun(const std::string& program, const std::vector<std::string>& arguments,
-                const std::vector<std::string>& environment, const std::string& errorFile)
-    {
-        std::vector<std::string> args = {program};
-        args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<std::string> env = environment;
-        std::vector<char*> argv, envp;
-        for (std::string& arg : args) argv.push_back(&arg[0]);
-        argv.push_back(nullptr);
-        for (std::string& variable : env) envp.push_back(&variable[0]);
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~CProgramRun()
-    {
-        if (m_pid <= 0 || m_ended) return;
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    CProgramRun(const CProgramRun&) = delete;
-    CProgramRun& operator=(const CProgramRun&) = delete;
-
-    bool Started() const { return m_pid > 0; }
-
-    // True when the program ended within the limit; its exit code then in ExitCode().
-    bool WaitForEnd(std::chrono::milliseconds limit)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!m_ended && m_pid > 0) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_ended = true;
-                m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                break;
-            }
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(10ms);
-        }
-        return m_ended;
-    }
-    int ExitCode() const { return m_exitCode; }
-
-private:
-    pid_t m_pid = -1;
-    bool m_ended = false;
-    int m_exitCode = -1;
-};
+using test_support::CProgramRun;
 
 bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
 {
@@ -104,8 +43,8 @@ protected:
     void SetUp() override
     {
         if (::link(DALTOSCR_BINARY, Program().c_str()) != 0) {
-            const std::string bytes = platform_test::ReadBytes(DALTOSCR_BINARY);
-            platform_test::WriteBytes(Program(), bytes);
+            const std::string bytes = test_support::ReadBytes(DALTOSCR_BINARY);
+            test_support::WriteBytes(Program(), bytes);
             ::chmod(Program().c_str(), 0755);
         }
         for (const char* name : {"config-home", "data", "run", "home"})
@@ -113,7 +52,7 @@ protected:
     }
 
     std::string Program() const { return folder.ProgramFile(); }
-    std::string Errors() const { return platform_test::ReadBytes(folder.Temp().File("stderr.txt")); }
+    std::string Errors() const { return test_support::ReadBytes(folder.Temp().File("stderr.txt")); }
 
     // Without a display, or on the X server given.
     std::unique_ptr<CProgramRun> Start(const std::vector<std::string>& arguments,
@@ -164,7 +103,7 @@ TEST_F(DaltoScrProgramTest, ModesWithNothingToShowEndAtOnce)
 TEST_F(DaltoScrProgramTest, ConfigureStartsTheSettingsProgramOfTheProgramFolder)
 {
     const std::string marker = folder.Temp().File("started.txt");
-    platform_test::WriteBytes(folder.Path() + "daltocfg", "#!/bin/sh\necho \"$#\" >> '" + marker + "'\n");
+    test_support::WriteBytes(folder.Path() + "daltocfg", "#!/bin/sh\necho \"$#\" >> '" + marker + "'\n");
     ::chmod((folder.Path() + "daltocfg").c_str(), 0755);
 
     for (const std::vector<std::string>& arguments :
@@ -174,15 +113,15 @@ TEST_F(DaltoScrProgramTest, ConfigureStartsTheSettingsProgramOfTheProgramFolder)
         ASSERT_TRUE(run->WaitForEnd(20s));
         EXPECT_EQ(run->ExitCode(), 0) << Errors();
         // Started with no arguments.
-        EXPECT_TRUE(PollUntil([&] { return platform_test::ReadBytes(marker) == "0\n"; })) << Errors();
+        EXPECT_TRUE(PollUntil([&] { return test_support::ReadBytes(marker) == "0\n"; })) << Errors();
     }
 }
 
 TEST_F(DaltoScrProgramTest, ThePreviewLivesInsideItsHostWindowUntilTheHostGoes)
 {
-    wallpaper_test::CXvfbServer server("320x240x24");
+    test_support::CXvfbServer server("320x240x24");
     if (server.DisplayName().empty()) GTEST_SKIP() << "no Xvfb";
-    wallpaper_test::CX11Probe probe(server.DisplayName());
+    test_support::CX11Probe probe(server.DisplayName());
     ASSERT_TRUE(probe.IsOpen());
     Display* display = probe.Get();
     const unsigned long white = WhitePixel(display, DefaultScreen(display));
@@ -215,9 +154,9 @@ TEST_F(DaltoScrProgramTest, ThePreviewLivesInsideItsHostWindowUntilTheHostGoes)
 TEST_F(DaltoScrProgramTest, FullScreenShowsTheSchemeAndClosesWhenTheMouseMoves)
 {
     WriteOneColourScheme(QColor(0, 128, 255));
-    wallpaper_test::CXvfbServer server("320x240x24");
+    test_support::CXvfbServer server("320x240x24");
     if (server.DisplayName().empty()) GTEST_SKIP() << "no Xvfb";
-    wallpaper_test::CX11Probe probe(server.DisplayName());
+    test_support::CX11Probe probe(server.DisplayName());
     ASSERT_TRUE(probe.IsOpen());
     XWarpPointer(probe.Get(), None, probe.Root(), 0, 0, 0, 0, 160, 120);
     XSync(probe.Get(), False);

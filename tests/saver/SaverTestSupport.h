@@ -1,5 +1,5 @@
-// Shared pieces of the screen-saver tests: a widget application for the tests
-// that need one, and a program folder with option files and pictures.
+// Shared pieces of the screen-saver tests: a program folder with option files
+// and pictures, the pictures' colours, and a wait that lets Qt's events run.
 #pragma once
 
 #include "model/DaltoOptions.h"
@@ -7,9 +7,9 @@
 #include "model/ImageSet.h"
 #include "model/PrjEnv.h"
 
-#include "../platform/TestFolders.h"
+#include "../support/TestFolders.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QColor>
 #include <QImage>
 
@@ -17,31 +17,12 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
 
 namespace saver_test {
-
-// One widget application for the whole test program, made on first use and
-// deleted by the test environment (QtApplicationEnvironment.cpp) before the
-// program ends, while Qt's own globals still live.
-inline std::unique_ptr<QApplication>& Application()
-{
-    static std::unique_ptr<QApplication> application;
-    return application;
-}
-
-inline void EnsureApplication()
-{
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "test_saver";
-    static char* argv[] = {name, nullptr};
-    Application() = std::make_unique<QApplication>(argc, argv);
-}
 
 // Processes events until done() holds or the time runs out; the last answer of done().
 inline bool ProcessEventsUntil(const std::function<bool()>& done,
@@ -69,7 +50,7 @@ public:
     // Ends in "/".
     std::string Path() const { return m_folder.File("program/"); }
     std::string ProgramFile() const { return Path() + "DaltoScr"; }
-    const platform_test::TempFolder& Temp() const { return m_folder; }
+    const test_support::TempFolder& Temp() const { return m_folder; }
 
     // A plain bitmap file of one colour at Path() + name.
     std::string WritePicture(const std::string& name, const QColor& colour, int width = 40, int height = 30) const
@@ -97,7 +78,7 @@ public:
     }
 
 private:
-    platform_test::TempFolder m_folder;
+    test_support::TempFolder m_folder;
 };
 
 // Colours of the test pictures, by picture index.

@@ -6,7 +6,10 @@
 #include "saver/ScrKernel.h"
 #include "saver/ScrPreviewImage.h"
 
+#include "../support/QtApplication.h"
 #include "SaverTestSupport.h"
+
+#include <QApplication>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -47,7 +50,7 @@ struct TFakeInput {
 
 class SaverWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { saver_test::EnsureApplication(); }
+    static void SetUpTestSuite() { test_support::EnsureApplication<QApplication>(); }
 
     SaverWindowTest()
     {

@@ -7,8 +7,11 @@
 #include "saver/ScrBackBuffer.h"
 #include "saver/ScrPreviewImage.h"
 
-#include "../engine/ShellTestDoubles.h"
+#include "../support/QtApplication.h"
+#include "../support/ShellTestDoubles.h"
 #include "SaverTestSupport.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -55,7 +58,7 @@ private:
 
 class ScrKernelTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { saver_test::EnsureApplication(); }
+    static void SetUpTestSuite() { test_support::EnsureApplication<QApplication>(); }
 
     // A kernel on the program folder whose scheme holds `count` pictures of the
     // test colours (those listed in `missing` are not written).
@@ -154,7 +157,7 @@ TEST_F(ScrKernelTest, TriesAStoredPathUnderTheProgramFolder)
 TEST_F(ScrKernelTest, APictureThatDoesNotLoadLeavesTheIndexAdvanced)
 {
     const auto kernel = KernelWithPictures(2, CChangeOrder::SEQUENTIAL);
-    platform_test::WriteBytes(kernel->ImageSet.GetAt(1)->ImageFileName, "BM not a bitmap");
+    test_support::WriteBytes(kernel->ImageSet.GetAt(1)->ImageFileName, "BM not a bitmap");
     EXPECT_FALSE(kernel->LoadNextImage());
     EXPECT_EQ(kernel->ImageIndex, 1);
     ASSERT_TRUE(kernel->LoadNextImage());
@@ -359,11 +362,11 @@ TEST_F(ScrKernelTest, PaintsTheBuiltInPictureStretchedOverThePreview)
 
 TEST_F(ScrKernelTest, StartsTheSettingsProgramOfTheProgramFolder)
 {
-    shell_test::CRecordingProcessRunner runner;
+    test_support::CRecordingProcessRunner runner;
     CScrKernel kernel(locations);
     EXPECT_TRUE(kernel.RunConfigProgram());
     ASSERT_EQ(runner.calls.size(), 1u);
-    EXPECT_EQ(runner.calls[0], (shell_test::ProgramCall{true, folder.Path() + "daltocfg", {}}));
+    EXPECT_EQ(runner.calls[0], (test_support::ProgramCall{true, folder.Path() + "daltocfg", {}}));
 
     runner.startResult = false;
     EXPECT_FALSE(kernel.RunConfigProgram());

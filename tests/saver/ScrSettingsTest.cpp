@@ -2,7 +2,7 @@
 
 #include "platform/Registry.h"
 
-#include "../platform/TestFolders.h"
+#include "../support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-using platform_test::ScopedEnv;
-using platform_test::TempFolder;
+using test_support::ScopedEnv;
+using test_support::TempFolder;
 
 namespace {
 

@@ -42,15 +42,25 @@ void FillHeaders(uint8_t* h, int width, int height, uint32_t imageSize)
     Put32(h + 42, 3780);
 }
 
+// Put32 in a single store where the host keeps its words the same way.
+void PutWord(uint8_t* at, uint32_t v)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(at, &v, sizeof v);
+#else
+    Put32(at, v);
+#endif
+}
+
 // One row as blue, green, red bytes; four pixels at a time make three words.
 void PackRow(const TColor32* src, int width, uint8_t* dst)
 {
     int x = 0;
     for (; x + 4 <= width; x += 4, dst += 12) {
         const uint32_t p0 = src[x], p1 = src[x + 1], p2 = src[x + 2], p3 = src[x + 3];
-        Put32(dst, (p0 & 0xFFFFFF) | (p1 << 24));
-        Put32(dst + 4, ((p1 >> 8) & 0xFFFF) | (p2 << 16));
-        Put32(dst + 8, ((p2 >> 16) & 0xFF) | (p3 << 8));
+        PutWord(dst, (p0 & 0xFFFFFF) | (p1 << 24));
+        PutWord(dst + 4, ((p1 >> 8) & 0xFFFF) | (p2 << 16));
+        PutWord(dst + 8, ((p2 >> 16) & 0xFF) | (p3 << 8));
     }
     for (; x < width; ++x, dst += 3) {
         dst[0] = uint8_t(src[x]);
@@ -62,7 +72,7 @@ void PackRow(const TColor32* src, int width, uint8_t* dst)
 } // namespace
 
 bool SaveBitmapToBmpFile(const TBitmap32& bitmap, const std::string& path, std::string& reason,
-                         const TBmpFileCopy& copy)
+                         const TBmpPieceWritten& pieceWritten)
 {
     const int width = bitmap.Width(), height = bitmap.Height();
     if (width <= 0 || height <= 0) {
@@ -84,7 +94,7 @@ bool SaveBitmapToBmpFile(const TBitmap32& bitmap, const std::string& path, std::
     FillHeaders(headers, width, height, static_cast<uint32_t>(imageSize));
     const auto put = [&](const uint8_t* data, size_t size) {
         if (std::fwrite(data, 1, size, file.get()) != size) return false;
-        if (copy) copy(data, size);
+        if (pieceWritten) pieceWritten(data, size);
         return true;
     };
     bool ok = put(headers, kHeadersSize);

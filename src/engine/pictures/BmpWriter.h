@@ -8,11 +8,10 @@
 #include <functional>
 #include <string>
 
-// Receives the file's bytes piece by piece, in order, as they are written.
-using TBmpFileCopy = std::function<void(const uint8_t* data, size_t size)>;
+// Told of each piece of the file once it is written, in order.
+using TBmpPieceWritten = std::function<void(const uint8_t* data, size_t size)>;
 
 // False with the reason when the bitmap is empty or the file cannot be written
-// whole; a partial file is removed. copy, when given, gets every piece the file
-// gets; a failed file stops it too.
+// whole; a partial file is removed.
 bool SaveBitmapToBmpFile(const TBitmap32& bitmap, const std::string& path, std::string& reason,
-                         const TBmpFileCopy& copy = nullptr);
+                         const TBmpPieceWritten& pieceWritten = nullptr);

@@ -17,6 +17,8 @@ struct Finaliser {
 
 namespace gr32blend {
 
+namespace {
+
 void DrawBase(TBitmap32& base, TBitmap32& target)
 {
     base.DrawMode = dmBlend;
@@ -42,6 +44,23 @@ void DrawOverlay(TBitmap32& overlay, TBitmap32& target, unsigned masterAlpha)
     overlay.DrawTo(target, target.BoundsRect());
 }
 
+} // namespace
+
+void Blend(TBitmap32& base, TBitmap32& overlay, TBitmap32& target, unsigned masterAlpha,
+           EOverlayAlpha alpha)
+{
+    if (&target == &overlay) {
+        // Sizing the target would lose the overlay; blend from a copy.
+        TBitmap32 separate(overlay);
+        Blend(base, separate, target, masterAlpha, alpha);
+        return;
+    }
+    DrawBase(base, target);
+    if (alpha == EOverlayAlpha::FromIntensity) AlphaFromIntensity(overlay);
+    else overlay.ResetAlpha();
+    DrawOverlay(overlay, target, masterAlpha);
+}
+
 } // namespace gr32blend
 
 CGr32Utils* CGr32Utils::GetInstance()
@@ -64,28 +83,13 @@ bool CGr32Utils::LoadImageFile(const std::string& fileName, TBitmap32& target, b
 void CGr32Utils::BlendBitmaps(TBitmap32& base, TBitmap32& overlay, TBitmap32& target,
                               unsigned masterAlpha)
 {
-    if (&target == &overlay) {
-        // Sizing the target would lose the overlay; blend from a copy.
-        TBitmap32 separate(overlay);
-        BlendBitmaps(base, separate, target, masterAlpha);
-        return;
-    }
-    gr32blend::DrawBase(base, target);
-    overlay.ResetAlpha();
-    gr32blend::DrawOverlay(overlay, target, masterAlpha);
+    gr32blend::Blend(base, overlay, target, masterAlpha, gr32blend::EOverlayAlpha::Opaque);
 }
 
 void CGr32Utils::BlendBitmapsByIntensity(TBitmap32& base, TBitmap32& overlay, TBitmap32& target,
                                          unsigned masterAlpha)
 {
-    if (&target == &overlay) {
-        TBitmap32 separate(overlay);
-        BlendBitmapsByIntensity(base, separate, target, masterAlpha);
-        return;
-    }
-    gr32blend::DrawBase(base, target);
-    gr32blend::AlphaFromIntensity(overlay);
-    gr32blend::DrawOverlay(overlay, target, masterAlpha);
+    gr32blend::Blend(base, overlay, target, masterAlpha, gr32blend::EOverlayAlpha::FromIntensity);
 }
 
 void CGr32Utils::ToGrayscale(TBitmap32& source, TBitmap32& target)

@@ -37,13 +37,18 @@ private:
     CGr32Utils() = default;
 };
 
-// The steps the blends of both utility classes share.
+// The blend of both utility classes.
 namespace gr32blend {
-// Sizes target to base and lays base on it (over opaque black when it is
-// another bitmap, so a translucent base never shows stale memory).
-void DrawBase(TBitmap32& base, TBitmap32& target);
-// Gives every pixel alpha 255 - intensity.
-void AlphaFromIntensity(TBitmap32& overlay);
-// Draws overlay stretched over the whole target at masterAlpha.
-void DrawOverlay(TBitmap32& overlay, TBitmap32& target, unsigned masterAlpha);
+// The alpha channel the overlay takes before it is drawn.
+enum class EOverlayAlpha {
+    Opaque,        // 255 everywhere
+    FromIntensity, // 255 - the pixel's intensity: black covers, white leaves
+};
+// target := base with overlay stretched over it at masterAlpha (0 to 255,
+// larger values count as 255). target is sized to base and base is laid on it
+// over opaque black, so a translucent base never shows stale memory (nothing
+// is laid when target is base). base and overlay keep the blend draw mode,
+// overlay the master alpha and its new alpha channel. overlay may be target.
+void Blend(TBitmap32& base, TBitmap32& overlay, TBitmap32& target, unsigned masterAlpha,
+           EOverlayAlpha alpha);
 } // namespace gr32blend

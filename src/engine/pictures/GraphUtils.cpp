@@ -68,22 +68,21 @@ bool CGraphUtils::LoadImageFile(const std::string& fileName, QImage& target, boo
 void CGraphUtils::BlendBitmaps(const QImage& base, const QImage& overlay, QImage& result,
                                unsigned masterAlpha)
 {
-    AssignPicture(*m_a, base);
-    AssignPicture(*m_b, overlay);
-    gr32blend::DrawBase(*m_a, *m_c);
-    m_b->ResetAlpha();
-    gr32blend::DrawOverlay(*m_b, *m_c, masterAlpha);
-    result = PlainPicture(*m_c);
+    BlendPictures(base, overlay, result, masterAlpha, gr32blend::EOverlayAlpha::Opaque);
 }
 
 void CGraphUtils::BlendBitmapsByIntensity(const QImage& base, const QImage& overlay,
                                           QImage& result, unsigned masterAlpha)
 {
+    BlendPictures(base, overlay, result, masterAlpha, gr32blend::EOverlayAlpha::FromIntensity);
+}
+
+void CGraphUtils::BlendPictures(const QImage& base, const QImage& overlay, QImage& result,
+                                unsigned masterAlpha, gr32blend::EOverlayAlpha alpha)
+{
     AssignPicture(*m_a, base);
     AssignPicture(*m_b, overlay);
-    gr32blend::DrawBase(*m_a, *m_c);
-    gr32blend::AlphaFromIntensity(*m_b);
-    gr32blend::DrawOverlay(*m_b, *m_c, masterAlpha);
+    gr32blend::Blend(*m_a, *m_b, *m_c, masterAlpha, alpha);
     result = PlainPicture(*m_c);
 }
 

@@ -4,6 +4,7 @@
 // between calls; every picture handed out is Format_RGB32.
 #pragma once
 
+#include "engine/pictures/Gr32Utils.h"
 #include "modules/gr32/Bitmap32.h"
 
 #include <QImage>
@@ -39,6 +40,9 @@ public:
 
 private:
     CGraphUtils();
+
+    void BlendPictures(const QImage& base, const QImage& overlay, QImage& result,
+                       unsigned masterAlpha, gr32blend::EOverlayAlpha alpha);
 
     std::unique_ptr<TBitmap32> m_a;
     std::unique_ptr<TBitmap32> m_b;

@@ -1,5 +1,7 @@
 #include "platform/gui/Dialogs.h"
 
+#include "platform/Replaceable.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -174,7 +176,7 @@ private:
     }
 };
 
-IDialogs* g_replacement = nullptr;
+CReplaceable<IDialogs> g_dialogs;
 
 } // namespace
 
@@ -198,11 +200,9 @@ IDialogs& Dialogs()
 {
     static CConsoleDialogs console;
     static CQtDialogs qt;
-    if (g_replacement) return *g_replacement;
-    if (HasInteractiveDisplay()) return qt;
-    return console;
+    return g_dialogs.Or(HasInteractiveDisplay() ? static_cast<IDialogs&>(qt) : console);
 }
 
-void SetDialogs(IDialogs* dialogs) { g_replacement = dialogs; }
+void SetDialogs(IDialogs* dialogs) { g_dialogs.Replace(dialogs); }
 
 } // namespace platform

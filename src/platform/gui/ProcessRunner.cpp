@@ -1,5 +1,7 @@
 #include "platform/gui/ProcessRunner.h"
 
+#include "platform/Replaceable.h"
+
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStringList>
@@ -70,16 +72,16 @@ private:
     }
 };
 
-IProcessRunner* g_runner = nullptr;
+CReplaceable<IProcessRunner> g_runner;
 
 } // namespace
 
 IProcessRunner& ProcessRunner()
 {
     static CQtProcessRunner qtRunner;
-    return g_runner ? *g_runner : qtRunner;
+    return g_runner.Or(qtRunner);
 }
 
-void SetProcessRunner(IProcessRunner* runner) { g_runner = runner; }
+void SetProcessRunner(IProcessRunner* runner) { g_runner.Replace(runner); }
 
 } // namespace platform

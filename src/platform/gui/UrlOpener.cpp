@@ -1,5 +1,6 @@
 #include "platform/gui/UrlOpener.h"
 
+#include "platform/Replaceable.h"
 #include "platform/gui/ProcessRunner.h"
 
 #include <QDesktopServices>
@@ -22,16 +23,16 @@ public:
     }
 };
 
-IUrlOpener* g_opener = nullptr;
+CReplaceable<IUrlOpener> g_opener;
 
 } // namespace
 
 IUrlOpener& UrlOpener()
 {
     static CDesktopUrlOpener desktopOpener;
-    return g_opener ? *g_opener : desktopOpener;
+    return g_opener.Or(desktopOpener);
 }
 
-void SetUrlOpener(IUrlOpener* opener) { g_opener = opener; }
+void SetUrlOpener(IUrlOpener* opener) { g_opener.Replace(opener); }
 
 } // namespace platform

@@ -1,5 +1,5 @@
-// A private X server for one group of tests: Xvfb started on a free display
-// number, which it reports through -displayfd, and stopped at the end.
+// A private X server for a test or a group of tests: Xvfb started on a free
+// display number, which it reports through -displayfd, and stopped at the end.
 #pragma once
 
 #include <cerrno>
@@ -16,8 +16,9 @@
 
 extern char** environ;
 
-namespace wallpaper_test {
+namespace test_support {
 
+// Runs from construction to destruction; DisplayName() is ":N", or empty without a server.
 class CXvfbServer {
 public:
     // The Xvfb program on $PATH, or empty.
@@ -102,4 +103,4 @@ private:
     std::string displayName_;
 };
 
-} // namespace wallpaper_test
+} // namespace test_support

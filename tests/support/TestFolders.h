@@ -1,8 +1,11 @@
-// A fresh temporary folder per test, and environment variables set for one test.
+// Fresh temporary folders, environment variables set for one test, and whole
+// files read and written as bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <ftw.h>
 #include <iterator>
@@ -11,8 +14,14 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace platform_test {
+namespace test_support {
 
+inline int RemoveTreeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
+
+// Removes a file or a folder with everything below it; links are removed, never followed.
+inline void RemoveTree(const std::string& path) { ::nftw(path.c_str(), RemoveTreeEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
+// A fresh folder below $TMPDIR (or /tmp), removed with its contents when destroyed.
 class TempFolder {
 public:
     TempFolder()
@@ -24,7 +33,7 @@ public:
         if (!::mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
         path_ = name.data();
     }
-    ~TempFolder() { ::nftw(path_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
+    ~TempFolder() { RemoveTree(path_); }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
@@ -32,8 +41,6 @@ public:
     std::string File(const std::string& name) const { return path_ + "/" + name; }
 
 private:
-    static int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
-
     std::string path_;
 };
 
@@ -62,15 +69,42 @@ private:
     bool hadValue_ = false;
 };
 
-inline void WriteBytes(const std::string& path, const std::string& bytes)
+// Whether a file or folder stands at the path (a link counts by its target).
+inline bool FileExists(const std::string& path)
 {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
 }
 
+// The names in a folder, sorted, without "." and "..".
+inline std::vector<std::string> FolderNames(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (DIR* folder = ::opendir(path.c_str())) {
+        while (const dirent* entry = ::readdir(folder)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Replaces the file's contents with the bytes; whether all were written.
+inline bool WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << bytes;
+    file.close();
+    return static_cast<bool>(file);
+}
+
+// The file's contents; empty when it cannot be read.
 inline std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-} // namespace platform_test
+} // namespace test_support

@@ -10,8 +10,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace wallpaper_test {
+namespace test_support {
 
+// One connection to the display, closed when destroyed.
 class CX11Probe {
 public:
     explicit CX11Probe(const std::string& displayName) : display_(XOpenDisplay(displayName.c_str())) {}
@@ -116,4 +117,4 @@ private:
     Display* display_;
 };
 
-} // namespace wallpaper_test
+} // namespace test_support

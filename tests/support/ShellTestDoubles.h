@@ -1,16 +1,19 @@
 // Recording stand-ins for starting programs and opening addresses, installed for
-// the life of the object.
+// the life of the object. (CRecordingRunner in RecordingRunner.h is the stand-in
+// for the desktops' commands: it answers Run by a rule and refuses StartDetached.)
 #pragma once
 
 #include "platform/gui/ProcessRunner.h"
 #include "platform/gui/UrlOpener.h"
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
-namespace shell_test {
+namespace test_support {
 
+// One program started (detached) or run to its end, as the code asked for it.
 struct ProgramCall {
     bool detached = false;
     std::string program;
@@ -29,7 +32,8 @@ inline std::ostream& operator<<(std::ostream& out, const ProgramCall& call)
     return out;
 }
 
-// Records every call; Run answers with the output given for the program.
+// Records every call; StartDetached answers startResult, Run answers runResult
+// with the output given for the program.
 class CRecordingProcessRunner : public platform::IProcessRunner {
 public:
     CRecordingProcessRunner() { platform::SetProcessRunner(this); }
@@ -56,6 +60,7 @@ public:
     bool runResult = true;
 };
 
+// Records every address opened and answers result.
 class CRecordingUrlOpener : public platform::IUrlOpener {
 public:
     CRecordingUrlOpener() { platform::SetUrlOpener(this); }
@@ -73,4 +78,4 @@ public:
     bool result = true;
 };
 
-} // namespace shell_test
+} // namespace test_support

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace wallpaper_test {
+namespace test_support {
 
+// One command line as the code under test asked for it.
 struct TRecordedCommand {
     std::string program;
     std::vector<std::string> arguments;
@@ -28,6 +29,7 @@ inline std::ostream& operator<<(std::ostream& out, const TRecordedCommand& comma
     return out;
 }
 
+// Installed for the life of the object; StartDetached is recorded and refused.
 class CRecordingRunner : public platform::IProcessRunner {
 public:
     CRecordingRunner() { platform::SetProcessRunner(this); }
@@ -56,4 +58,4 @@ public:
     std::string Output;
 };
 
-} // namespace wallpaper_test
+} // namespace test_support

@@ -1,0 +1,78 @@
+// A real program run by a test, with only the environment the test gives it.
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+namespace test_support {
+
+// One run of the program: no input, no output, its errors into errorFile;
+// killed if still running when destroyed.
+class CProgramRun {
+public:
+    CProgramRun(const std::string& program, const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment, const std::string& errorFile)
+    {
+        std::vector<std::string> args = {program};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> env = environment;
+        std::vector<char*> argv, envp;
+        for (std::string& arg : args) argv.push_back(&arg[0]);
+        argv.push_back(nullptr);
+        for (std::string& variable : env) envp.push_back(&variable[0]);
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~CProgramRun() { Kill(); }
+    CProgramRun(const CProgramRun&) = delete;
+    CProgramRun& operator=(const CProgramRun&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+
+    // True when the program ended within the limit; its exit code then in ExitCode().
+    bool WaitForEnd(std::chrono::milliseconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!m_ended && m_pid > 0) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_ended = true;
+                m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                break;
+            }
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return m_ended;
+    }
+    // The exit code, or -1 while running, when killed or never started.
+    int ExitCode() const { return m_exitCode; }
+
+    // Ends a program still running at once.
+    void Kill()
+    {
+        if (m_pid <= 0 || m_ended) return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_ended = true;
+    }
+
+private:
+    pid_t m_pid = -1;
+    bool m_ended = false;
+    int m_exitCode = -1;
+};
+
+} // namespace test_support
