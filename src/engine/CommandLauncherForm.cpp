@@ -207,7 +207,6 @@ void TCommandLauncherForm::SetWallpaper(const CStringMap& parameters)
         ShowErrorMsg("Build wallpaper image failure.\n");
         return;
     }
-    ReleaseSourcePicture();
     ShowProgress("Setting desktopo wallpaper...", 80);
     if (!ApplyWallpaperImage(WallpaperBitmap)) {
         ShowErrorMsg("Could not set wallpaper image error.\n");
@@ -265,7 +264,6 @@ void TCommandLauncherForm::ChangePreview()
     if (SelectNextImage(picture, true)) {
         ShowProgress("Building wallpaper image...", 30);
         if (BuildWallpaperImage(picture, ImageOptions.BkgColor, ImageOptions.WallpaperStyle, WallpaperBitmap)) {
-            ReleaseSourcePicture();
             static const int percents[4] = {50, 60, 70, 80};
             RenderEffects(true, percents);
             ShowProgress("Setting wallpaper...", 90);
@@ -290,7 +288,6 @@ void TCommandLauncherForm::ChangeNow()
         if (SelectNextImage(picture, false)) {
             ShowProgress("Building wallpaper image...", 30);
             if (BuildWallpaperImage(picture, ImageOptions.BkgColor, ImageOptions.WallpaperStyle, WallpaperBitmap)) {
-                ReleaseSourcePicture();
                 static const int percents[4] = {40, 50, 60, 70};
                 RenderEffects(false, percents);
                 ShowProgress("Setting wallpaper...", 80);
@@ -381,12 +378,6 @@ bool TCommandLauncherForm::BuildWallpaperImage(const std::string& path, TColor b
                       PlacePicture(SrcBitmap.Width(), SrcBitmap.Height(), target.Width(), target.Height(), style.value));
     return true;
 }
-
-// The placed picture is all the steps after it need. Its memory, the largest the
-// change takes, goes back at once: the memory those steps take, the X server's
-// copy of the wallpaper included, is then made of pages already in use, which
-// are cheaper to hand out than fresh ones.
-void TCommandLauncherForm::ReleaseSourcePicture() { SrcBitmap = TBitmap32(); }
 
 bool TCommandLauncherForm::ApplyGrayscaleEffect(TBitmap32& bitmap, bool enabled)
 {

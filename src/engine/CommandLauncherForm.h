@@ -103,8 +103,6 @@ private:
     void ShowCentredOnDesktop();
     // The option and scheme files every change reads; ChangeNow adds the mail files.
     void ReadConfigData(bool withMail);
-    // Empties SrcBitmap once the picture is placed.
-    void ReleaseSourcePicture();
     // Grey scale, glass pane, proverb and calendar over the built wallpaper.
     void RenderEffects(bool forced, const int percents[4]);
     bool HasGlassPane() const;

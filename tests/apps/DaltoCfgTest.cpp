@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         std::error_code error;
-        fs::copy(fs::path(DALTO_TEST_DATA) / ".." / ".." / "data", ProgramFolder(), fs::copy_options::recursive, error);
+        fs::copy(fs::path(DALTO_SOURCE_DIR) / "data", ProgramFolder(), fs::copy_options::recursive, error);
         ASSERT_FALSE(error) << error.message();
         ASSERT_TRUE(fs::exists(ProgramFolder() + "config/ImgOpts.xml"));
         // The program folder is the folder of the running program file.

@@ -8,7 +8,7 @@ TEST(Sound, PlayingNeverHoldsTheCaller)
 {
     // Whether a device exists or not, the call returns at once: the chime
     // lasts longer than the bound, and a missing file falls back quietly.
-    const std::string chime = std::string(DALTO_TEST_DATA) + "/../../data/sound/Chime.wav";
+    const std::string chime = std::string(DALTO_SOURCE_DIR) + "/data/sound/Chime.wav";
     for (const std::string& path : {chime, std::string("/no/such/sound.wav"), std::string()}) {
         const auto start = std::chrono::steady_clock::now();
         platform::PlaySoundFile(path);
