@@ -168,10 +168,12 @@ void TCommandLauncherForm::SaveLastChangeState()
 {
     platform::CRegistry registry;
     if (!registry.OpenKey(platform::RootKey::HKEY_CURRENT_USER, kStateKey, true)) return;
+    registry.BeginWrites();
     registry.WriteDateTime("LastImgChgDateTime", LastImgChgDateTime);
     registry.WriteDateTime("LastPvbChgDateTime", LastPvbChgDateTime);
     registry.WriteInteger("LastChgImgIndex", LastChgImgIndex);
     registry.WriteInteger("LastChgPvbIndex", LastChgPvbIndex);
+    registry.CommitWrites();
 }
 
 // ---- the commands ----

@@ -105,6 +105,24 @@ bool CopyContents(const std::string& source, int targetFd)
     }
 }
 
+// Copies source to a new hidden file in folder and flushes it to disk; its path,
+// or empty (and nothing left behind) on failure.
+std::string CopyToTemporary(const std::string& source, const std::string& folder, const std::string& name)
+{
+    const std::string pattern = folder + "." + name + ".XXXXXX";
+    std::vector<char> path(pattern.begin(), pattern.end());
+    path.push_back('\0');
+    platform::CFileDescriptor out(::mkostemp(path.data(), O_CLOEXEC));
+    if (!out.IsOpen()) return std::string();
+    const bool copied = CopyContents(source, out.Get()) && ::fchmod(out.Get(), kFileMode) == 0 &&
+                        ::fsync(out.Get()) == 0 && out.Close();
+    if (!copied) {
+        ::unlink(path.data());
+        return std::string();
+    }
+    return path.data();
+}
+
 // Every write saves the whole store and flushes it to disk: a string value the
 // key holds already is left as it is.
 void WriteChangedString(platform::CRegistry& registry, const std::string& name, const std::string& value)
@@ -227,48 +245,6 @@ CWallpaperUtils::CWallpaperUtils()
 {
 }
 
-// A new hidden file beside the target that is to replace it: written whole,
-// flushed to disk, and only then renamed over the target. Removed unless it was.
-class CWallpaperUtils::CTargetCopy {
-public:
-    CTargetCopy(const std::string& folder, const std::string& name)
-    {
-        const std::string pattern = folder + "." + name + ".XXXXXX";
-        std::vector<char> path(pattern.begin(), pattern.end());
-        path.push_back('\0');
-        m_file.Reset(::mkostemp(path.data(), O_CLOEXEC));
-        if (m_file.IsOpen()) m_path = path.data();
-        m_ok = m_file.IsOpen();
-    }
-    ~CTargetCopy()
-    {
-        if (!m_path.empty()) ::unlink(m_path.c_str());
-    }
-    CTargetCopy(const CTargetCopy&) = delete;
-    CTargetCopy& operator=(const CTargetCopy&) = delete;
-
-    const std::string& Path() const { return m_path; }
-
-    void CopyFrom(const std::string& source) { m_ok = m_ok && CopyContents(source, m_file.Get()); }
-    // True when the whole copy is on disk.
-    bool Finish()
-    {
-        m_ok = m_ok && ::fchmod(m_file.Get(), kFileMode) == 0 && ::fsync(m_file.Get()) == 0 && m_file.Close();
-        return m_ok;
-    }
-    bool MoveTo(const std::string& target)
-    {
-        if (!m_ok || ::rename(m_path.c_str(), target.c_str()) != 0) return false;
-        m_path.clear();
-        return true;
-    }
-
-private:
-    platform::CFileDescriptor m_file;
-    std::string m_path;
-    bool m_ok = false;
-};
-
 bool CWallpaperUtils::SetWallpaperFile(const std::string& file, CWallpaperStyleEx style)
 {
     return ChangeWallpaper(file, style, [this](platform::EWallpaperPlacement placement) {
@@ -322,16 +298,13 @@ bool CWallpaperUtils::ShowTarget(CWallpaperStyleEx style, const TRootShow& showB
 bool CWallpaperUtils::ReplaceTarget(const std::string& file, CWallpaperStyleEx& style)
 {
     if (!platform::ForceDirectories(WindowsFolder, kFolderMode)) return false;
-    CTargetCopy copy(WindowsFolder, WallpaperFileName);
-    copy.CopyFrom(file);
-    return PlaceCopy(copy, style);
-}
-
-bool CWallpaperUtils::PlaceCopy(CTargetCopy& copy, CWallpaperStyleEx& style)
-{
+    const std::string temporary = CopyToTemporary(file, WindowsFolder, WallpaperFileName);
+    if (temporary.empty()) return false;
     // The copy holds the same bytes, so AUTO is resolved before it replaces anything.
-    return copy.Finish() && (style.value != CWallpaperStyleEx::AUTO || AutoStyleOfBitmap(copy.Path(), style)) &&
-           copy.MoveTo(TargetPath());
+    const bool placed = (style.value != CWallpaperStyleEx::AUTO || AutoStyleOfBitmap(temporary, style)) &&
+                        ::rename(temporary.c_str(), TargetPath().c_str()) == 0;
+    if (!placed) ::unlink(temporary.c_str());
+    return placed;
 }
 
 bool CWallpaperUtils::ClearDesktopWallpaper() { return platform::ClearDesktopWallpaper(); }

@@ -61,10 +61,10 @@ public:
 private:
     CWallpaperUtils();
 
-    class CTargetCopy;
     // How the root window shows the target where the desktop does not.
     using TRootShow = std::function<bool(platform::EWallpaperPlacement placement)>;
 
+    // SetWallpaperFile, with the way the root window shows the target.
     bool ChangeWallpaper(const std::string& file, CWallpaperStyleEx style, const TRootShow& showByRoot);
     // Records the style and has the desktop, or else the root window, show the target.
     bool ShowTarget(CWallpaperStyleEx style, const TRootShow& showByRoot);
@@ -73,7 +73,6 @@ private:
     // Puts file in place of the target through a temporary copy beside it; AUTO
     // is resolved on the copy before it replaces anything.
     bool ReplaceTarget(const std::string& file, CWallpaperStyleEx& style);
-    bool PlaceCopy(CTargetCopy& copy, CWallpaperStyleEx& style);
 
     // With a trailing "/".
     std::string WindowsFolder;

@@ -134,6 +134,8 @@ void CRegistry::CloseKey()
     hasDesktopKey_ = false;
     path_.clear();
     desktopKey_ = CRegistryKey();
+    collectingWrites_ = false;
+    pendingWrites_.clear();
 }
 
 bool CRegistry::KeyExists(RootKey root, const std::string& path)
@@ -247,10 +249,34 @@ void CRegistry::CheckWritable(const std::string& valueName) const
 void CRegistry::WriteValue(const RegistryValue& value)
 {
     CheckWritable(value.name);
+    if (collectingWrites_) {
+        pendingWrites_.push_back(value);
+        return;
+    }
+    SaveValues({value});
+}
+
+void CRegistry::SaveValues(const std::vector<RegistryValue>& values)
+{
     CRegistryStore(root_).Update([&](CRegistryFile& file) {
         if (hasDesktopKey_ && !file.FindKey(path_)) file.EnsureKey(path_) = desktopKey_;
-        file.EnsureKey(path_).SetValue(value);
+        CRegistryKey& key = file.EnsureKey(path_);
+        for (const RegistryValue& value : values) key.SetValue(value);
     });
+}
+
+void CRegistry::BeginWrites()
+{
+    collectingWrites_ = true;
+    pendingWrites_.clear();
+}
+
+void CRegistry::CommitWrites()
+{
+    collectingWrites_ = false;
+    std::vector<RegistryValue> values;
+    values.swap(pendingWrites_);
+    if (!values.empty()) SaveValues(values);
 }
 
 void CRegistry::WriteString(const std::string& name, const std::string& value)

@@ -84,12 +84,19 @@ public:
     // False when there was no such value.
     bool DeleteValue(const std::string& name);
 
+    // Between these two, writes are collected and then saved in one update of the
+    // store: one file rewrite instead of one per value. CommitWrites raises as a
+    // write does; the writes it held are dropped either way.
+    void BeginWrites();
+    void CommitWrites();
+
 private:
     bool Open(RootKey root, const std::string& path, bool canCreate, bool readOnly);
     CRegistryKey LoadCurrentKey(const std::string& valueName) const;
     const RegistryValue& FindExisting(const CRegistryKey& key, const std::string& name) const;
     RegistryValue ReadTyped(const std::string& name, RegDataType type) const;
     void WriteValue(const RegistryValue& value);
+    void SaveValues(const std::vector<RegistryValue>& values);
     void CheckWritable(const std::string& valueName) const;
 
     RootKey root_ = RootKey::HKEY_CURRENT_USER;
@@ -100,6 +107,8 @@ private:
     // web programs under HKEY_CLASSES_ROOT); empty path when none.
     bool hasDesktopKey_ = false;
     CRegistryKey desktopKey_;
+    bool collectingWrites_ = false;
+    std::vector<RegistryValue> pendingWrites_;
 };
 
 } // namespace platform

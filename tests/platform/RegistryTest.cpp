@@ -101,6 +101,26 @@ TEST_F(RegistryTest, WrittenValuesReadBackInAnotherInstance)
     EXPECT_FALSE(CRegistry::KeyExists(RootKey::HKEY_LOCAL_MACHINE, kLauncherKey));
 }
 
+TEST_F(RegistryTest, CollectedWritesAreSavedTogetherOnCommit)
+{
+    CRegistry writer;
+    ASSERT_TRUE(writer.OpenKey(RootKey::HKEY_CURRENT_USER, kLauncherKey, true));
+    writer.WriteInteger("LastChgImgIndex", 1);
+    writer.BeginWrites();
+    writer.WriteInteger("LastChgImgIndex", 5);
+    writer.WriteDateTime("LastImgChgDateTime", 2.5);
+    CRegistry reader;
+    ASSERT_TRUE(reader.OpenKey(RootKey::HKEY_CURRENT_USER, kLauncherKey, false));
+    EXPECT_EQ(reader.ReadInteger("LastChgImgIndex"), 1);
+    EXPECT_FALSE(reader.ValueExists("LastImgChgDateTime"));
+    writer.CommitWrites();
+    EXPECT_EQ(reader.ReadInteger("LastChgImgIndex"), 5);
+    EXPECT_EQ(reader.ReadDateTime("LastImgChgDateTime"), 2.5);
+    // Writes after the commit go straight to the store again.
+    writer.WriteInteger("LastChgImgIndex", 6);
+    EXPECT_EQ(reader.ReadInteger("LastChgImgIndex"), 6);
+}
+
 TEST_F(RegistryTest, DateTimeIsStoredAsEightLittleEndianBytes)
 {
     CRegistry registry;
