@@ -5,6 +5,7 @@
 #include "engine/MonthPainter.h"
 
 #include "../support/QtApplication.h"
+#include "../support/Controls.h"
 #include "RecordingFrame.h"
 
 #include <QAbstractButton>
@@ -49,12 +50,7 @@ protected:
 
     void SetUp() override { page = std::make_unique<TCalendarPage>(models, frame, nullptr); }
 
-    template <class T> T* Find(const char* name) const
-    {
-        T* widget = page->findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
+    template <class T> T* Find(const char* name) const { return test_support::FindControl<T>(*page, name); }
 
     void Leave(const char* editName)
     {

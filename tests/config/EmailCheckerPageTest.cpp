@@ -4,6 +4,7 @@
 #include "model/PrjEnv.h"
 
 #include "../support/FileLock.h"
+#include "../support/Controls.h"
 #include "../support/QtApplication.h"
 #include "RecordingFrame.h"
 
@@ -75,12 +76,7 @@ protected:
         view = Find<QTreeWidget>("EMCListView");
     }
 
-    template <class T> T* Find(const char* name) const
-    {
-        T* widget = page->findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
+    template <class T> T* Find(const char* name) const { return test_support::FindControl<T>(*page, name); }
 
     void Click(const char* name) { Find<QAbstractButton>(name)->click(); }
 
@@ -550,10 +546,7 @@ protected:
 
     std::vector<std::string> SoundNames() const
     {
-        std::vector<std::string> names;
-        const QComboBox* sounds = Find<QComboBox>("EMCOptSoundCB");
-        for (int i = 0; i < sounds->count(); ++i) names.push_back(sounds->itemText(i).toStdString());
-        return names;
+        return test_support::ComboItems(*Find<QComboBox>("EMCOptSoundCB"));
     }
 
     std::string Chosen() const { return Find<QComboBox>("EMCOptSoundCB")->currentText().toStdString(); }

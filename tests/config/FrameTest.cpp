@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 
 #include "../support/ProgramFolderGuards.h"
+#include "../support/Controls.h"
 #include "../support/QtApplication.h"
 #include "../support/RecordingDialogs.h"
 #include "../support/RecordingIconBackend.h"
@@ -91,12 +92,7 @@ protected:
         return *window;
     }
 
-    template <class T> T* Find(const char* name) const
-    {
-        T* widget = window->findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
+    template <class T> T* Find(const char* name) const { return test_support::FindControl<T>(*window, name); }
 
     static std::vector<std::string> OptionFiles()
     {

@@ -16,6 +16,7 @@
 #include "modules/xUtils/XUtils.h"
 
 #include "../support/QtApplication.h"
+#include "../support/Controls.h"
 #include "../support/TestFolders.h"
 #include "RecordingFrame.h"
 
@@ -170,22 +171,12 @@ protected:
     }
     bool SchemeExists(const std::string& name) const { return QFile::exists(QString::fromStdString(SchemeFile(name))); }
 
-    template <class T> T& Child(const char* name) const
-    {
-        T* child = page->findChild<T*>(name);
-        if (child == nullptr) throw std::runtime_error(std::string("no control ") + name);
-        return *child;
-    }
+    template <class T> T& Child(const char* name) const { return test_support::ControlOf<T>(*page, name); }
     QComboBox& SchemeCombo() const { return Child<QComboBox>("ImgSchemeCB"); }
     QTreeWidget& List() const { return Child<QTreeWidget>("ImgListView"); }
     QLabel& PreviewImage() const { return Child<QLabel>("PreviewImage"); }
 
-    std::vector<std::string> SchemeEntries() const
-    {
-        std::vector<std::string> entries;
-        for (int i = 0; i < SchemeCombo().count(); ++i) entries.push_back(SchemeCombo().itemText(i).toStdString());
-        return entries;
-    }
+    std::vector<std::string> SchemeEntries() const { return test_support::ComboItems(SchemeCombo()); }
     // The pictures of the list's records, in the list's order.
     Files Listed() const
     {

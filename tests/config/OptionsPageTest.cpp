@@ -5,6 +5,7 @@
 #include "engine/DesktopCtrl.h"
 
 #include "../support/QtApplication.h"
+#include "../support/Controls.h"
 #include "../support/RecordingDialogs.h"
 #include "../support/RecordingIconBackend.h"
 #include "../support/ShellTestDoubles.h"
@@ -54,12 +55,7 @@ protected:
         CDesktopCtrl::ReleaseInstance();
     }
 
-    template <class T> T* Find(const char* name) const
-    {
-        T* widget = page->findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
+    template <class T> T* Find(const char* name) const { return test_support::FindControl<T>(*page, name); }
     QCheckBox* Box(const char* name) const { return Find<QCheckBox>(name); }
     QListWidget* Transitions() const { return Find<QListWidget>("OptScrTransitionCLB"); }
 

@@ -11,6 +11,7 @@
 #include "model/PrjEnv.h"
 
 #include "../support/ProgramFolderGuards.h"
+#include "../support/Controls.h"
 #include "../support/QtApplication.h"
 #include "RecordingFrame.h"
 
@@ -125,23 +126,13 @@ protected:
         page->ProverbOptionsToControls();
     }
 
-    template <class T> T& Child(const char* name) const
-    {
-        T* child = page->findChild<T*>(name);
-        if (child == nullptr) throw std::runtime_error(std::string("no control ") + name);
-        return *child;
-    }
+    template <class T> T& Child(const char* name) const { return test_support::ControlOf<T>(*page, name); }
     QComboBox& SchemeCombo() const { return Child<QComboBox>("PvbSchemeCB"); }
     QTreeWidget& List() const { return Child<QTreeWidget>("PvbListView"); }
     QPlainTextEdit& TextMemo() const { return Child<QPlainTextEdit>("PvbTextMemo"); }
     QPlainTextEdit& OriginMemo() const { return Child<QPlainTextEdit>("PvbOriginMemo"); }
 
-    std::vector<std::string> SchemeEntries() const
-    {
-        std::vector<std::string> entries;
-        for (int i = 0; i < SchemeCombo().count(); ++i) entries.push_back(SchemeCombo().itemText(i).toStdString());
-        return entries;
-    }
+    std::vector<std::string> SchemeEntries() const { return test_support::ComboItems(SchemeCombo()); }
     Proverbs ListRows() const
     {
         Proverbs rows;

@@ -10,6 +10,7 @@
 #include "platform/TextFile.h"
 
 #include "../support/RecordingRunner.h"
+#include "../support/ClearedRootTest.h"
 #include "../support/TestFolders.h"
 #include "WallpaperUtilsFixture.h"
 
@@ -225,16 +226,8 @@ TEST_F(WallpaperBitmapTest, AStyleTheRegistryHoldsAlreadyIsNotWrittenAgain)
 
 // ---- the root window, under a private X server ----
 
-class WallpaperBitmapX11Test : public test_support::TXvfbTest<WallpaperBitmapTest> {
+class WallpaperBitmapX11Test : public test_support::TClearedRootTest<WallpaperBitmapTest> {
 protected:
-    void SetUp() override
-    {
-        TXvfbTest::SetUp();
-        if (!Ready()) return;
-        const auto root = platform::CX11RootWallpaper::Connect();
-        ASSERT_TRUE(root && root->Clear());
-    }
-
     // Where the root window differs from expected(x, y) (0xRRGGBB), empty where it does not.
     std::string RootDifference(const std::function<uint32_t(int x, int y)>& expected) const
     {

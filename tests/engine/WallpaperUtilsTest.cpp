@@ -5,6 +5,7 @@
 #include "platform/TextFile.h"
 
 #include "../support/RecordingRunner.h"
+#include "../support/ClearedRootTest.h"
 #include "../support/TestFolders.h"
 #include "../support/TestPictures.h"
 #include "WallpaperUtilsFixture.h"
@@ -246,16 +247,8 @@ TEST_F(WallpaperUtilsTest, ClearingAsksTheDesktopAndKeepsTheFileAndTheStyle)
 
 // ---- the root window, under a private X server ----
 
-class WallpaperUtilsX11Test : public test_support::TXvfbTest<WallpaperUtilsTest> {
+class WallpaperUtilsX11Test : public test_support::TClearedRootTest<WallpaperUtilsTest> {
 protected:
-    void SetUp() override
-    {
-        TXvfbTest::SetUp();
-        if (!Ready()) return;
-        const auto root = platform::CX11RootWallpaper::Connect();
-        ASSERT_TRUE(root && root->Clear());
-    }
-
     bool RootShows(const QImage& picture) const
     {
         const QImage shown = probe->ReadRoot();

@@ -64,6 +64,10 @@ void ExpectPixels(const TBitmap32& bitmap, const std::vector<Probe>& probes)
             << "at (" << probe.x << ", " << probe.y << ")";
 }
 
+// A red square from (25, 25) to (70, 70) on white: what every mapping case draws.
+const std::vector<Probe> kMappedSquareProbes = {{25, 25, kRed}, {47, 47, kRed}, {70, 70, kRed}, {20, 20, kWhite},
+                                                {75, 75, kWhite}, {47, 10, kWhite}, {80, 47, kWhite}};
+
 bool Read(const Bytes& bytes, TBitmap32& bitmap)
 {
     return ReadMetafilePicture(bytes.data(), bytes.size(), bitmap);
@@ -179,8 +183,7 @@ TEST(WmfReaderTest, RectangleLandsWhereTheMappingPutsIt)
         TBitmap32 bitmap;
         ASSERT_TRUE(Read(wmf.Build(), bitmap)) << c.name;
         SCOPED_TRACE(c.name);
-        ExpectPixels(bitmap, {{25, 25, kRed}, {47, 47, kRed}, {70, 70, kRed}, {20, 20, kWhite},
-                              {75, 75, kWhite}, {47, 10, kWhite}, {80, 47, kWhite}});
+        ExpectPixels(bitmap, kMappedSquareProbes);
     }
 }
 
@@ -465,8 +468,7 @@ TEST(EmfReaderTest, RectangleLandsWhereTheMappingPutsIt)
         TBitmap32 bitmap;
         ASSERT_TRUE(Read(emf.Build(), bitmap)) << c.name;
         SCOPED_TRACE(c.name);
-        ExpectPixels(bitmap, {{25, 25, kRed}, {47, 47, kRed}, {70, 70, kRed}, {20, 20, kWhite},
-                              {75, 75, kWhite}, {47, 10, kWhite}, {80, 47, kWhite}});
+        ExpectPixels(bitmap, kMappedSquareProbes);
     }
 }
 
