@@ -54,20 +54,10 @@ using Files = std::vector<std::string>;
 
 const char kRemoveQuestion[] = "Remove current selected image from the list?\n\n(This reminder will show only once)";
 
-// The page dialogs plus input queries (nullopt: Cancel), the folder the open
-// dialog starts in, and a scripted folder dialog.
+// The page dialogs plus the folder the open dialog starts in, and a scripted
+// folder dialog.
 class CImageDialogs : public config_test::CPageDialogs {
 public:
-    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override
-    {
-        queries.push_back({caption, prompt, value});
-        if (names.empty()) return false;
-        const std::optional<std::string> answer = names.front();
-        names.pop_front();
-        if (!answer) return false;
-        value = *answer;
-        return true;
-    }
     bool OpenFiles(const std::string& caption, const std::string& folder, const std::string& filter,
                    Files& files) override
     {
@@ -82,13 +72,6 @@ public:
         return true;
     }
 
-    struct Query {
-        std::string caption;
-        std::string prompt;
-        std::string offered;
-    };
-    std::deque<std::optional<std::string>> names;
-    std::vector<Query> queries;
     Files openFolders;
     std::optional<std::string> chosenFolder;
     Files offeredFolders;

@@ -47,28 +47,7 @@ using platform::EMsgResult;
 using platform::EMsgType;
 using Proverbs = std::vector<std::pair<std::string, std::string>>;
 
-// The page dialogs plus input queries answered from a script (nullopt: Cancel).
-class CProverbDialogs : public config_test::CPageDialogs {
-public:
-    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override
-    {
-        queries.push_back({caption, prompt, value});
-        if (names.empty()) return false;
-        const std::optional<std::string> answer = names.front();
-        names.pop_front();
-        if (!answer) return false;
-        value = *answer;
-        return true;
-    }
-
-    struct Query {
-        std::string caption;
-        std::string prompt;
-        std::string offered;
-    };
-    std::deque<std::optional<std::string>> names;
-    std::vector<Query> queries;
-};
+using CProverbDialogs = config_test::CPageDialogs;
 
 std::string SchemeFolder() { return CPrjEnv::GetInstance()->GetProverbSchemePath(); }
 std::string SchemeFile(const std::string& name) { return SchemeFolder() + name + ".pbs"; }

@@ -1,5 +1,5 @@
 // A settings window for page tests that records what the pages ask of it, and
-// recording dialogs that also answer the font and open-file dialogs from a script.
+// recording dialogs that also answer the font, open-file and name dialogs from a script.
 #pragma once
 
 #include "config/SettingsFrame.h"
@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,8 +41,20 @@ public:
     int commandsRun = 0;
 };
 
+// The recording boxes plus scripted font, open-file and name questions.
 class CPageDialogs : public test_support::CRecordingDialogs {
 public:
+    // Answered from names, first to last (nullopt: Cancel); Cancel when none is left.
+    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override
+    {
+        queries.push_back({caption, prompt, value});
+        if (names.empty()) return false;
+        const std::optional<std::string> answer = names.front();
+        names.pop_front();
+        if (!answer) return false;
+        value = *answer;
+        return true;
+    }
     bool ChooseFont(TFont& font) override
     {
         offeredFonts.push_back(font);
@@ -57,6 +71,13 @@ public:
         return true;
     }
 
+    struct Query {
+        std::string caption;
+        std::string prompt;
+        std::string offered;
+    };
+    std::deque<std::optional<std::string>> names;
+    std::vector<Query> queries;
     std::vector<TFont> offeredFonts;
     TFont chosenFont;
     bool cancelFont = false;
