@@ -425,19 +425,23 @@ TEST_F(FrameTest, HintFlashesTheButtonRedWhileTheWindowIsDisabled)
     TMainForm& form = Open();
     QAbstractButton* button = Find<QAbstractButton>("SaveAndPreviewBtn");
     const QColor original = button->palette().color(QPalette::ButtonText);
-    bool enabledDuringFlash = true;
-    QColor colourDuringFlash;
-    QTimer::singleShot(50, [&] {
-        enabledDuringFlash = form.isEnabled();
-        colourDuringFlash = button->palette().color(QPalette::ButtonText);
+    // Sampled all through the flash, so a late timer on a busy machine still sees it.
+    bool enabledDuringFlash = false;
+    bool redSeen = false;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        enabledDuringFlash = enabledDuringFlash || form.isEnabled();
+        redSeen = redSeen || button->palette().color(QPalette::ButtonText) == QColor(255, 0, 0);
     });
+    sampler.start(10);
     QElapsedTimer timer;
     timer.start();
     form.ShowHintAndFlashBtn(button, "a hint");
+    sampler.stop();
 
     EXPECT_GE(timer.elapsed(), 590);
     EXPECT_FALSE(enabledDuringFlash);
-    EXPECT_EQ(colourDuringFlash, QColor(255, 0, 0));
+    EXPECT_TRUE(redSeen);
     EXPECT_TRUE(form.isEnabled());
     EXPECT_EQ(button->palette().color(QPalette::ButtonText), original);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
