@@ -29,6 +29,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
@@ -347,8 +348,11 @@ void TMainForm::RunSingleCommand(const CCommandObject& command, bool minimizeAll
     }
 }
 
+// Closing the box hands the activation back to this window while the button
+// still flashes; that activation ends the hint and must not start another one.
 void TMainForm::ShowHintAndFlashBtn(QAbstractButton* button, const std::string& text)
 {
+    const QScopedValueRollback<bool> hintShowing(m_hintShowing, true);
     ShowMessageDlg(platform::EBeep::Default, platform::EMsgType::Information, text, platform::EMsgButtons::Ok);
     if (button == nullptr) return;
 
@@ -379,11 +383,11 @@ void TMainForm::FormActivate()
     if (ActivateHintShown || ui->MainPageControl->currentIndex() != 0) return;
     if (m_imagesPage->ImageListView().topLevelItemCount() > 0) return;
 
+    ActivateHintShown = true;
     if (m_imagesPage->SchemeCombo().count() > 0)
         ShowHintAndFlashBtn(&m_imagesPage->AddButton(), std::string(kAddHint) + kHintTail);
     else
         ShowHintAndFlashBtn(&m_imagesPage->NewSchemeButton(), std::string(kNewHint) + kHintTail);
-    ActivateHintShown = true;
 }
 
 void TMainForm::PageImagesBtnClick(QAbstractButton* sender)
@@ -420,7 +424,7 @@ void TMainForm::CheckPositionConflict()
 bool TMainForm::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate) FormActivate();
+    if (event->type() == QEvent::WindowActivate && !m_hintShowing) FormActivate();
     return handled;
 }
 

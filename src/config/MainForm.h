@@ -96,4 +96,6 @@ private:
     TAboutPage* m_aboutPage = nullptr;
     bool m_controlsReady = false;
     bool m_desktopOptionsUnsupported = false;
+    // A hint box or its flash is running: activations then belong to it.
+    bool m_hintShowing = false;
 };

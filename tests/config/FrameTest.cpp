@@ -13,6 +13,7 @@
 #include "../support/RecordingDialogs.h"
 #include "../support/RecordingIconBackend.h"
 #include "../support/TestFolders.h"
+#include "RecordingFrame.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,17 +23,25 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#include "../support/WindowManagerTest.h"
 
 namespace {
 
@@ -49,12 +58,44 @@ void WriteText(const std::string& path, const std::string& text)
     std::ofstream(path) << text;
 }
 
-class FrameTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { test_support::EnsureApplication<QApplication>(); }
+// The settings window runs on a desktop with a window manager: activation and
+// focus come and go as they do for a person.
+// Boxes as real modal windows, which the window manager activates; each is
+// answered as soon as it is active, as a person pressing OK. Past kShownAtMost
+// boxes they are only recorded, so a window that loops on its boxes still lets
+// the test end.
+class CModalBoxes : public config_test::CPageDialogs {
+public:
+    platform::EMsgResult MessageBox(platform::EMsgType type, const std::string& caption, const std::string& text,
+                                    platform::EMsgButtons buttons) override
+    {
+        const platform::EMsgResult answer = CPageDialogs::MessageBox(type, caption, text, buttons);
+        if (boxes.size() > kShownAtMost) return answer;
+        QMessageBox box(QMessageBox::Information, QString::fromStdString(caption), QString::fromStdString(text),
+                        QMessageBox::Ok);
+        QElapsedTimer shown;
+        shown.start();
+        QTimer answerWhenActive;
+        QObject::connect(&answerWhenActive, &QTimer::timeout, &box, [&] {
+            if (box.isActiveWindow() || shown.elapsed() > 3000) box.done(QMessageBox::Ok);
+        });
+        answerWhenActive.start(20);
+        ++open;
+        box.exec();
+        --open;
+        return answer;
+    }
 
+    static constexpr size_t kShownAtMost = 4;
+    int open = 0;
+};
+
+class FrameTest : public test_support::TWindowManagerTest<> {
+protected:
     void SetUp() override
     {
+        TWindowManagerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         if (!::getcwd(m_savedFolder, sizeof m_savedFolder)) m_savedFolder[0] = '\0';
         TMainForm::ActivateHintShown = false;
         TMainForm::SelectReminderCount = 0;
@@ -113,7 +154,6 @@ protected:
     ScopedEnv configHome{"XDG_CONFIG_HOME", folder.File("home-config")};
     ScopedEnv configDirs{"XDG_CONFIG_DIRS", folder.File("etc-xdg")};
     ScopedEnv dataHome{"XDG_DATA_HOME", folder.File("data")};
-    ScopedEnv noDisplay{"DISPLAY", nullptr};
     ScopedEnv noWayland{"WAYLAND_DISPLAY", nullptr};
     test_support::CProgramFilesGuard programFiles;
     CRecordingDialogs dialogs;
@@ -447,6 +487,118 @@ TEST_F(FrameTest, HintFlashesTheButtonRedWhileTheWindowIsDisabled)
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].type, platform::EMsgType::Information);
     EXPECT_EQ(dialogs.boxes[0].text, "a hint");
+}
+
+// Each path to a hint box, answered on a desktop whose window manager hands the
+// activation back to the settings window when the box closes: every box shows
+// once, and the window ends enabled.
+TEST_F(FrameTest, EveryHintBoxShowsOnceWhenTheWindowIsActivatedAgain)
+{
+    const CPrjEnv& env = *CPrjEnv::GetInstance();
+    const std::string picture = folder.File("pictures/sea.bmp");
+    QDir().mkpath(QString::fromStdString(folder.File("pictures")));
+    ASSERT_TRUE(QImage(8, 6, QImage::Format_RGB32).save(QString::fromStdString(picture), "BMP"));
+    const std::string imageScheme = env.GetImageSchemePath() + SchemeName() + env.GetImageSchemeExt();
+    const auto useImageScheme = [&] {
+        CImageOptions options;
+        options.SchemeName = SchemeName();
+        options.GlassPaneName = "(None)";
+        ASSERT_TRUE(options.SaveToXMLFile(env.GetImgOptsFileName()));
+    };
+    const auto oneImageInTheScheme = [&] {
+        useImageScheme();
+        CImageSet images;
+        images.Add(CImageRec(picture));
+        ASSERT_TRUE(images.SaveToXMLFile(imageScheme));
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<void(CModalBoxes&)> act;
+        std::vector<std::string> shownOnce; // starts of the box texts expected once each
+    };
+    const std::vector<Case> cases = {
+        {"first start with an empty list", [] {}, [](CModalBoxes&) {}, {"Press \""}},
+        {"new image scheme",
+         oneImageInTheScheme,
+         [&](CModalBoxes& boxes) {
+             boxes.names = {SchemeName() + "-new"};
+             Find<QAbstractButton>("ImgSchemeNewBtn")->click();
+         },
+         {"New image scheme \""}},
+        {"image scheme that fails to load",
+         [&] {
+             useImageScheme();
+             WriteText(imageScheme, "<ImageSet Version=\"1\"><ImageRec FileName=\"/a.jpg\"");
+         },
+         [](CModalBoxes&) {},
+         {"Press \"Add\""}},
+        {"proverb already in the list",
+         [&] {
+             oneImageInTheScheme();
+             CProverbOptions options;
+             options.SchemeName = SchemeName();
+             ASSERT_TRUE(options.SaveToXMLFile(env.GetPvbOptsFileName()));
+             CProverbSet proverbs;
+             proverbs.Add(CProverbRec("Still waters run deep", "Proverb"));
+             ASSERT_TRUE(proverbs.SaveToXMLFile(env.GetProverbSchemePath() + SchemeName() + env.GetProverbSchemeExt()));
+         },
+         [&](CModalBoxes&) {
+             Find<QAbstractButton>("SpeedButton4")->click();
+             Find<QPlainTextEdit>("PvbTextMemo")->setPlainText("Still waters run deep");
+             Find<QPlainTextEdit>("PvbOriginMemo")->setPlainText("Proverb");
+             Find<QAbstractButton>("PvbAddBtn")->click();
+         },
+         {"This proverb already exist"}},
+        {"mail account already in the list",
+         [&] {
+             oneImageInTheScheme();
+             CEmailAcntSet accounts;
+             accounts.Add(CEmailAcntRec("Home", "pop.home.example", "ann", "secret", 110, true));
+             ASSERT_TRUE(accounts.SaveToXMLFile(env.GetEmlAcntsFileName()));
+         },
+         [&](CModalBoxes&) {
+             Find<QAbstractButton>("SpeedButton5")->click();
+             Find<QLineEdit>("EMCTitleEdit")->setText("Home");
+             Find<QLineEdit>("EMCPOP3ServerEdit")->setText("pop.home.example");
+             Find<QLineEdit>("EMCUserIDEdit")->setText("ann");
+             Find<QLineEdit>("EMCPasswordEdit")->setText("secret");
+             Find<QLineEdit>("EMCPortEdit")->setText("110");
+             Find<QAbstractButton>("EMCAddBtn")->click();
+         },
+         {"Email account already exist"}},
+    };
+    // The Startup question would be one more box at every opening.
+    WriteText(UserFolder() + "Morvale Wallpaper Changer.desktop",
+              "[Desktop Entry]\nType=Application\nName=marker\nExec=marker\n");
+
+    for (const Case& c : cases) {
+        RemoveOptionFiles();
+        QFile::remove(QString::fromStdString(imageScheme));
+        TMainForm::ActivateHintShown = false;
+        c.prepare();
+        CModalBoxes boxes;
+        window = std::make_unique<TMainForm>();
+        ASSERT_TRUE(test_support::ShowActive(*window)) << c.what;
+        c.act(boxes);
+        const auto settled = [&] { return boxes.open == 0 && window->isEnabled() && !boxes.boxes.empty(); };
+        EXPECT_TRUE(test_support::ProcessEventsUntil(settled)) << c.what;
+        // Time for the window manager to hand the activation back once more.
+        test_support::ProcessEventsFor(300);
+
+        EXPECT_TRUE(window->isEnabled()) << c.what;
+        std::map<std::string, int> shown;
+        for (const std::string& text : boxes.BoxTexts()) ++shown[text];
+        for (const auto& [text, count] : shown) EXPECT_EQ(count, 1) << c.what << ": " << text;
+        for (const std::string& start : c.shownOnce) {
+            const auto starts = [&](const std::string& text) { return text.rfind(start, 0) == 0; };
+            const auto texts = boxes.BoxTexts();
+            EXPECT_EQ(std::count_if(texts.begin(), texts.end(), starts), 1) << c.what << ": " << start;
+        }
+        window.reset();
+    }
+    platform::SetDialogs(&dialogs);
 }
 
 } // namespace

@@ -22,7 +22,10 @@ namespace test_support {
 class CXvfbServer {
 public:
     // The Xvfb program on $PATH, or empty.
-    static std::string FindProgram()
+    static std::string FindProgram() { return FindOnPath("Xvfb"); }
+
+    // The named program on $PATH, or empty.
+    static std::string FindOnPath(const std::string& name)
     {
         const char* path = std::getenv("PATH");
         std::string folders = path ? path : "/usr/bin:/bin";
@@ -30,7 +33,7 @@ public:
         while (start <= folders.size()) {
             size_t end = folders.find(':', start);
             if (end == std::string::npos) end = folders.size();
-            const std::string candidate = folders.substr(start, end - start) + "/Xvfb";
+            const std::string candidate = folders.substr(start, end - start) + "/" + name;
             if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
             start = end + 1;
         }
@@ -69,12 +72,15 @@ public:
         if (!number.empty()) displayName_ = ":" + number;
     }
 
-    ~CXvfbServer()
+    ~CXvfbServer() { Stop(pid_); }
+
+    // Ends a child this test started, and waits for it; nothing for pid <= 0.
+    static void Stop(pid_t pid)
     {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
+        if (pid <= 0) return;
+        ::kill(pid, SIGTERM);
         int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }
 

@@ -1,0 +1,149 @@
+// A private desktop for window tests: Xvfb with the openbox window manager,
+// and a Qt application on it through the xcb platform. Unlike a bare server, a
+// window manager activates and focuses windows, and hands the activation back
+// to a window when a dialog above it closes, as on a person's desktop.
+//
+// Include it after every other header: Xlib's macros would clash with them.
+#pragma once
+
+#include "QtApplication.h"
+#include "TestFolders.h"
+#include "XvfbServer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace test_support {
+
+// Xvfb and openbox from construction to destruction; Ready() once the window
+// manager has announced itself on the root window.
+class CWindowManagerSession {
+public:
+    static bool Available() { return !CXvfbServer::FindProgram().empty() && !CXvfbServer::FindOnPath("openbox").empty(); }
+
+    CWindowManagerSession() : server_("1024x768x24")
+    {
+        if (server_.DisplayName().empty()) return;
+        const ScopedEnv display("DISPLAY", server_.DisplayName());
+        std::string program = CXvfbServer::FindOnPath("openbox");
+        std::string smDisable = "--sm-disable";
+        char* argv[] = {&program[0], &smDisable[0], nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&wmPid_, program.c_str(), &actions, nullptr, argv, environ) != 0) wmPid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        if (wmPid_ > 0) ready_ = WaitForWindowManager();
+    }
+
+    ~CWindowManagerSession() { CXvfbServer::Stop(wmPid_); }
+
+    CWindowManagerSession(const CWindowManagerSession&) = delete;
+    CWindowManagerSession& operator=(const CWindowManagerSession&) = delete;
+
+    bool Ready() const { return ready_; }
+    const std::string& DisplayName() const { return server_.DisplayName(); }
+
+private:
+    // The window manager sets _NET_SUPPORTING_WM_CHECK once it manages the screen.
+    bool WaitForWindowManager() const
+    {
+        Display* display = XOpenDisplay(server_.DisplayName().c_str());
+        if (!display) return false;
+        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+        bool found = false;
+        for (int attempt = 0; attempt < 500 && !found; ++attempt) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                       &format, &count, &after, &data) == Success
+                    && count == 1;
+            if (data) XFree(data);
+            if (!found) ::usleep(20000);
+        }
+        XCloseDisplay(display);
+        return found;
+    }
+
+    CXvfbServer server_;
+    pid_t wmPid_ = -1;
+    bool ready_ = false;
+};
+
+// Processes events until done() holds or timeoutMs passed; whether it held.
+inline bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// Processes events for milliseconds.
+inline void ProcessEventsFor(int milliseconds)
+{
+    ProcessEventsUntil([] { return false; }, milliseconds);
+}
+
+// Shows the window and waits until the window manager has made it active.
+inline bool ShowActive(QWidget& window)
+{
+    window.show();
+    return ProcessEventsUntil([&window] { return window.isActiveWindow(); });
+}
+
+// A fixture whose test suite runs on its own desktop: each test sees it as
+// DISPLAY and the suite's QApplication draws there (the tests skip without
+// Xvfb or openbox). TBase: the fixture it extends.
+template <class TBase = ::testing::Test>
+class TWindowManagerTest : public TBase {
+protected:
+    static void SetUpTestSuite()
+    {
+        TBase::SetUpTestSuite();
+        if (!CWindowManagerSession::Available()) return;
+        session = new CWindowManagerSession;
+        if (!session->Ready()) return;
+        ReleaseApplication();
+        const ScopedEnv display("DISPLAY", session->DisplayName());
+        const ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
+        EnsureApplication<QApplication>();
+    }
+    static void TearDownTestSuite()
+    {
+        ReleaseApplication();
+        delete session;
+        session = nullptr;
+        TBase::TearDownTestSuite();
+    }
+
+    void SetUp() override
+    {
+        if (!session) GTEST_SKIP() << "Xvfb or openbox is not installed";
+        ASSERT_TRUE(session->Ready()) << "the window manager did not start";
+        sessionDisplay = std::make_unique<ScopedEnv>("DISPLAY", session->DisplayName());
+        TBase::SetUp();
+    }
+
+    static inline CWindowManagerSession* session = nullptr;
+    std::unique_ptr<ScopedEnv> sessionDisplay;
+};
+
+} // namespace test_support
