@@ -24,13 +24,7 @@ bool ComposeWallpaperPreview(const TBitmap32& picture, TColor color, int style, 
         canvas.SetSize(0, 0);
         return false;
     }
-    canvas.Clear(Color32(color));
-    // The placement rule needs positive sizes; a picture without pixels shows
-    // the plain background.
-    if (picture.Width() <= 0 || picture.Height() <= 0) return true;
-    const TPlacement placement =
-        PlacePicture(picture.Width(), picture.Height(), canvas.Width(), canvas.Height(), style);
-    DrawPlacedPicture(picture, canvas, placement);
+    ComposePlacedPicture(picture, Color32(color), style, canvas);
     return true;
 }
 

@@ -375,9 +375,7 @@ bool TCommandLauncherForm::BuildWallpaperImage(const std::string& path, TColor b
     if (SrcBitmap.Width() <= 0 || SrcBitmap.Height() <= 0) return false;
     const TRect32 desktop = m_environment.VirtualDesktop();
     if (desktop.Empty() || !target.SetSize(desktop.Width(), desktop.Height())) return false;
-    target.Clear(Color32(background));
-    DrawPlacedPicture(SrcBitmap, target,
-                      PlacePicture(SrcBitmap.Width(), SrcBitmap.Height(), target.Width(), target.Height(), style.value));
+    ComposePlacedPicture(SrcBitmap, Color32(background), style.value, target);
     return true;
 }
 

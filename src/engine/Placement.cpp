@@ -64,3 +64,10 @@ void DrawPlacedPicture(const TBitmap32& picture, TBitmap32& canvas, const TPlace
         break;
     }
 }
+
+void ComposePlacedPicture(const TBitmap32& picture, TColor32 background, int style, TBitmap32& canvas)
+{
+    canvas.Clear(background);
+    if (picture.Width() <= 0 || picture.Height() <= 0 || canvas.Empty()) return;
+    DrawPlacedPicture(picture, canvas, PlacePicture(picture.Width(), picture.Height(), canvas.Width(), canvas.Height(), style));
+}

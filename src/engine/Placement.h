@@ -2,6 +2,7 @@
 // rule that the wallpaper, the settings window's preview and the screen saver share.
 #pragma once
 
+#include "modules/gr32/Color32.h"
 #include "modules/gr32/Rect32.h"
 
 class TBitmap32;
@@ -21,3 +22,7 @@ TPlacement PlacePicture(int pictureWidth, int pictureHeight, int canvasWidth, in
 
 // Draws the picture on the canvas as placed, in the picture's own draw mode.
 void DrawPlacedPicture(const TBitmap32& picture, TBitmap32& canvas, const TPlacement& placement);
+
+// Clears canvas to background, then draws picture on it as PlacePicture places it
+// for style. A picture without pixels leaves the plain background.
+void ComposePlacedPicture(const TBitmap32& picture, TColor32 background, int style, TBitmap32& canvas);

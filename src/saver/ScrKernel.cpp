@@ -5,6 +5,7 @@
 #include "engine/pictures/GraphUtils.h"
 #include "model/OnOffSwitchSet.h"
 #include "model/PrjEnv.h"
+#include "modules/gr32/Bitmap32.h"
 #include "modules/gr32/Color32.h"
 #include "platform/gui/ProcessRunner.h"
 #include "platform/TextFile.h"
@@ -20,6 +21,7 @@
 #include <ctime>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -37,9 +39,24 @@ void SleepUnlessStopped(int milliseconds, const std::atomic<bool>& stop)
         std::this_thread::sleep_for(std::min<Clock::duration>(end - now, kSlice));
 }
 
-QRect ToQRect(const TRect32& rect)
+// Frames and loaded pictures are Format_RGB32, which is laid out as
+// Format_ARGB32 with every alpha 255. So a picture passes to the 32-bit bitmap
+// that places it, and back, by relabelling its pixels rather than copying them.
+TBitmap32 TakeAsBitmap(QImage&& image)
 {
-    return QRect(QPoint(rect.Left, rect.Top), QSize(rect.Right - rect.Left, rect.Bottom - rect.Top));
+    QImage pixels = std::move(image);
+    if (pixels.format() == QImage::Format_RGB32) pixels.reinterpretAsFormat(QImage::Format_ARGB32);
+    TBitmap32 bitmap;
+    bitmap.Assign(pixels);
+    return bitmap;
+}
+
+QImage TakeAsFrame(TBitmap32&& bitmap)
+{
+    QImage pixels = bitmap.ToQImage();
+    bitmap.Assign(QImage());
+    pixels.reinterpretAsFormat(QImage::Format_RGB32);
+    return pixels;
 }
 
 // Beyond any screen: a preview host may claim up to 65535 x 65535 pixels.
@@ -119,33 +136,20 @@ bool CScrKernel::LoadNextImage()
     if (!found) return false;
     QImage picture;
     if (!CGraphUtils::GetInstance()->LoadImageFile(path, picture, kBestQuality)) return false;
-    DrawImageByStyle(Frame, picture);
+    DrawImageByStyle(Frame, std::move(picture));
     return true;
 }
 
-void CScrKernel::DrawImageByStyle(QImage& target, const QImage& picture) const
+void CScrKernel::DrawImageByStyle(QImage& target, QImage picture) const
 {
     if (target.isNull()) return;
-    QPainter painter(&target);
-    painter.fillRect(target.rect(), QColor::fromRgb(Color32(ImageOptions.BkgColor)));
-    if (picture.isNull()) return;
-    // Smooth scaling in place of the rows and columns a plain stretch drops.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const TPlacement placement =
-        PlacePicture(picture.width(), picture.height(), target.width(), target.height(), ImageOptions.WallpaperStyle.value);
-    switch (placement.Kind) {
-    case TPlacement::Stretch:
-    case TPlacement::Fit:
-        painter.drawImage(ToQRect(placement.Rect), picture);
-        break;
-    case TPlacement::Center:
-        painter.drawImage(QPoint(placement.Rect.Left, placement.Rect.Top), picture);
-        break;
-    case TPlacement::Tile:
-        // Copies from (0, 0) rightwards and downwards, as the brush origin lies there.
-        painter.fillRect(target.rect(), QBrush(picture));
-        break;
-    }
+    const bool pictureHasAlpha = picture.hasAlphaChannel();
+    TBitmap32 canvas = TakeAsBitmap(std::move(target));
+    ComposePlacedPicture(TakeAsBitmap(std::move(picture)), Color32(ImageOptions.BkgColor),
+                         ImageOptions.WallpaperStyle.value, canvas);
+    // The frame has no alpha: what a picture's own alpha brought in goes.
+    if (pictureHasAlpha) canvas.ResetAlpha();
+    target = TakeAsFrame(std::move(canvas));
 }
 
 int CScrKernel::ChooseTransition()

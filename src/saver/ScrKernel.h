@@ -55,8 +55,9 @@ public:
     // file did not load.
     bool LoadNextImage();
     // Fills target with the background colour and draws picture into it by the
-    // wallpaper style.
-    void DrawImageByStyle(QImage& target, const QImage& picture) const;
+    // wallpaper style, with the wallpaper's own nearest-neighbour stretch.
+    // Handing the picture over (std::move) spares a copy of its pixels.
+    void DrawImageByStyle(QImage& target, QImage picture) const;
     // Moves TransitionCounter on and gives the index of the transition to run
     // next, or -1 when no transition switch is on.
     int ChooseTransition();

@@ -213,6 +213,55 @@ TEST_F(ScrKernelTest, PlacesThePictureOnAFrameOfTheWindowsSize)
     }
 }
 
+namespace {
+
+struct TStretchCase {
+    const char* what;
+    int style;
+    // Where the 2 x 2 checker lands on the 200 x 100 frame.
+    QRect placed;
+};
+
+} // namespace
+
+// A stretched or fitted picture is enlarged by repeating its pixels, as on the
+// wallpaper: a 2 x 2 checker becomes four blocks of its own colours, with no
+// blended colour anywhere.
+TEST_F(ScrKernelTest, StretchesByRepeatingPixels)
+{
+    const std::vector<TStretchCase> cases = {
+        {"stretch", CWallpaperStyleEx::STRETCH, QRect(0, 0, 200, 100)},
+        {"best fit", CWallpaperStyleEx::BESTFIT, QRect(50, 0, 100, 100)},
+    };
+    const QRgb checker[2][2] = {{qRgb(255, 0, 0), qRgb(0, 0, 255)}, {qRgb(0, 255, 0), qRgb(255, 255, 255)}};
+    QImage picture(2, 2, QImage::Format_RGB32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) picture.setPixel(x, y, checker[y][x]);
+    CScrKernel kernel(locations);
+    kernel.ImageOptions.BkgColor = RGBToColor(0x10, 0x20, 0x30);
+    for (const TStretchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        kernel.ImageOptions.WallpaperStyle.value = c.style;
+        QImage target(200, 100, QImage::Format_RGB32);
+        kernel.DrawImageByStyle(target, picture);
+        ASSERT_EQ(target.format(), QImage::Format_RGB32);
+        int wrong = 0;
+        for (int y = 0; y < target.height(); ++y) {
+            for (int x = 0; x < target.width(); ++x) {
+                const QPoint inside = QPoint(x, y) - c.placed.topLeft();
+                const QRgb expected = c.placed.contains(x, y)
+                                          ? checker[2 * inside.y() / c.placed.height()][2 * inside.x() / c.placed.width()]
+                                          : qRgb(0x10, 0x20, 0x30);
+                if (target.pixel(x, y) != expected && ++wrong <= 3)
+                    ADD_FAILURE() << "at " << x << ", " << y << ": " << std::hex << target.pixel(x, y)
+                                  << " instead of " << expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    EXPECT_EQ(picture.pixel(1, 1), checker[1][1]) << "the caller's picture stays as it was";
+}
+
 TEST_F(ScrKernelTest, TilesStartAtTheTopLeftCorner)
 {
     CScrKernel kernel(locations);
