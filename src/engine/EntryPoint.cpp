@@ -4,6 +4,7 @@
 #include "engine/Functions.h"
 #include "model/CommandList.h"
 #include "model/CommandObject.h"
+#include "platform/gui/ApplicationTitle.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/SingleInstance.h"
 
@@ -33,7 +34,7 @@ int RunCommandMode(const std::vector<std::string>& arguments)
         platform::ActivateRunningInstance(kCommandTitle);
         return 0;
     }
-    QApplication::setApplicationDisplayName(kCommandTitle);
+    platform::SetApplicationTitle(kCommandTitle);
     platform::CActivationServer activation(kCommandTitle);
     CCommandList list;
     if (!BuildCommandList(arguments, list)) return 0;
@@ -55,7 +56,7 @@ int RunSettingsMode()
         platform::ActivateRunningInstance(kSettingsTitle);
         return 0;
     }
-    QApplication::setApplicationDisplayName(kSettingsTitle);
+    platform::SetApplicationTitle(kSettingsTitle);
     platform::CActivationServer activation(kSettingsTitle);
     const SettingsWindowFactory& makeWindow = SettingsWindowMaker();
     if (!makeWindow) return 0;
@@ -105,7 +106,6 @@ int RunDaltoCfg(int argc, char** argv)
                                                         : std::vector<std::string>();
     UseOffscreenWithoutDisplay();
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName("");
     try {
         return arguments.empty() ? RunSettingsMode() : RunCommandMode(arguments);
     } catch (const std::exception& error) {

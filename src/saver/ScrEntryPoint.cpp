@@ -1,6 +1,7 @@
 #include "saver/ScrEntryPoint.h"
 
 #include "model/PrjEnv.h"
+#include "platform/gui/ApplicationTitle.h"
 #include "platform/gui/Dialogs.h"
 #include "saver/SaverWindow.h"
 #include "saver/ScrKernel.h"
@@ -188,7 +189,7 @@ int RunDaltoScr(int argc, char** argv)
     const TScrCommand command = ParseScrArguments(JoinScrArguments(argc, argv));
     UseOffscreenWithoutDisplay();
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(kApplicationTitle);
+    platform::SetApplicationTitle(kApplicationTitle);
     try {
         RunMode(command);
     } catch (const std::exception& error) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -131,14 +132,12 @@ TEST_F(DaltoScrProgramTest, ThePreviewLivesInsideItsHostWindowUntilTheHostGoes)
 
     const auto run = Start({"/p", std::to_string(host)}, server.DisplayName());
     ASSERT_TRUE(run->Started());
-    const auto childCount = [&] {
-        Window root = None, parent = None, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display, host, &root, &parent, &children, &count)) return 0u;
-        if (children) XFree(children);
-        return count;
-    };
-    EXPECT_TRUE(PollUntil([&] { return childCount() == 1; })) << Errors();
+    EXPECT_TRUE(PollUntil([&] { return probe.Children(host).size() == 1; })) << Errors();
+    // The caption alone, without the program's title.
+    const Window preview = probe.Children(host).at(0);
+    EXPECT_TRUE(PollUntil([&] { return probe.TextProperty(preview, "_NET_WM_NAME") == "SaverPreview"; }))
+        << probe.TextProperty(preview, "_NET_WM_NAME");
+    EXPECT_EQ(probe.TextProperty(preview, "WM_NAME"), "SaverPreview");
     // The built-in picture: a dark sky at the top, not the host's white.
     EXPECT_TRUE(PollUntil([&] {
         const QImage shown = probe.Read(host);
@@ -168,6 +167,14 @@ TEST_F(DaltoScrProgramTest, FullScreenShowsTheSchemeAndClosesWhenTheMouseMoves)
         return !screen.isNull() && SameColour(screen.pixel(0, 0), QColor(0, 128, 255)) &&
                SameColour(screen.pixel(319, 239), QColor(0, 128, 255));
     })) << Errors();
+
+    const auto titled = [&](const char* property, const std::string& title) {
+        const std::vector<Window> windows = probe.Children(probe.Root());
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](Window window) { return probe.TextProperty(window, property) == title; });
+    };
+    EXPECT_TRUE(titled("_NET_WM_NAME", "SaverWindow"));
+    EXPECT_TRUE(titled("WM_NAME", "SaverWindow"));
 
     // Within the threshold it stays; beyond it, it closes.
     XWarpPointer(probe.Get(), None, probe.Root(), 0, 0, 0, 0, 200, 160);

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <string>
+#include <vector>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -42,6 +43,35 @@ public:
             pixmap = *reinterpret_cast<const Pixmap*>(data);
         if (data) XFree(data);
         return pixmap;
+    }
+
+    // A text property of a window (WM_NAME, _NET_WM_NAME, ...) as its bytes; empty when absent.
+    std::string TextProperty(Window window, const char* name) const
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string text;
+        const Atom property = XInternAtom(display_, name, False);
+        if (XGetWindowProperty(display_, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                               &after, &data) == Success
+            && data && format == 8)
+            text.assign(reinterpret_cast<const char*>(data), count);
+        if (data) XFree(data);
+        return text;
+    }
+
+    // The window's children, bottom to top.
+    std::vector<Window> Children(Window window) const
+    {
+        Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        std::vector<Window> result;
+        if (XQueryTree(display_, window, &root, &parent, &children, &count) && children)
+            result.assign(children, children + count);
+        if (children) XFree(children);
+        return result;
     }
 
     bool DrawableExists(Drawable drawable) const
