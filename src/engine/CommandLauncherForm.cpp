@@ -8,7 +8,7 @@
 #include "engine/DesktopEmailActions.h"
 #include "engine/EmailChecker.h"
 #include "engine/Functions.h"
-#include "engine/Placement.h"
+#include "engine/PlacedPictureRows.h"
 #include "engine/ProverbRender.h"
 #include "engine/WallpaperUtils.h"
 #include "engine/pictures/Gr32Utils.h"
@@ -370,13 +370,13 @@ bool TCommandLauncherForm::SelectNextProverb(CProverbRec& proverb, bool forced)
 bool TCommandLauncherForm::BuildWallpaperImage(const std::string& path, TColor background,
                                                const CWallpaperStyleEx& style, TBitmap32& target)
 {
-    if (!CGr32Utils::GetInstance()->LoadImageFile(path, SrcBitmap, true)) return false;
-    // A picture without pixels cannot be placed (tiling it would never advance).
-    if (SrcBitmap.Width() <= 0 || SrcBitmap.Height() <= 0) return false;
     const TRect32 desktop = m_environment.VirtualDesktop();
-    if (desktop.Empty() || !target.SetSize(desktop.Width(), desktop.Height())) return false;
-    ComposePlacedPicture(SrcBitmap, Color32(background), style.value, target);
-    return true;
+    if (desktop.Empty()) return false;
+    // The picture's rows land on the canvas as they are decoded: it is never
+    // held whole. The canvas is sized and cleared once the picture's header
+    // was read.
+    CPlacedPictureRows canvas(target, desktop.Width(), desktop.Height(), style.value, Color32(background));
+    return CGr32Utils::GetInstance()->LoadImageFile(path, canvas, true);
 }
 
 bool TCommandLauncherForm::ApplyGrayscaleEffect(TBitmap32& bitmap, bool enabled)

@@ -82,7 +82,6 @@ public:
     bool ApplyDesktopIconEffects();
     bool CheckEmail();
 
-    TBitmap32 SrcBitmap;
     TBitmap32 WallpaperBitmap;
     bool ImageChanged = false;
     CImageSet ImageSet;

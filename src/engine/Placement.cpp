@@ -49,20 +49,25 @@ TPlacement PlacePicture(int w, int h, int canvasWidth, int canvasHeight, int sty
     return {TPlacement::Tile, Rect32(0, 0, w, h)};
 }
 
-void DrawPlacedPicture(const TBitmap32& picture, TBitmap32& canvas, const TPlacement& placement)
+TPixelMap PlacementMap(const TPlacement& placement, int w, int h, int canvasWidth, int canvasHeight)
 {
+    const TRect32 whole = Rect32(0, 0, w, h);
     switch (placement.Kind) {
     case TPlacement::Stretch:
     case TPlacement::Fit:
-        picture.DrawTo(canvas, placement.Rect);
-        break;
+        return TPixelMap::Stretch(placement.Rect, whole, w, h, canvasWidth, canvasHeight);
     case TPlacement::Center:
-        picture.DrawTo(canvas, placement.Rect.Left, placement.Rect.Top);
-        break;
+        return TPixelMap::Unscaled(placement.Rect.Left, placement.Rect.Top, whole, w, h, canvasWidth, canvasHeight);
     case TPlacement::Tile:
-        picture.TileTo(canvas);
         break;
     }
+    return TPixelMap::Tile(w, h, canvasWidth, canvasHeight);
+}
+
+void DrawPlacedPicture(const TBitmap32& picture, TBitmap32& canvas, const TPlacement& placement)
+{
+    picture.DrawTo(canvas,
+                   PlacementMap(placement, picture.Width(), picture.Height(), canvas.Width(), canvas.Height()));
 }
 
 void ComposePlacedPicture(const TBitmap32& picture, TColor32 background, int style, TBitmap32& canvas)

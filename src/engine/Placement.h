@@ -3,6 +3,7 @@
 #pragma once
 
 #include "modules/gr32/Color32.h"
+#include "modules/gr32/PixelMap.h"
 #include "modules/gr32/Rect32.h"
 
 class TBitmap32;
@@ -19,6 +20,10 @@ struct TPlacement {
 // and canvas, computed in single precision as the stored results depend on it.
 // Sizes must be positive.
 TPlacement PlacePicture(int pictureWidth, int pictureHeight, int canvasWidth, int canvasHeight, int style);
+
+// Which picture pixel lands on each canvas pixel as placed.
+TPixelMap PlacementMap(const TPlacement& placement, int pictureWidth, int pictureHeight, int canvasWidth,
+                       int canvasHeight);
 
 // Draws the picture on the canvas as placed, in the picture's own draw mode.
 void DrawPlacedPicture(const TBitmap32& picture, TBitmap32& canvas, const TPlacement& placement);

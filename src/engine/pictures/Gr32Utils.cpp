@@ -80,6 +80,11 @@ bool CGr32Utils::LoadImageFile(const std::string& fileName, TBitmap32& target, b
     return LoadPictureFile(fileName, target, quality, TBitmapFiles::PlainOrCompressed);
 }
 
+bool CGr32Utils::LoadImageFile(const std::string& fileName, IPictureRows& rows, bool quality)
+{
+    return LoadPictureFile(fileName, rows, quality, TBitmapFiles::PlainOrCompressed);
+}
+
 void CGr32Utils::BlendBitmaps(TBitmap32& base, TBitmap32& overlay, TBitmap32& target,
                               unsigned masterAlpha)
 {

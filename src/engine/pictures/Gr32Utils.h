@@ -2,6 +2,7 @@
 // for the wallpaper composition and the calendar renderer.
 #pragma once
 
+#include "engine/pictures/PictureRows.h"
 #include "modules/gr32/Bitmap32.h"
 
 #include <string>
@@ -19,6 +20,9 @@ public:
     // compressed containers). False, leaving the target unchanged, for an
     // unknown extension, a missing file or bad data.
     bool LoadImageFile(const std::string& fileName, TBitmap32& target, bool quality);
+    // The same, the rows delivered as they are decoded (see LoadPictureFile);
+    // on failure rows may have been given part of the picture.
+    bool LoadImageFile(const std::string& fileName, IPictureRows& rows, bool quality);
 
     // target := base with overlay stretched over it at masterAlpha (0 to 255,
     // larger values count as 255). The overlay is made opaque first, and both

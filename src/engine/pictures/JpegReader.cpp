@@ -1,10 +1,14 @@
 #include "engine/pictures/JpegReader.h"
 
+#include "engine/pictures/BitmapRows.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 #include <jpeglib.h>
@@ -23,6 +27,8 @@ constexpr long kMaxDecoderMemory = 512L << 20;
 // have a dozen, a hostile one could have thousands.
 constexpr int kMaxProgressiveScans = 500;
 constexpr int kRowBatch = 8;
+// Bytes read from a file at a time.
+constexpr size_t kFileChunk = size_t(256) << 10;
 
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
 constexpr J_COLOR_SPACE kArgb32Space = JCS_EXT_BGRA;
@@ -53,13 +59,76 @@ void LimitScans(j_common_ptr common)
 
 // Everything a decode touches lives here, outside the frames that libjpeg may
 // leave by longjmp, so those frames hold nothing that needs destroying.
+// Reads a file through its descriptor in chunks, so that the file is never
+// held whole. At the end of the data it reports the file cut short and ends
+// it with an EOI marker, as libjpeg's memory source does.
+struct FileSource {
+    jpeg_source_mgr base{};
+    int fd = -1;
+    std::vector<JOCTET> buffer;
+    bool started = false;
+};
+
+FileSource& SourceOf(j_decompress_ptr info) { return *reinterpret_cast<FileSource*>(info->src); }
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillInputBuffer(j_decompress_ptr info)
+{
+    FileSource& source = SourceOf(info);
+    ssize_t count;
+    do {
+        count = ::read(source.fd, source.buffer.data(), source.buffer.size());
+    } while (count < 0 && errno == EINTR);
+    if (count <= 0) {
+        if (!source.started) ERREXIT(info, JERR_INPUT_EMPTY);
+        WARNMS(info, JWRN_JPEG_EOF);
+        source.buffer[0] = JOCTET(0xFF);
+        source.buffer[1] = JOCTET(JPEG_EOI);
+        count = 2;
+    }
+    source.started = true;
+    source.base.next_input_byte = source.buffer.data();
+    source.base.bytes_in_buffer = size_t(count);
+    return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr info, long count)
+{
+    if (count <= 0) return;
+    jpeg_source_mgr& source = *info->src;
+    while (size_t(count) > source.bytes_in_buffer) {
+        count -= long(source.bytes_in_buffer);
+        FillInputBuffer(info);
+    }
+    source.next_input_byte += count;
+    source.bytes_in_buffer -= size_t(count);
+}
+
+void UseFileSource(jpeg_decompress_struct& info, FileSource& source, int fd)
+{
+    source.fd = fd;
+    source.buffer.resize(kFileChunk);
+    source.base.init_source = InitSource;
+    source.base.fill_input_buffer = FillInputBuffer;
+    source.base.skip_input_data = SkipInputData;
+    source.base.resync_to_restart = jpeg_resync_to_restart;
+    source.base.term_source = TermSource;
+    info.src = &source.base;
+}
+
 struct JpegDecoder {
     jpeg_decompress_struct info{};
     JpegErrorManager error{};
     jpeg_progress_mgr progress{};
+    // The file's bytes in memory, or else its descriptor.
     const uint8_t* data = nullptr;
     size_t size = 0;
-    TBitmap32* picture = nullptr;
+    FileSource file;
+    IPictureRows* rows = nullptr;
+    // Rows decoded where the receiver has no place for them.
+    std::vector<TColor32> rowBuffer;
     std::vector<uint8_t> cmykRow;
     bool created = false;
 
@@ -94,24 +163,12 @@ void CreateStep(JpegDecoder& decoder)
 
 void ReadHeaderStep(JpegDecoder& decoder)
 {
-    jpeg_mem_src(&decoder.info, decoder.data, static_cast<unsigned long>(decoder.size));
+    if (decoder.data) jpeg_mem_src(&decoder.info, decoder.data, static_cast<unsigned long>(decoder.size));
+    else UseFileSource(decoder.info, decoder.file, decoder.file.fd);
     jpeg_read_header(&decoder.info, TRUE);
 }
 
 void StartStep(JpegDecoder& decoder) { jpeg_start_decompress(&decoder.info); }
-
-void ReadArgbRowsStep(JpegDecoder& decoder)
-{
-    jpeg_decompress_struct& info = decoder.info;
-    JSAMPROW rows[kRowBatch];
-    while (info.output_scanline < info.output_height) {
-        const JDIMENSION first = info.output_scanline;
-        const int count = int(std::min<JDIMENSION>(kRowBatch, info.output_height - first));
-        for (int i = 0; i < count; ++i)
-            rows[i] = reinterpret_cast<JSAMPROW>(decoder.picture->ScanLine(int(first) + i));
-        if (jpeg_read_scanlines(&info, rows, JDIMENSION(count)) == 0) return;
-    }
-}
 
 uint8_t Ink(unsigned a, unsigned b) { return uint8_t((a * b + 127) / 255); }
 
@@ -130,15 +187,59 @@ void CmykToArgb(const uint8_t* cmyk, TColor32* argb, int width, bool inverted)
     }
 }
 
+// Where row y is decoded: in place at the receiver, or in the row buffer.
+TColor32* RowPlace(JpegDecoder& decoder, int y, int slot)
+{
+    if (TColor32* place = decoder.rows->RowTarget(y)) return place;
+    return decoder.rowBuffer.data() + size_t(slot) * decoder.info.output_width;
+}
+
+// Skips the run of unwanted rows from the current one: libjpeg still decodes
+// their data, but spares them the colour conversion (and whole blocks of rows
+// the inverse DCT).
+bool SkipUnwantedRows(JpegDecoder& decoder)
+{
+    jpeg_decompress_struct& info = decoder.info;
+    JDIMENSION count = 0;
+    while (info.output_scanline + count < info.output_height &&
+           !decoder.rows->Wants(int(info.output_scanline + count)))
+        ++count;
+    if (count == 0) return false;
+    jpeg_skip_scanlines(&info, count);
+    return true;
+}
+
+void ReadArgbRowsStep(JpegDecoder& decoder)
+{
+    jpeg_decompress_struct& info = decoder.info;
+    JSAMPROW rows[kRowBatch];
+    TColor32* places[kRowBatch];
+    while (info.output_scanline < info.output_height) {
+        if (SkipUnwantedRows(decoder)) continue;
+        const int first = int(info.output_scanline);
+        int count = 0;
+        while (count < kRowBatch && first + count < int(info.output_height) && decoder.rows->Wants(first + count)) {
+            places[count] = RowPlace(decoder, first + count, count);
+            rows[count] = reinterpret_cast<JSAMPROW>(places[count]);
+            ++count;
+        }
+        const int read = int(jpeg_read_scanlines(&info, rows, JDIMENSION(count)));
+        if (read == 0) return;
+        for (int i = 0; i < read; ++i) decoder.rows->Row(first + i, places[i]);
+    }
+}
+
 void ReadCmykRowsStep(JpegDecoder& decoder)
 {
     jpeg_decompress_struct& info = decoder.info;
     JSAMPROW row = decoder.cmykRow.data();
     while (info.output_scanline < info.output_height) {
+        if (SkipUnwantedRows(decoder)) continue;
         const int y = int(info.output_scanline);
         if (jpeg_read_scanlines(&info, &row, 1) == 0) return;
-        CmykToArgb(row, decoder.picture->ScanLine(y), int(info.output_width),
-                   info.saw_Adobe_marker);
+        TColor32* const place = RowPlace(decoder, y, 0);
+        CmykToArgb(row, place, int(info.output_width), info.saw_Adobe_marker);
+        decoder.rows->Row(y, place);
     }
 }
 
@@ -166,32 +267,50 @@ bool DecodeInto(JpegDecoder& decoder, bool bestQuality)
     if (!RunStep(decoder, CreateStep) || !RunStep(decoder, ReadHeaderStep)) return false;
     if (!HasAcceptableSize(info)) return false;
     ChooseOutput(info, bestQuality);
-    if (!decoder.picture->SetSize(int(info.image_width), int(info.image_height))) return false;
+    if (!decoder.rows->Begin(int(info.image_width), int(info.image_height))) return false;
     if (!RunStep(decoder, StartStep)) return false;
     if (info.output_width != info.image_width || info.output_height != info.image_height)
         return false;
 
     const bool cmyk = info.out_color_space == JCS_CMYK;
     if (cmyk) decoder.cmykRow.resize(size_t(info.output_width) * 4);
+    decoder.rowBuffer.resize(size_t(info.output_width) * (cmyk ? 1 : kRowBatch));
     if (!RunStep(decoder, cmyk ? ReadCmykRowsStep : ReadArgbRowsStep)) return false;
     return info.output_scanline == info.output_height;
 }
 
-} // namespace
-
-bool ReadJpegPicture(const uint8_t* data, size_t size, TBitmap32& target, bool bestQuality)
+bool Decode(JpegDecoder& decoder, IPictureRows& rows, bool bestQuality)
 {
-    if (!data || size == 0 || size > 0xFFFFFFFFu) return false;
     try {
-        TBitmap32 picture;
-        JpegDecoder decoder;
-        decoder.data = data;
-        decoder.size = size;
-        decoder.picture = &picture;
-        if (!DecodeInto(decoder, bestQuality)) return false;
-        // Only the pixels change hands: the target keeps its drawing settings.
-        return target.Assign(picture.ToQImage());
+        decoder.rows = &rows;
+        return DecodeInto(decoder, bestQuality);
     } catch (...) {
         return false;
     }
+}
+
+} // namespace
+
+bool ReadJpegRows(const uint8_t* data, size_t size, IPictureRows& rows, bool bestQuality)
+{
+    if (!data || size == 0 || size > 0xFFFFFFFFu) return false;
+    JpegDecoder decoder;
+    decoder.data = data;
+    decoder.size = size;
+    return Decode(decoder, rows, bestQuality);
+}
+
+bool ReadJpegFileRows(int fd, IPictureRows& rows, bool bestQuality)
+{
+    if (fd < 0) return false;
+    JpegDecoder decoder;
+    decoder.file.fd = fd;
+    return Decode(decoder, rows, bestQuality);
+}
+
+bool ReadJpegPicture(const uint8_t* data, size_t size, TBitmap32& target, bool bestQuality)
+{
+    CBitmapRows picture;
+    // Only the pixels change hands: the target keeps its drawing settings.
+    return ReadJpegRows(data, size, picture, bestQuality) && picture.MoveTo(target);
 }

@@ -5,5 +5,13 @@
 #pragma once
 
 #include "engine/pictures/PictureReader.h"
+#include "engine/pictures/PictureRows.h"
 
 bool ReadJpegPicture(const uint8_t* data, size_t size, TBitmap32& target, bool bestQuality);
+// The rows of the file's bytes in memory, or of the file open at fd (read
+// from its current offset in chunks), delivered as they are decoded. Rows the
+// receiver does not want are not converted. False when the data is not a
+// JPEG picture the reader accepts or a fatal error stops it; the receiver may
+// then have been given part of the rows.
+bool ReadJpegRows(const uint8_t* data, size_t size, IPictureRows& rows, bool bestQuality);
+bool ReadJpegFileRows(int fd, IPictureRows& rows, bool bestQuality);

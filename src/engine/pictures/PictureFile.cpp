@@ -1,5 +1,6 @@
 #include "engine/pictures/PictureFile.h"
 
+#include "engine/pictures/BitmapRows.h"
 #include "engine/pictures/BmpReader.h"
 #include "engine/pictures/GifReader.h"
 #include "engine/pictures/JpegReader.h"
@@ -39,10 +40,12 @@ TPictureFormat FormatOfFile(const std::string& fileName)
 
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
+    ~FileDescriptor() { Reset(-1); }
+    void Reset(int fd)
     {
         if (m_fd >= 0) close(m_fd);
+        m_fd = fd;
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -66,8 +69,21 @@ bool ReadAll(int fd, std::vector<uint8_t>& bytes)
     return true;
 }
 
-bool Decode(TPictureFormat format, const std::vector<uint8_t>& bytes, TBitmap32& target,
-            bool bestQuality, TBitmapFiles bitmapFiles)
+// Opens a regular file of at most kMaxPictureFileSize bytes; non-blocking, so
+// that opening a FIFO named like a picture cannot hang (regular files read the
+// same either way). -1 for anything else.
+int OpenPictureFile(const std::string& fileName, FileDescriptor& file)
+{
+    file.Reset(open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status {};
+    if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+    if (status.st_size < 0 || uint64_t(status.st_size) > kMaxPictureFileSize) return -1;
+    return file.Get();
+}
+
+// The formats decoded whole, from the file's bytes.
+bool DecodeWhole(TPictureFormat format, const std::vector<uint8_t>& bytes, TBitmap32& target,
+                 TBitmapFiles bitmapFiles)
 {
     const uint8_t* data = bytes.data();
     const size_t size = bytes.size();
@@ -77,7 +93,7 @@ bool Decode(TPictureFormat format, const std::vector<uint8_t>& bytes, TBitmap32&
                    ? ReadUniBitmapPicture(data, size, target)
                    : ReadBmpPicture(data, size, target);
     case TPictureFormat::Jpeg:
-        return ReadJpegPicture(data, size, target, bestQuality);
+        break;
     case TPictureFormat::Metafile:
         return ReadMetafilePicture(data, size, target);
     case TPictureFormat::Gif:
@@ -94,27 +110,35 @@ bool Decode(TPictureFormat format, const std::vector<uint8_t>& bytes, TBitmap32&
 
 bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes)
 {
-    // Non-blocking, so that opening a FIFO named like a picture cannot hang;
-    // regular files read the same either way.
-    const FileDescriptor file(open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    FileDescriptor file;
+    if (OpenPictureFile(fileName, file) < 0) return false;
     struct stat status {};
-    if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    if (status.st_size < 0 || uint64_t(status.st_size) > kMaxPictureFileSize) return false;
+    if (fstat(file.Get(), &status) != 0) return false;
     bytes.assign(size_t(status.st_size), 0);
     return ReadAll(file.Get(), bytes);
+}
+
+bool LoadPictureFile(const std::string& fileName, IPictureRows& rows, bool bestQuality, TBitmapFiles bitmapFiles)
+{
+    try {
+        const TPictureFormat format = FormatOfFile(fileName);
+        if (format == TPictureFormat::Unknown) return false;
+        if (format == TPictureFormat::Jpeg) {
+            FileDescriptor file;
+            return ReadJpegFileRows(OpenPictureFile(fileName, file), rows, bestQuality);
+        }
+        std::vector<uint8_t> bytes;
+        if (!ReadWholeFile(fileName, bytes)) return false;
+        TBitmap32 picture;
+        return DecodeWhole(format, bytes, picture, bitmapFiles) && rows.Whole(picture);
+    } catch (...) {
+        return false;
+    }
 }
 
 bool LoadPictureFile(const std::string& fileName, TBitmap32& target, bool bestQuality,
                      TBitmapFiles bitmapFiles)
 {
-    try {
-        const TPictureFormat format = FormatOfFile(fileName);
-        if (format == TPictureFormat::Unknown) return false;
-        std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(fileName, bytes)) return false;
-        return Decode(format, bytes, target, bestQuality, bitmapFiles);
-    } catch (...) {
-        return false;
-    }
+    CBitmapRows picture;
+    return LoadPictureFile(fileName, picture, bestQuality, bitmapFiles) && picture.MoveTo(target);
 }

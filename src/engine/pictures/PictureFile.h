@@ -2,6 +2,7 @@
 // programs read and which reader serves each.
 #pragma once
 
+#include "engine/pictures/PictureRows.h"
 #include "modules/gr32/Bitmap32.h"
 
 #include <cstdint>
@@ -24,3 +25,8 @@ bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes);
 // extension, a file that cannot be read and bad data. Never throws.
 bool LoadPictureFile(const std::string& fileName, TBitmap32& target, bool bestQuality,
                      TBitmapFiles bitmapFiles);
+// The same loading, the picture's rows delivered to rows: a JPEG file row by
+// row as it is decoded, without ever holding the file or the picture whole;
+// the other formats, decoded whole, at once. On failure rows may have been
+// given part of the picture.
+bool LoadPictureFile(const std::string& fileName, IPictureRows& rows, bool bestQuality, TBitmapFiles bitmapFiles);

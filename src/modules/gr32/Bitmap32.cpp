@@ -18,147 +18,13 @@ namespace {
 constexpr int64_t kMaxPixels = int64_t(1) << 28;
 // Larger glyphs only cost time and memory; nothing on a desktop needs them.
 
-// Which source pixel lands on each target pixel of a box of the target.
-struct TPixelMap {
-    int Left = 0;                 // target column of Columns[0]
-    int Top = 0;                  // target row of Rows[0]
-    std::vector<int> Columns;     // source column for each target column of the box
-    std::vector<int> Rows;        // source row for each target row of the box
-    std::vector<int> RepeatOf;    // per box row: an earlier box row with the same
-                                  // source row, or -1 (lets opaque drawing copy it)
-    bool Contiguous = false;      // Columns[i] == Columns[0] + i
-
-    bool Empty() const { return Columns.empty() || Rows.empty(); }
-
-    void Finish()
-    {
-        Contiguous = true;
-        for (size_t i = 1; i < Columns.size() && Contiguous; ++i) {
-            Contiguous = Columns[i] == Columns[i - 1] + 1;
-        }
-        if (RepeatOf.size() != Rows.size()) {
-            RepeatOf.assign(Rows.size(), -1);
-            for (size_t r = 1; r < Rows.size(); ++r) {
-                if (Rows[r] == Rows[r - 1]) RepeatOf[r] = int(r - 1);
-            }
-        }
-    }
-
-    // Each source pixel lands where it is: nothing moves.
-    bool Identity() const
-    {
-        if (!Contiguous || Columns[0] != Left) return false;
-        for (size_t r = 0; r < Rows.size(); ++r) {
-            if (Rows[r] != Top + int(r)) return false;
-        }
-        return true;
-    }
-};
-
-// The target range [first, last) of an axis where source index
-// srcStart + (d - dstStart) * srcLength / dstLength, for d in [dstStart, dstEnd),
-// lies inside [0, sourceSize); the indexes go to 'indexes'. The target axis is
-// [0, targetSize).
-int MapAxis(int64_t dstStart, int64_t dstEnd, int64_t srcStart, int64_t srcLength,
-            int targetSize, int sourceSize, std::vector<int>& indexes)
-{
-    const int64_t dstLength = dstEnd - dstStart;
-    const int64_t first = std::max<int64_t>(dstStart, 0);
-    const int64_t last = std::min<int64_t>(dstEnd, targetSize);
-    int firstMapped = 0;
-    indexes.clear();
-    for (int64_t d = first; d < last; ++d) {
-        // Both factors are below 2^32, so the product fits 64 bits unsigned.
-        const uint64_t scaled = uint64_t(d - dstStart) * uint64_t(srcLength) / uint64_t(dstLength);
-        const int64_t s = srcStart + int64_t(scaled);
-        if (s < 0) continue;
-        if (s >= sourceSize) break;
-        if (indexes.empty()) firstMapped = int(d);
-        indexes.push_back(int(s));
-    }
-    return firstMapped;
-}
-
-// dst is the target box (left, top, right, bottom) and src the source box
-// (left, top, width, height) stretched into it; both may reach far past the
-// bitmaps, hence 64 bits.
-TPixelMap StretchMap(const int64_t dst[4], const int64_t src[4], const TBitmap32& source,
-                     const TBitmap32& target)
-{
-    TPixelMap map;
-    if (dst[2] <= dst[0] || dst[3] <= dst[1] || src[2] <= 0 || src[3] <= 0) return map;
-    map.Left = MapAxis(dst[0], dst[2], src[0], src[2], target.Width(), source.Width(), map.Columns);
-    map.Top = MapAxis(dst[1], dst[3], src[1], src[3], target.Height(), source.Height(), map.Rows);
-    map.Finish();
-    return map;
-}
-
-TPixelMap StretchMap(const TRect32& dstRect, const TRect32& srcRect, const TBitmap32& source,
-                     const TBitmap32& target)
-{
-    const int64_t dst[4] = {dstRect.Left, dstRect.Top, dstRect.Right, dstRect.Bottom};
-    const int64_t src[4] = {srcRect.Left, srcRect.Top, int64_t(srcRect.Right) - srcRect.Left,
-                            int64_t(srcRect.Bottom) - srcRect.Top};
-    return StretchMap(dst, src, source, target);
-}
-
-TPixelMap UnscaledMap(int x, int y, const TRect32& srcRect, const TBitmap32& source,
-                      const TBitmap32& target)
-{
-    const int64_t src[4] = {srcRect.Left, srcRect.Top, int64_t(srcRect.Right) - srcRect.Left,
-                            int64_t(srcRect.Bottom) - srcRect.Top};
-    const int64_t dst[4] = {x, y, x + src[2], y + src[3]};
-    return StretchMap(dst, src, source, target);
-}
-
-TPixelMap TileMap(const TBitmap32& source, const TBitmap32& target)
-{
-    TPixelMap map;
-    if (source.Empty() || target.Empty()) return map;
-    const int width = source.Width();
-    const int height = source.Height();
-    map.Columns.resize(size_t(target.Width()));
-    for (int x = 0; x < target.Width(); ++x) map.Columns[size_t(x)] = x % width;
-    map.Rows.resize(size_t(target.Height()));
-    map.RepeatOf.resize(size_t(target.Height()));
-    for (int y = 0; y < target.Height(); ++y) {
-        map.Rows[size_t(y)] = y % height;
-        map.RepeatOf[size_t(y)] = y >= height ? y - height : -1;
-    }
-    map.Finish();
-    return map;
-}
-
-// Lays the mapped source pixels onto the target. Source and target must not share
-// memory; the target's own Bits() makes sure of that when they share by copy.
-void Transfer(const TPixelMap& map, const TBitmap32& source, TBitmap32& target,
-              TDrawMode mode, uint8_t masterAlpha)
+// Source and target must not share memory; the target's own Bits() makes sure
+// of that when they share by copy.
+void Transfer(const TPixelMap& map, const TBitmap32& source, TBitmap32& target)
 {
     TColor32* const targetBits = target.Bits();
-    const TColor32* const sourceBits = source.Bits();
-    const size_t targetStride = size_t(target.Width());
-    const size_t sourceStride = size_t(source.Width());
-    const int count = int(map.Columns.size());
-    const int* const columns = map.Columns.data();
-
-    for (size_t r = 0; r < map.Rows.size(); ++r) {
-        TColor32* const dst = targetBits + (size_t(map.Top) + r) * targetStride + size_t(map.Left);
-        const TColor32* const srcRow = sourceBits + size_t(map.Rows[r]) * sourceStride;
-        if (mode == dmOpaque) {
-            if (map.RepeatOf[r] >= 0) {
-                const size_t earlier = size_t(map.RepeatOf[r]);
-                std::memcpy(dst, dst - (r - earlier) * targetStride, size_t(count) * sizeof(TColor32));
-            } else if (map.Contiguous) {
-                std::memcpy(dst, srcRow + columns[0], size_t(count) * sizeof(TColor32));
-            } else {
-                for (int i = 0; i < count; ++i) dst[i] = srcRow[columns[i]];
-            }
-        } else if (map.Contiguous) {
-            BlendLine(dst, srcRow + columns[0], count, masterAlpha);
-        } else {
-            BlendLineMapped(dst, srcRow, columns, count, masterAlpha);
-        }
-    }
+    map.Transfer(source.Bits(), size_t(source.Width()), targetBits, size_t(target.Width()), source.DrawMode,
+                 source.MasterAlpha);
 }
 
 void DrawMapped(const TPixelMap& map, const TBitmap32& source, TBitmap32& target)
@@ -170,10 +36,10 @@ void DrawMapped(const TPixelMap& map, const TBitmap32& source, TBitmap32& target
         // The snapshot shares the pixels; target.Bits() then gives the target
         // fresh ones, so no pixel is read after it was overwritten.
         const TBitmap32 snapshot(source);
-        Transfer(map, snapshot, target, source.DrawMode, source.MasterAlpha);
+        Transfer(map, snapshot, target);
         return;
     }
-    Transfer(map, source, target, source.DrawMode, source.MasterAlpha);
+    Transfer(map, source, target);
 }
 
 
@@ -239,7 +105,7 @@ void TBitmap32::DrawTo(TBitmap32& target, int x, int y) const
 
 void TBitmap32::DrawTo(TBitmap32& target, int x, int y, const TRect32& srcRect) const
 {
-    DrawMapped(UnscaledMap(x, y, srcRect, *this, target), *this, target);
+    DrawMapped(TPixelMap::Unscaled(x, y, srcRect, Width(), Height(), target.Width(), target.Height()), *this, target);
 }
 
 void TBitmap32::DrawTo(TBitmap32& target, const TRect32& dstRect) const
@@ -249,12 +115,18 @@ void TBitmap32::DrawTo(TBitmap32& target, const TRect32& dstRect) const
 
 void TBitmap32::DrawTo(TBitmap32& target, const TRect32& dstRect, const TRect32& srcRect) const
 {
-    DrawMapped(StretchMap(dstRect, srcRect, *this, target), *this, target);
+    DrawMapped(TPixelMap::Stretch(dstRect, srcRect, Width(), Height(), target.Width(), target.Height()), *this,
+               target);
 }
 
 void TBitmap32::TileTo(TBitmap32& target) const
 {
-    DrawMapped(TileMap(*this, target), *this, target);
+    DrawMapped(TPixelMap::Tile(Width(), Height(), target.Width(), target.Height()), *this, target);
+}
+
+void TBitmap32::DrawTo(TBitmap32& target, const TPixelMap& map) const
+{
+    DrawMapped(map, *this, target);
 }
 
 void TBitmap32::Draw(int dstX, int dstY, const TRect32& srcRect, const TBitmap32& source)

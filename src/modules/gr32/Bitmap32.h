@@ -7,6 +7,7 @@
 
 #include "modules/gr32/Color32.h"
 #include "modules/gr32/Font32.h"
+#include "modules/gr32/PixelMap.h"
 #include "modules/gr32/Rect32.h"
 
 #include <QImage>
@@ -15,11 +16,6 @@
 #include <cstdint>
 #include <string>
 
-// How a bitmap is laid onto another by DrawTo and Draw.
-enum TDrawMode {
-    dmOpaque, // the source pixels replace the target's; MasterAlpha is ignored
-    dmBlend,  // the source is blended over the target by its alpha and MasterAlpha
-};
 
 class TBitmap32 {
 public:
@@ -71,6 +67,8 @@ public:
     // (0, 0): the same result as DrawTo at every (i * Width(), j * Height()), in
     // one pass.
     void TileTo(TBitmap32& target) const;
+    // Lays this bitmap onto the target through a map made for their sizes.
+    void DrawTo(TBitmap32& target, const TPixelMap& map) const;
     // source's srcRect drawn unscaled at (dstX, dstY) of this bitmap, by the
     // source's DrawMode and MasterAlpha.
     void Draw(int dstX, int dstY, const TRect32& srcRect, const TBitmap32& source);

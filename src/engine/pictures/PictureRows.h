@@ -1,0 +1,26 @@
+// Where a reader delivers a picture's rows: top to bottom, each row once.
+// A whole picture in memory is one receiver; a canvas that samples each row
+// into its place as it arrives is another, and then the decoded picture is
+// never held whole.
+#pragma once
+
+#include "modules/gr32/Bitmap32.h"
+
+class IPictureRows {
+public:
+    virtual ~IPictureRows() = default;
+
+    // The picture's size, before any row. False refuses the picture: the
+    // reader then stops and fails.
+    virtual bool Begin(int width, int height) = 0;
+    // Whether row y is used at all; a reader may leave the others undecoded.
+    virtual bool Wants(int y) const = 0;
+    // Where the reader may decode row y in place (width pixels), or null when
+    // the reader is to use a row buffer of its own.
+    virtual TColor32* RowTarget(int y) = 0;
+    // Row y is complete (pixels may be RowTarget(y)); wanted rows only.
+    virtual void Row(int y, const TColor32* pixels) = 0;
+    // A picture a reader decoded whole: Begin, then each wanted row, unless
+    // the receiver takes it at once.
+    virtual bool Whole(const TBitmap32& picture);
+};

@@ -1,0 +1,137 @@
+// A picture streamed row by row onto the canvas lands exactly as the whole
+// picture decoded and drawn by the placement rule on a cleared canvas.
+#include "engine/PlacedPictureRows.h"
+#include "engine/pictures/PictureFile.h"
+#include "model/WallpaperStyleEx.h"
+
+#include "../pictures/PictureFixtures.h"
+#include "../support/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace picturefixtures;
+
+namespace {
+
+constexpr TColor32 kBackground = 0xFF204060u;
+
+// Smooth gradients with a fine pattern, so that every row and column differs
+// and the decoder's chroma upsampling mixes neighbours.
+Picture Photo(int width, int height)
+{
+    Picture picture{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.pixels.push_back(0xFF000000u | uint32_t((x * 255 / width + (x * y) % 7) & 0xFF) << 16 |
+                                     uint32_t((y * 255 / height + (x ^ y) % 5) & 0xFF) << 8 |
+                                     uint32_t(((x + y) * 3) & 0xFF));
+    return picture;
+}
+
+// Today's way: the whole picture, then the canvas cleared and the picture drawn.
+TBitmap32 DrawnWhole(const std::string& file, int canvasWidth, int canvasHeight, int style)
+{
+    TBitmap32 picture, canvas;
+    EXPECT_TRUE(LoadPictureFile(file, picture, true, TBitmapFiles::PlainOrCompressed));
+    canvas.SetSize(canvasWidth, canvasHeight);
+    ComposePlacedPicture(picture, kBackground, style, canvas);
+    return canvas;
+}
+
+TBitmap32 Streamed(const std::string& file, int canvasWidth, int canvasHeight, int style)
+{
+    TBitmap32 canvas;
+    // Stale pixels everywhere, as a reused canvas holds.
+    canvas.SetSize(canvasWidth, canvasHeight);
+    canvas.Clear(0xFFFF00FFu);
+    CPlacedPictureRows rows(canvas, canvasWidth, canvasHeight, style, kBackground);
+    EXPECT_TRUE(LoadPictureFile(file, rows, true, TBitmapFiles::PlainOrCompressed));
+    return canvas;
+}
+
+// The first differing pixel as text, or empty.
+std::string FirstDifference(const TBitmap32& expected, const TBitmap32& actual)
+{
+    if (expected.Width() != actual.Width() || expected.Height() != actual.Height()) return "sizes differ";
+    for (int y = 0; y < expected.Height(); ++y)
+        for (int x = 0; x < expected.Width(); ++x)
+            if (expected.Pixel(x, y) != actual.Pixel(x, y))
+                return "at " + std::to_string(x) + "," + std::to_string(y);
+    return "";
+}
+
+} // namespace
+
+TEST(PlacedPictureRows, StreamedPicturesLandAsTheWholePictureDrawn)
+{
+    using S = CWallpaperStyleEx;
+    enum class Kind { Jpeg420, Progressive, Grey, Cmyk, Bitmap };
+    struct TCase {
+        int w, h, W, H, style;
+        Kind kind;
+    };
+    const TCase cases[] = {
+        // Down-scaled: most rows dropped, at odd ratios and by whole blocks of rows.
+        {600, 400, 384, 216, S::STRETCH, Kind::Jpeg420},
+        {601, 403, 97, 61, S::STRETCH, Kind::Jpeg420},
+        {640, 960, 40, 10, S::STRETCH, Kind::Jpeg420},
+        {640, 960, 40, 10, S::STRETCH, Kind::Progressive},
+        {333, 777, 50, 3, S::STRETCH, Kind::Cmyk},
+        {500, 300, 120, 90, S::BESTFIT, Kind::Jpeg420},
+        {300, 500, 120, 90, S::BESTFIT, Kind::Grey},
+        {401, 299, 200, 100, S::AUTO, Kind::Progressive},
+        // Up-scaled: rows repeated.
+        {37, 23, 384, 216, S::STRETCH, Kind::Jpeg420},
+        {37, 23, 384, 216, S::BESTFIT, Kind::Jpeg420},
+        {23, 37, 300, 200, S::BESTFIT, Kind::Cmyk},
+        {50, 41, 173, 99, S::STRETCH, Kind::Bitmap},
+        // Centred: smaller, larger (cut on all sides), larger one way only.
+        {45, 33, 101, 77, S::CENTER, Kind::Jpeg420},
+        {213, 177, 101, 77, S::CENTER, Kind::Jpeg420},
+        {213, 31, 101, 77, S::CENTER, Kind::Progressive},
+        {33, 45, 101, 77, S::CENTER, Kind::Bitmap},
+        // Tiled, whole and cut copies.
+        {19, 13, 101, 77, S::TILE, Kind::Jpeg420},
+        {19, 13, 101, 77, S::AUTO, Kind::Grey},
+        {64, 48, 101, 77, S::TILE, Kind::Bitmap},
+        {1, 1, 31, 17, S::TILE, Kind::Jpeg420},
+    };
+    test_support::TempFolder folder;
+    int index = 0;
+    for (const TCase& c : cases) {
+        const Picture picture = Photo(c.w, c.h);
+        const bool bitmap = c.kind == Kind::Bitmap;
+        const std::string file = folder.File("p" + std::to_string(index++) + (bitmap ? ".bmp" : ".jpg"));
+        switch (c.kind) {
+        case Kind::Jpeg420: WriteFile(file, JpegFile(picture, JpegKind::Rgb, 90)); break;
+        case Kind::Progressive: WriteFile(file, JpegFile(picture, JpegKind::Progressive, 90)); break;
+        case Kind::Grey: WriteFile(file, JpegFile(picture, JpegKind::Grey, 90)); break;
+        case Kind::Cmyk: WriteFile(file, JpegFile(picture, JpegKind::CmykAdobe, 90)); break;
+        case Kind::Bitmap: WriteFile(file, Bmp24File(picture)); break;
+        }
+        const std::string label = std::to_string(c.w) + "x" + std::to_string(c.h) + " on " + std::to_string(c.W) +
+                                  "x" + std::to_string(c.H) + " style " + std::to_string(c.style) + " kind " +
+                                  std::to_string(int(c.kind));
+        EXPECT_EQ(FirstDifference(DrawnWhole(file, c.W, c.H, c.style), Streamed(file, c.W, c.H, c.style)), "")
+            << label;
+    }
+}
+
+// A file that does not load leaves the canvas as it was.
+TEST(PlacedPictureRows, APictureThatDoesNotLoadLeavesTheCanvasUntouched)
+{
+    test_support::TempFolder folder;
+    const std::string file = folder.File("bad.jpg");
+    WriteFile(file, Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0x00});
+    for (const std::string& path : {file, folder.File("missing.jpg"), folder.File("missing.bmp")}) {
+        TBitmap32 canvas;
+        canvas.SetSize(8, 6);
+        canvas.Clear(0xFF123456u);
+        CPlacedPictureRows rows(canvas, 32, 16, CWallpaperStyleEx::STRETCH, kBackground);
+        EXPECT_FALSE(LoadPictureFile(path, rows, true, TBitmapFiles::PlainOrCompressed)) << path;
+        EXPECT_EQ(canvas.Width(), 8) << path;
+        EXPECT_EQ(canvas.Pixel(7, 5), 0xFF123456u) << path;
+    }
+}
