@@ -1,7 +1,7 @@
 #include "saver/ScrKernel.h"
 
 #include "engine/ChangeSchedule.h"
-#include "engine/Placement.h"
+#include "engine/PlacedPictureRows.h"
 #include "engine/pictures/GraphUtils.h"
 #include "model/OnOffSwitchSet.h"
 #include "model/PrjEnv.h"
@@ -133,23 +133,20 @@ bool CScrKernel::LoadNextImage()
         ImageIndex = NextIndex(ImageIndex, count, ImageOptions.ChangeOrder.value, m_environment.Random);
         found = ResolvePicturePath(ImageSet.GetAt(ImageIndex)->ImageFileName, path);
     }
-    if (!found) return false;
-    QImage picture;
-    if (!CGraphUtils::GetInstance()->LoadImageFile(path, picture, kBestQuality)) return false;
-    DrawImageByStyle(Frame, std::move(picture));
-    return true;
+    return found && DrawImageByStyle(Frame, path);
 }
 
-void CScrKernel::DrawImageByStyle(QImage& target, QImage picture) const
+bool CScrKernel::DrawImageByStyle(QImage& target, const std::string& picturePath) const
 {
-    if (target.isNull()) return;
-    const bool pictureHasAlpha = picture.hasAlphaChannel();
+    if (target.isNull()) return false;
+    const int width = target.width(), height = target.height();
     TBitmap32 canvas = TakeAsBitmap(std::move(target));
-    ComposePlacedPicture(TakeAsBitmap(std::move(picture)), Color32(ImageOptions.BkgColor),
-                         ImageOptions.WallpaperStyle.value, canvas);
-    // The frame has no alpha: what a picture's own alpha brought in goes.
-    if (pictureHasAlpha) canvas.ResetAlpha();
+    // The picture's rows land on the frame as they are decoded, the wallpaper's
+    // way: the picture is never held whole. The rows come opaque.
+    CPlacedPictureRows rows(canvas, width, height, ImageOptions.WallpaperStyle.value, Color32(ImageOptions.BkgColor));
+    const bool loaded = CGraphUtils::GetInstance()->LoadImageFile(picturePath, rows, kBestQuality);
     target = TakeAsFrame(std::move(canvas));
+    return loaded;
 }
 
 int CScrKernel::ChooseTransition()

@@ -54,10 +54,11 @@ public:
     // it into Frame. False when the scheme is empty, no file was found or the
     // file did not load.
     bool LoadNextImage();
-    // Fills target with the background colour and draws picture into it by the
-    // wallpaper style, with the wallpaper's own nearest-neighbour stretch.
-    // Handing the picture over (std::move) spares a copy of its pixels.
-    void DrawImageByStyle(QImage& target, QImage picture) const;
+    // Loads the picture and places it into target by the wallpaper style over
+    // the background colour, with the wallpaper's own nearest-neighbour
+    // stretch. False when the picture does not load; target may then show
+    // part of it.
+    bool DrawImageByStyle(QImage& target, const std::string& picturePath) const;
     // Moves TransitionCounter on and gives the index of the transition to run
     // next, or -1 when no transition switch is on.
     int ChooseTransition();

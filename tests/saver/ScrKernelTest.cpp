@@ -89,12 +89,21 @@ protected:
         return -1;
     }
 
+    // The picture saved as a bitmap file of the program folder, for DrawImageByStyle.
+    std::string PictureFile(const QImage& picture)
+    {
+        const std::string path = folder.Path() + "placed" + std::to_string(++m_pictures) + ".bmp";
+        EXPECT_TRUE(picture.save(QString::fromStdString(path), "BMP"));
+        return path;
+    }
+
     CProgramFolder folder;
     CPrjEnv locations{folder.ProgramFile()};
     std::unique_ptr<CFixedRandom> random;
 
 private:
     int m_schemes = 0;
+    int m_pictures = 0;
 };
 
 struct TSequenceCase {
@@ -205,7 +214,7 @@ TEST_F(ScrKernelTest, PlacesThePictureOnAFrameOfTheWindowsSize)
         picture.fill(Qt::red);
         QImage target(200, 100, QImage::Format_RGB32);
         target.fill(Qt::white);
-        kernel.DrawImageByStyle(target, picture);
+        EXPECT_TRUE(kernel.DrawImageByStyle(target, PictureFile(picture)));
         for (const auto& [point, expected] : c.probes) {
             SCOPED_TRACE(std::to_string(point.x()) + ", " + std::to_string(point.y()));
             EXPECT_TRUE(SameColour(target.pixel(point), expected == Picture ? QColor(Qt::red) : background));
@@ -243,7 +252,7 @@ TEST_F(ScrKernelTest, StretchesByRepeatingPixels)
         SCOPED_TRACE(c.what);
         kernel.ImageOptions.WallpaperStyle.value = c.style;
         QImage target(200, 100, QImage::Format_RGB32);
-        kernel.DrawImageByStyle(target, picture);
+        EXPECT_TRUE(kernel.DrawImageByStyle(target, PictureFile(picture)));
         ASSERT_EQ(target.format(), QImage::Format_RGB32);
         int wrong = 0;
         for (int y = 0; y < target.height(); ++y) {
@@ -270,7 +279,7 @@ TEST_F(ScrKernelTest, TilesStartAtTheTopLeftCorner)
     picture.fill(Qt::blue);
     picture.setPixel(0, 0, qRgb(255, 0, 0));
     QImage target(100, 50, QImage::Format_RGB32);
-    kernel.DrawImageByStyle(target, picture);
+    EXPECT_TRUE(kernel.DrawImageByStyle(target, PictureFile(picture)));
     for (const QPoint corner : {QPoint(0, 0), QPoint(30, 0), QPoint(60, 20), QPoint(90, 40)})
         EXPECT_TRUE(SameColour(target.pixel(corner), Qt::red)) << corner.x() << ", " << corner.y();
     EXPECT_TRUE(SameColour(target.pixel(31, 1), Qt::blue));

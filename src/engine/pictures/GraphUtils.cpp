@@ -65,6 +65,22 @@ bool CGraphUtils::LoadImageFile(const std::string& fileName, QImage& target, boo
     }
 }
 
+bool CGraphUtils::LoadImageFile(const std::string& fileName, IPictureRows& rows, bool quality)
+{
+    try {
+        if (IsStreamedPictureFile(fileName))
+            return LoadPictureFile(fileName, rows, quality, TBitmapFiles::PlainOnly);
+        QImage picture;
+        if (!LoadImageFile(fileName, picture, quality)) return false;
+        // Opaque RGB32 is laid out as ARGB32: the pixels pass without a copy.
+        picture.reinterpretAsFormat(QImage::Format_ARGB32);
+        TBitmap32 bitmap;
+        return bitmap.Assign(picture) && rows.Whole(bitmap);
+    } catch (...) {
+        return false;
+    }
+}
+
 void CGraphUtils::BlendBitmaps(const QImage& base, const QImage& overlay, QImage& result,
                                unsigned masterAlpha)
 {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/pictures/Gr32Utils.h"
+#include "engine/pictures/PictureRows.h"
 #include "modules/gr32/Bitmap32.h"
 
 #include <QImage>
@@ -25,6 +26,10 @@ public:
     // bitmap files. False, leaving the target unchanged, for an unknown
     // extension, a missing file or bad data.
     bool LoadImageFile(const std::string& fileName, QImage& target, bool quality);
+    // The same pixels delivered to rows: a JPEG file row by row as it is
+    // decoded (see LoadPictureFile), any other picture whole once loaded. On
+    // failure rows may have been given part of the picture.
+    bool LoadImageFile(const std::string& fileName, IPictureRows& rows, bool quality);
 
     // result := base with overlay stretched over it at masterAlpha (0 to 255,
     // larger values count as 255), the overlay taken as opaque. base and overlay

@@ -136,6 +136,11 @@ bool LoadPictureFile(const std::string& fileName, IPictureRows& rows, bool bestQ
     }
 }
 
+bool IsStreamedPictureFile(const std::string& fileName)
+{
+    return FormatOfFile(fileName) == TPictureFormat::Jpeg;
+}
+
 bool LoadPictureFile(const std::string& fileName, TBitmap32& target, bool bestQuality,
                      TBitmapFiles bitmapFiles)
 {

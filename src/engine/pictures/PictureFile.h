@@ -30,3 +30,5 @@ bool LoadPictureFile(const std::string& fileName, TBitmap32& target, bool bestQu
 // the other formats, decoded whole, at once. On failure rows may have been
 // given part of the picture.
 bool LoadPictureFile(const std::string& fileName, IPictureRows& rows, bool bestQuality, TBitmapFiles bitmapFiles);
+// Whether that loading streams the file's rows (a JPEG file, always opaque).
+bool IsStreamedPictureFile(const std::string& fileName);
