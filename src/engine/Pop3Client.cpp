@@ -117,9 +117,9 @@ void CPop3Client::Connect()
     Close();
     m_mailCount = 0;
     CheckSettings();
-    StartDeadline();
     OpenConnection();
     try {
+        StartDeadline();
         const std::string greeting = ReadLine();
         if (!IsPositiveReply(greeting))
             throw CPop3Error(greeting.empty() ? "Empty greeting from the server" : greeting);
@@ -135,7 +135,6 @@ void CPop3Client::Connect()
 void CPop3Client::Disconnect()
 {
     if (!IsConnected()) return;
-    StartDeadline();
     std::string reply;
     try {
         reply = Ask("QUIT");
@@ -162,6 +161,7 @@ void CPop3Client::StartDeadline() { m_deadline = Clock::now() + std::chrono::mil
 
 void CPop3Client::OpenConnection()
 {
+    StartDeadline();
     CAddressLookup lookup(Host, Port);
     while (!lookup.WaitFinished(kWaitSlice)) {
         if (Clock::now() >= m_deadline) throw CPop3Error("Timed out looking up " + Host);
@@ -170,6 +170,7 @@ void CPop3Client::OpenConnection()
     if (lookup.Error() != 0)
         throw CPop3Error("Can't find the server " + Host + ": " + gai_strerror(lookup.Error()));
 
+    StartDeadline();
     std::string lastFailure = "no address";
     for (const addrinfo* address = lookup.Addresses(); address; address = address->ai_next) {
         int error = 0;
@@ -230,6 +231,7 @@ void CPop3Client::Close()
 
 std::string CPop3Client::Ask(const std::string& command)
 {
+    StartDeadline();
     SendLine(command);
     return ReadLine();
 }

@@ -2,10 +2,12 @@
 // holds: greeting, USER, PASS, STAT, then QUIT. It never retrieves, lists or
 // deletes messages.
 //
-// Every wait (name lookup, connection, each reply) is bounded by one deadline on
-// the monotonic clock: TimeOut covers Connect as a whole and, afresh, Disconnect
-// as a whole. The waits run in short slices and call WhileWaiting between them,
-// so a window on the same thread stays responsive.
+// Each wait has the whole TimeOut of its own on the monotonic clock: the name
+// lookup, the connection, and each reply (from sending the command to the end
+// of its line). A slow server that answers every line in time is heard out;
+// one that keeps silent, or trickles a line, fails after TimeOut. The waits run
+// in short slices and call WhileWaiting between them, so a window on the same
+// thread stays responsive.
 #pragma once
 
 #include "platform/Conversions.h"
@@ -43,7 +45,7 @@ public:
     int32_t Port = 110;
     std::string UserID;
     std::string Password;
-    // Milliseconds; must be positive.
+    // Milliseconds for each wait; must be positive.
     int64_t TimeOut = 60000;
     // Called between waiting slices; may be empty.
     std::function<void()> WhileWaiting;
@@ -83,7 +85,8 @@ private:
     void SendLine(const std::string& line);
     std::string ReadLine();
     std::string Ask(const std::string& command);
-    // Waits until the socket is ready for the events, or raises at the deadline.
+    // Waits until the socket is ready for the events, or raises at the deadline
+    // that the current wait started.
     void WaitFor(int fd, short events);
     void Idle();
 

@@ -136,6 +136,20 @@ TEST(EmailChecker, AsksEnabledAccountsInListOrderUntilOneReportsMail)
     EXPECT_TRUE(actions.calls.empty());
 }
 
+TEST(EmailChecker, AServerAnsweringEachLineWithinTheTimeOutIsHeardOut)
+{
+    // Greeting, USER, PASS, STAT and QUIT each take most of the one-second
+    // time-out: the mail waiting there is found all the same.
+    CFakePop3Server slow(CFakePop3Server::SlowMaildrop(2, milliseconds(600)));
+    CEmailAcntSet accounts;
+    accounts.Add(Account(slow.Port()));
+    CRecordingActions actions;
+    CEmailChecker checker(actions, kShortSoundWait);
+    EXPECT_TRUE(checker.CheckEmail(true, Options(kAllActions, CEmailChkMethod::CHECKACT, 1), accounts));
+    EXPECT_EQ(actions.calls, AllActionCalls());
+    EXPECT_EQ(slow.Commands(), (std::vector<std::string>{"USER user", "PASS secret", "STAT", "QUIT"}));
+}
+
 TEST(EmailChecker, NoMailOrNoEnabledAccountRunsNoAction)
 {
     CFakePop3Server empty(CFakePop3Server::Maildrop(0));

@@ -50,6 +50,7 @@ bool WaitReadable(int fd, std::chrono::milliseconds slice)
 
 void CFakeConnection::Send(const std::string& bytes)
 {
+    std::this_thread::sleep_for(m_replyDelay);
     std::size_t done = 0;
     while (done < bytes.size() && !m_server.Stopping()) {
         const ssize_t sent = ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
@@ -153,6 +154,14 @@ CFakePop3Server::TScript CFakePop3Server::Maildrop(int count, const std::string&
                 connection.SendLine("-ERR Unknown command.");
             }
         }
+    };
+}
+
+CFakePop3Server::TScript CFakePop3Server::SlowMaildrop(int count, std::chrono::milliseconds delay)
+{
+    return [count, delay](CFakeConnection& connection) {
+        connection.SetReplyDelay(delay);
+        Maildrop(count)(connection);
     };
 }
 

@@ -140,6 +140,12 @@ TEST(Pop3Client, FaultsEndWithTheirErrorWithinTheTimeOut)
          "The server's reply is longer than 4096 characters", false},
         {"dropped mid-line", [](CFakeConnection& c) { c.Send("+OK gree"); }, "The server closed the connection",
          false},
+        // Each byte comes quickly, the line as a whole too late.
+        {"greeting trickling past the time-out", [](CFakeConnection& c) {
+             c.SetReplyDelay(milliseconds(100));
+             for (char byte : std::string("+OK slow reply\r\n")) c.Send(std::string(1, byte));
+         },
+         "No answer from 127.0.0.1 within 1000 ms", false},
         // The client's QUIT then meets a reset socket: no SIGPIPE may end the program.
         // The reset waits for USER: one sent at once could beat the connect's own check.
         {"reset after USER", [](CFakeConnection& c) {
@@ -189,22 +195,18 @@ TEST(Pop3Client, SilenceTakesTheWholeTimeOutAndKeepsServingTheWindow)
     EXPECT_GE(idleCalls, 8);
 }
 
-TEST(Pop3Client, TheTimeOutCoversTheWholeLoginNotEachReply)
+TEST(Pop3Client, EachReplyHasTheWholeTimeOutOfItsOwn)
 {
-    // Each reply comes just inside the time-out; the dialogue as a whole does not.
-    CFakePop3Server server([](CFakeConnection& c) {
-        std::this_thread::sleep_for(milliseconds(400));
-        Greet(c);
-        std::string line;
-        while (c.ReadLine(line)) {
-            std::this_thread::sleep_for(milliseconds(400));
-            c.SendLine("+OK 1 1");
-        }
-    });
-    std::unique_ptr<CPop3Client> client = ClientFor(server.Port(), "user", "secret", 1000);
+    // Every line comes well inside the time-out; the dialogue as a whole takes
+    // about three time-outs.
+    const int64_t timeOut = 500;
+    CFakePop3Server server(CFakePop3Server::SlowMaildrop(3, milliseconds(300)));
+    std::unique_ptr<CPop3Client> client = ClientFor(server.Port(), "user", "secret", timeOut);
     const Clock::time_point start = Clock::now();
-    EXPECT_EQ(ConnectError(*client), "No answer from 127.0.0.1 within 1000 ms");
-    EXPECT_LT(Clock::now() - start, milliseconds(1500));
+    client->Connect();
+    EXPECT_EQ(client->GetMailCount(), 3);
+    EXPECT_NO_THROW(client->Disconnect());
+    EXPECT_GE(Clock::now() - start, milliseconds(3 * timeOut));
 }
 
 TEST(Pop3Client, RefusesSettingsBeforeAnyConnection)
