@@ -2,10 +2,12 @@
 
 #include "FakePop3Server.h"
 
+#include "../support/FileLock.h"
 #include "../support/TestFolders.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
@@ -25,7 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using test_support::ReadBytes;
 using test_support::WriteBytes;
 
 const char kUser[] = "poptest";
@@ -34,7 +35,7 @@ const char kConfig[] = R"(protocols = pop3
 listen = 127.0.0.1
 base_dir = $D/run
 state_dir = $D/state
-log_path = $D/dovecot.log
+log_path = /dev/stderr
 ssl = no
 disable_plaintext_auth = no
 auth_failure_delay = 0
@@ -51,6 +52,7 @@ userdb {
   driver = static
   args = uid=poptest gid=poptest home=$D/home/%u
 }
+login_greeting = $GREETING
 service pop3-login {
   chroot =
   inet_listener pop3 {
@@ -92,11 +94,16 @@ int Run(const std::vector<std::string>& arguments)
     return WEXITSTATUS(status);
 }
 
+bool UserAndGroupExist() { return getpwnam(kUser) && getgrnam(kUser); }
+
+// Test programs that start side by side make the user once, one after another.
 bool EnsureUser(std::string& reason)
 {
-    if (getpwnam(kUser)) return true;
-    if (Run({"useradd", "--system", "--user-group", "-M", "-s", "/usr/sbin/nologin", kUser}) == 0 && getpwnam(kUser))
-        return true;
+    if (UserAndGroupExist()) return true;
+    test_support::CFileLock lock("/tmp/dalto-poptest-user.lock");
+    if (!UserAndGroupExist())
+        Run({"useradd", "--system", "--user-group", "-M", "-s", "/usr/sbin/nologin", kUser});
+    if (UserAndGroupExist()) return true;
     reason = "cannot create the system user poptest (the tests need root)";
     return false;
 }
@@ -118,7 +125,9 @@ std::string Message(int number)
     return "From: alice@example.test\r\nTo: bob@example.test\r\nSubject: Test " + n + "\r\n\r\nMessage " + n + ".\r\n";
 }
 
-bool Answers(int port)
+// The server greets with its own text, so a server of another test that took
+// the same port is not mistaken for it.
+bool Answers(int port, const std::string& greeting)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
@@ -129,8 +138,9 @@ bool Answers(int port)
     bool greeted = false;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         pollfd entry{fd, POLLIN, 0};
-        char greeting[4] = {};
-        greeted = ::poll(&entry, 1, 2000) > 0 && ::recv(fd, greeting, 3, 0) == 3 && std::string(greeting) == "+OK";
+        char received[256] = {};
+        greeted = ::poll(&entry, 1, 2000) > 0 && ::recv(fd, received, sizeof received - 1, 0) > 0 &&
+                  std::string(received).rfind("+OK " + greeting, 0) == 0;
         const ssize_t sent = ::send(fd, "QUIT\r\n", 6, MSG_NOSIGNAL);
         (void)sent;
     }
@@ -147,24 +157,70 @@ CDovecotServer::~CDovecotServer() { Stop(); }
 bool CDovecotServer::Start(std::string& reason)
 {
     if (!Prepare(reason)) return false;
+    // A port found free can be taken by another test before dovecot binds it.
+    for (int attempt = 1;; ++attempt) {
+        m_port = CFakePop3Server::UnusedPort();
+        if (!WriteConfig(reason)) return false;
+        if (Launch(reason)) return true;
+        if (attempt == 3 || reason.find("Address already in use") == std::string::npos) return false;
+    }
+}
+
+bool CDovecotServer::Launch(std::string& reason)
+{
+    StopLogReader();
     const std::string config = m_folder + "/dovecot.conf";
-    const std::string output = m_folder + "/output.log";
-    m_pid = fork();
-    if (m_pid < 0) {
-        reason = "fork failed";
+    int log[2];
+    if (pipe2(log, O_CLOEXEC) != 0) {
+        reason = "cannot make the log pipe";
         return false;
     }
+    m_pid = fork();
     if (m_pid == 0) {
-        const int log = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (log >= 0) {
-            dup2(log, STDOUT_FILENO);
-            dup2(log, STDERR_FILENO);
-        }
+        dup2(log[1], STDOUT_FILENO);
+        dup2(log[1], STDERR_FILENO);
         execlp("setpriv", "setpriv", "--reuid=poptest", "--regid=poptest", "--init-groups", kProgram, "-F", "-c",
                config.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(log[1]);
+    if (m_pid < 0) {
+        close(log[0]);
+        reason = "fork failed";
+        return false;
+    }
+    m_stopLogReader = false;
+    m_logReader = std::thread(&CDovecotServer::DrainLog, this, log[0]);
     return WaitUntilAnswering(reason);
+}
+
+// Reads the log pipe until every writer has closed it or the server stops;
+// dovecot would block on a full pipe.
+void CDovecotServer::DrainLog(int fd)
+{
+    char chunk[4096];
+    while (!m_stopLogReader) {
+        pollfd entry{fd, POLLIN, 0};
+        if (::poll(&entry, 1, 50) <= 0) continue;
+        const ssize_t received = ::read(fd, chunk, sizeof chunk);
+        if (received <= 0) break;
+        std::lock_guard<std::mutex> lock(m_logMutex);
+        m_log.append(chunk, static_cast<std::size_t>(received));
+    }
+    close(fd);
+}
+
+void CDovecotServer::StopLogReader()
+{
+    if (!m_logReader.joinable()) return;
+    m_stopLogReader = true;
+    m_logReader.join();
+}
+
+std::string CDovecotServer::Log() const
+{
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    return m_log;
 }
 
 bool CDovecotServer::Prepare(std::string& reason)
@@ -185,15 +241,23 @@ bool CDovecotServer::Prepare(std::string& reason)
     for (int i = 1; i <= kBobMessages; ++i)
         written = WriteBytes(root / "mail/bob/new" / ("170000000" + std::to_string(i) + ".M1P1.test"), Message(i)) &&
                   written;
-    m_port = CFakePop3Server::UnusedPort();
-    const std::string config = ReplaceAll(ReplaceAll(kConfig, "$D", m_folder), "$PORT", std::to_string(m_port));
-    written = WriteBytes(root / "dovecot.conf", config) && written;
     if (!written) {
         reason = "cannot write the test folder";
         return false;
     }
     return ChownTree(root, reason);
 }
+
+bool CDovecotServer::WriteConfig(std::string& reason)
+{
+    std::string config = ReplaceAll(kConfig, "$D", m_folder);
+    config = ReplaceAll(ReplaceAll(config, "$PORT", std::to_string(m_port)), "$GREETING", Greeting());
+    if (WriteBytes(m_folder + "/dovecot.conf", config)) return true;
+    reason = "cannot write the configuration";
+    return false;
+}
+
+std::string CDovecotServer::Greeting() const { return "Test server " + fs::path(m_folder).filename().string(); }
 
 bool CDovecotServer::WaitUntilAnswering(std::string& reason)
 {
@@ -202,13 +266,15 @@ bool CDovecotServer::WaitUntilAnswering(std::string& reason)
         int status = 0;
         if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
             m_pid = -1;
-            reason = "dovecot ended: " + ReadBytes(m_folder + "/output.log") + ReadBytes(m_folder + "/dovecot.log");
+            // Give the reader a moment for the last words.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            reason = "dovecot ended: " + Log();
             return false;
         }
-        if (Answers(m_port)) return true;
+        if (Answers(m_port, Greeting())) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    reason = "dovecot did not answer on port " + std::to_string(m_port);
+    reason = "dovecot did not answer on port " + std::to_string(m_port) + ": " + Log();
     return false;
 }
 
@@ -228,6 +294,7 @@ void CDovecotServer::Stop()
         }
         m_pid = -1;
     }
+    StopLogReader();
     if (!m_folder.empty()) {
         std::error_code error;
         fs::remove_all(m_folder, error);
