@@ -150,15 +150,19 @@ TEST(FontText, MalformedTextAppliesWhatReadsBeforeTheFault)
         bool withColour;
         TFont expected;
     } cases[] = {
-        {"", true, start},
-        {"Arial", true, start},
-        {"\"Arial\" 12 [Bold] [clBlue]", true, start},
+        // Without a comma the name is empty and nothing else reads.
+        {"", true, MakeFont("", 3, TFontStyle::fsUnderline, clRed)},
+        {"Arial", true, MakeFont("", 3, TFontStyle::fsUnderline, clRed)},
+        {"\"Arial\" 12 [Bold] [clBlue]", true, MakeFont("", 3, TFontStyle::fsUnderline, clRed)},
         {",", true, MakeFont("", 3, TFontStyle::fsUnderline, clRed)},
         {"\"Arial\", 12pt, [Bold], [clBlue]", true,
          MakeFont("Arial", 3, TFontStyle::fsUnderline, clRed)},
         // Positions are fixed: without the blank the size loses its first digit.
         {"\"Arial\",12, [Bold], [clBlue]", true, MakeFont("Arial", 2, bold, clBlue)},
         {"\"Arial\", 12, [Bold]", true, MakeFont("Arial", 12, TFontStyle::fsUnderline, clRed)},
+        // Three parts whose brackets hold a colour: the colour reads, the styles clear.
+        {"\"N\", 9, [clBlue]", true, MakeFont("N", 9, {}, clBlue)},
+        {"\"N\", 9, [Bold|clBlue]", true, MakeFont("N", 9, TFontStyle::fsUnderline, clRed)},
         {"\"Arial\", 12, [Bold], [clNothing]", true,
          MakeFont("Arial", 12, TFontStyle::fsUnderline, clRed)},
         {"\"Arial\", 12, [Bold], [", true, MakeFont("Arial", 12, TFontStyle::fsUnderline, clRed)},

@@ -108,9 +108,9 @@ void StringToFont(const std::string& text, TFont& font, bool withColour)
     std::string rest = text;
 
     // "\"Name\", " : the name lies between the opening quote and the quote before
-    // the first comma. Without a comma nothing is read.
+    // the first comma. Without a comma the name is empty and the size cannot
+    // read, so nothing else changes.
     ptrdiff_t comma = CommaPosition(rest);
-    if (comma == 0) return;
     font.Name = CopyRange(rest, 2, comma - 2);
     RemoveFront(rest, comma);
 
@@ -121,16 +121,15 @@ void StringToFont(const std::string& text, TFont& font, bool withColour)
     font.Size = size;
     RemoveFront(rest, comma);
 
-    // " [Bold|Italic], " ; without the colour part the brackets end the text.
+    // " [Bold|Italic], " ; without a comma the brackets left hold the colour
+    // when it is read (the styles are then cleared), or else the styles.
     comma = CommaPosition(rest);
-    std::string styles;
+    std::string styles = "|";
     if (comma != 0) {
-        styles = "|" + CopyRange(rest, 3, comma - 2);
+        styles += CopyRange(rest, 3, comma - 2);
         RemoveFront(rest, comma);
-    } else if (withColour) {
-        return;
-    } else {
-        styles = "|" + CopyRange(rest, 3, static_cast<ptrdiff_t>(rest.size()) - 1);
+    } else if (!withColour) {
+        styles += CopyRange(rest, 3, static_cast<ptrdiff_t>(rest.size()) - 1);
     }
 
     // " [clAqua]"
