@@ -12,9 +12,11 @@ void FillComboWithFileNames(QComboBox& box, const std::string& extension, const 
         box.clear();
         if (noneFirst) box.addItem("(None)");
         const QDir dir(QString::fromStdString(folder));
-        const QStringList entries =
-            dir.entryList({"*" + QString::fromStdString(extension)}, QDir::AllEntries | QDir::NoDotAndDotDot,
-                          QDir::Name | QDir::IgnoreCase);
+        // Only names whose extension matches in letter case: the entry is opened
+        // later as folder + name + extension, which must be the file listed.
+        const QStringList entries = dir.entryList({"*" + QString::fromStdString(extension)},
+                                                  QDir::AllEntries | QDir::NoDotAndDotDot | QDir::CaseSensitive,
+                                                  QDir::Name | QDir::IgnoreCase);
         for (const QString& entry : entries) {
             const int dot = entry.lastIndexOf('.');
             box.addItem(dot >= 0 ? entry.left(dot) : entry);

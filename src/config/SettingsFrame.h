@@ -26,7 +26,7 @@ public:
 };
 
 // Fills the box with the names (extension removed) of the entries of folder
-// matching "*" + extension, sorted by name (a directory listing has no order
+// matching "*" + extension in letter case too, sorted by name (a directory listing has no order
 // of its own here), "(None)" first when asked, and selects nameToSelect
 // (without regard to case; item 0 when absent). The box's signals are blocked
 // meanwhile; afterwards refilled is called once, so a page can tell a refill

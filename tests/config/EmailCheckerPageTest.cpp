@@ -561,7 +561,7 @@ private:
 
 TEST_F(EmailSoundTest, SoundListHoldsTheWavNamesWithTheStoredOneChosen)
 {
-    MakeFiles({"Ding.wav", "YouHaveMail.wav", "Bell.wav", "notes.txt"});
+    MakeFiles({"Ding.wav", "YouHaveMail.wav", "Bell.wav", "notes.txt", "Loud.WAV"});
     struct Case {
         std::string stored;
         std::string chosen;

@@ -401,7 +401,11 @@ TEST_F(ImagesPageTest, AnUnreadableSchemeIsNotOverwrittenWithTheSchemeShownBefor
 
 TEST_F(ImagesPageTest, SchemeNamesDifferingInCaseAreDifferentSchemes)
 {
+    // Listed, it would be opened as "Upper.ims", which does not exist.
+    CImageSet upper;
+    ASSERT_TRUE(upper.SaveToXMLFile(env->GetImageSchemePath() + "Upper.IMS"));
     OpenWithSchemes("Summer");
+    EXPECT_EQ(SchemeCombo().findText("Upper"), -1);
     dialogs.names = {std::string("summer")};
     page->ImgSchemeNewBtnClick();
 
@@ -723,6 +727,8 @@ TEST_F(ImagesPageTest, GlassPaneStepsRoundAndThicknessShowsThePreviewTab)
         pane.fill(Qt::black);
         ASSERT_TRUE(pane.save(QString::fromStdString(program.File(std::string("glasspanes/") + name + ".jpg"))));
     }
+    // Not a ".jpg" file to the pane loader: not listed.
+    WriteBytes(program.File("glasspanes/Grey.JPG"), "");
     models.ImageOptions.GlassPaneName = "Navy";
     Open();
     TImageOptionsTab& tab = page->OptionsTab();

@@ -175,8 +175,11 @@ TEST_F(ProverbsPageTest, NamesDifferingInCaseAreDifferentSchemes)
 {
     WriteScheme("alpha", {{"lower", "l"}});
     WriteScheme("Alpha", kAlpha);
+    // Listed, it would be opened as "Upper.pbs", which does not exist.
+    ASSERT_TRUE(CProverbSet().SaveToXMLFile(SchemeFolder() + "Upper.PBS"));
     models.ProverbOptions.SchemeName = "alpha";
     Open();
+    EXPECT_EQ(SchemeCombo().findText("Upper"), -1);
     EXPECT_EQ(SchemeCombo().currentText(), "alpha");
     EXPECT_EQ(ListRows(), (Proverbs{{"lower", "l"}}));
 }
