@@ -4,6 +4,7 @@
 #include "engine/Functions.h"
 #include "model/CommandList.h"
 #include "model/CommandObject.h"
+#include "platform/SessionBus.h"
 #include "platform/gui/ApplicationTitle.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/SingleInstance.h"
@@ -105,6 +106,7 @@ int RunDaltoCfg(int argc, char** argv)
     const std::vector<std::string> arguments = argc > 1 ? std::vector<std::string>(argv + 1, argv + argc)
                                                         : std::vector<std::string>();
     UseOffscreenWithoutDisplay();
+    platform::ForbidSessionBusAutolaunch();
     QApplication application(argc, argv);
     try {
         return arguments.empty() ? RunSettingsMode() : RunCommandMode(arguments);

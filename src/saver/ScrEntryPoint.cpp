@@ -1,6 +1,7 @@
 #include "saver/ScrEntryPoint.h"
 
 #include "model/PrjEnv.h"
+#include "platform/SessionBus.h"
 #include "platform/gui/ApplicationTitle.h"
 #include "platform/gui/Dialogs.h"
 #include "saver/SaverWindow.h"
@@ -188,6 +189,7 @@ int RunDaltoScr(int argc, char** argv)
     // Taken before QApplication removes the options it knows.
     const TScrCommand command = ParseScrArguments(JoinScrArguments(argc, argv));
     UseOffscreenWithoutDisplay();
+    platform::ForbidSessionBusAutolaunch();
     QApplication application(argc, argv);
     platform::SetApplicationTitle(kApplicationTitle);
     try {

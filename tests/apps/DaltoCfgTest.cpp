@@ -6,6 +6,8 @@
 #include "platform/Registry.h"
 
 #include "../support/FileLock.h"
+#include "../support/LeftProcesses.h"
+#include "../support/PrivateSessionBus.h"
 #include "../support/ProgramRun.h"
 #include "../support/TestFolders.h"
 #include "../support/XvfbServer.h"
@@ -66,7 +68,8 @@ protected:
 
     // Runs the program with only the environment the test gives it; killed when
     // it runs past the limit.
-    TRun Run(const std::vector<std::string>& arguments, const std::string& display = std::string()) const
+    TRun Run(const std::vector<std::string>& arguments, const std::string& display = std::string(),
+             const std::vector<std::string>& extraEnvironment = {}) const
     {
         std::vector<std::string> environment = {
             "PATH=/usr/local/bin:/usr/bin:/bin",
@@ -77,6 +80,7 @@ protected:
             "TMPDIR=" + folder.File("tmp"),
         };
         if (!display.empty()) environment.push_back("DISPLAY=" + display);
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
 
         const std::string errorFile = folder.File("stderr.txt");
         TRun run;
@@ -174,6 +178,27 @@ TEST_F(DaltoCfgTest, ChangeNowPutsTheComposedWallpaperOnTheRootWindow)
     }
     // The second run shows another picture.
     EXPECT_NE(shown[0], shown[1]);
+}
+
+// Without a session bus in the environment (a plain X session, a cron job),
+// libraries would launch one of their own that outlives the run.
+TEST_F(DaltoCfgTest, AChangeLeavesNoProcessBehindWithOrWithoutASessionBus)
+{
+    test_support::CXvfbServer server("320x240x24");
+    if (server.DisplayName().empty()) GTEST_SKIP() << "no Xvfb";
+    test_support::CPrivateSessionBus bus;
+    ASSERT_FALSE(bus.Address().empty()) << "dbus-daemon did not start";
+    for (const std::string& busAddress : {std::string(), bus.Address()}) {
+        SCOPED_TRACE(busAddress.empty() ? "without a bus" : "with a bus");
+        const std::string marker = test_support::UniqueRunMarker();
+        std::vector<std::string> environment = {marker};
+        if (!busAddress.empty()) environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + busAddress);
+        const TRun run = Run({"-ChangeNow"}, server.DisplayName(), environment);
+        ASSERT_TRUE(run.finished) << run.errors;
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        const std::vector<std::string> left = test_support::EndProcessesCarrying(marker);
+        EXPECT_TRUE(left.empty()) << left.size() << " left, the first: " << left.front();
+    }
 }
 
 TEST_F(DaltoCfgTest, AnUnknownFirstArgumentIsRefusedWithoutALauncher)

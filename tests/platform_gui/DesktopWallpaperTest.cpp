@@ -78,6 +78,8 @@ protected:
     TempFolder folder;
     CRecordingRunner runner;
     ScopedEnv display{"DISPLAY", nullptr};
+    // The desktops' tools are reached over the session bus the environment names.
+    ScopedEnv bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"};
 };
 
 TEST_F(DesktopWallpaperTest, EachDesktopIsAskedWithItsOwnCommands)
@@ -235,6 +237,27 @@ TEST_F(DesktopWallpaperTest, WithoutAKnownDesktopNothingRunsAndNothingIsCopied)
     }
     EXPECT_TRUE(runner.commands.empty());
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Wallpaper.BMP"});
+}
+
+// Without a session bus of the desktop's, its tools would launch one of their
+// own that outlives the program, and write settings that no desktop reads.
+TEST_F(DesktopWallpaperTest, WithoutASessionBusOnlyADesktopThatNeedsNoneIsAsked)
+{
+    const std::string file = WallpaperFile("picture");
+    for (const char* address : {static_cast<const char*>(nullptr), "", "disabled:"}) {
+        const ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", address);
+        for (const char* currentDesktop : {"GNOME", "X-Cinnamon", "MATE", "XFCE", "KDE", "LXQt"}) {
+            const ScopedEnv desktop("XDG_CURRENT_DESKTOP", currentDesktop);
+            EXPECT_FALSE(platform::SetDesktopSettingWallpaper(file, EWallpaperPlacement::Center)) << currentDesktop;
+            EXPECT_FALSE(platform::ClearDesktopSettingWallpaper()) << currentDesktop;
+        }
+        EXPECT_TRUE(runner.commands.empty());
+        EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Wallpaper.BMP"});
+        const ScopedEnv lxde("XDG_CURRENT_DESKTOP", "LXDE");
+        EXPECT_TRUE(platform::ClearDesktopSettingWallpaper());
+        EXPECT_EQ(runner.commands.size(), 1u);
+        runner.commands.clear();
+    }
 }
 
 // A desktop ignores a change to the name it already shows: every change must

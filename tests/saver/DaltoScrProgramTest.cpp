@@ -4,6 +4,7 @@
 #include "model/TimeUnit.h"
 #include "model/WallpaperStyleEx.h"
 
+#include "../support/LeftProcesses.h"
 #include "../support/ProgramRun.h"
 #include "../support/XvfbServer.h"
 #include "SaverTestSupport.h"
@@ -57,7 +58,8 @@ protected:
 
     // Without a display, or on the X server given.
     std::unique_ptr<CProgramRun> Start(const std::vector<std::string>& arguments,
-                                       const std::string& display = std::string()) const
+                                       const std::string& display = std::string(),
+                                       const std::vector<std::string>& extraEnvironment = {}) const
     {
         std::vector<std::string> environment = {
             "PATH=/usr/local/bin:/usr/bin:/bin",
@@ -67,6 +69,7 @@ protected:
             "XDG_RUNTIME_DIR=" + folder.Temp().File("run"),
         };
         if (!display.empty()) environment.push_back("DISPLAY=" + display);
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         return std::make_unique<CProgramRun>(Program(), arguments, environment, folder.Temp().File("stderr.txt"));
     }
 
@@ -150,7 +153,9 @@ TEST_F(DaltoScrProgramTest, ThePreviewLivesInsideItsHostWindowUntilTheHostGoes)
     EXPECT_EQ(run->ExitCode(), 0);
 }
 
-TEST_F(DaltoScrProgramTest, FullScreenShowsTheSchemeAndClosesWhenTheMouseMoves)
+// The run has no session bus in its environment: libraries would launch one of
+// their own that outlives the screen saver.
+TEST_F(DaltoScrProgramTest, FullScreenShowsTheSchemeAndClosesWhenTheMouseMovesLeavingNoProcess)
 {
     WriteOneColourScheme(QColor(0, 128, 255));
     test_support::CXvfbServer server("320x240x24");
@@ -160,7 +165,8 @@ TEST_F(DaltoScrProgramTest, FullScreenShowsTheSchemeAndClosesWhenTheMouseMoves)
     XWarpPointer(probe.Get(), None, probe.Root(), 0, 0, 0, 0, 160, 120);
     XSync(probe.Get(), False);
 
-    const auto run = Start({"/s"}, server.DisplayName());
+    const std::string marker = test_support::UniqueRunMarker();
+    const auto run = Start({"/s"}, server.DisplayName(), {marker});
     ASSERT_TRUE(run->Started());
     EXPECT_TRUE(PollUntil([&] {
         const QImage screen = probe.ReadRoot();
@@ -184,4 +190,7 @@ TEST_F(DaltoScrProgramTest, FullScreenShowsTheSchemeAndClosesWhenTheMouseMoves)
     XSync(probe.Get(), False);
     ASSERT_TRUE(run->WaitForEnd(10s)) << "still running";
     EXPECT_EQ(run->ExitCode(), 0) << Errors();
+    const std::vector<std::string> left = test_support::EndProcessesCarrying(marker);
+    EXPECT_TRUE(left.empty()) << left.size() << " left, the first: " << left.front();
 }
+

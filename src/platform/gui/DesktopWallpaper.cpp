@@ -1,6 +1,7 @@
 #include "platform/gui/DesktopWallpaper.h"
 
 #include "platform/Conversions.h"
+#include "platform/SessionBus.h"
 #include "platform/gui/ProcessRunner.h"
 #include "platform/gui/X11RootWallpaper.h"
 
@@ -318,6 +319,15 @@ TCommands ClearCommands(EDesktop desktop)
     return {};
 }
 
+// Every desktop but LXDE is reached over the session bus; one that the
+// environment does not name is not the running desktop's, and its tools would
+// launch a bus of their own.
+bool CanReach(EDesktop desktop)
+{
+    if (desktop == EDesktop::Unknown) return false;
+    return desktop == EDesktop::Lxde || HasSessionBus();
+}
+
 // ---- the fresh copy the desktop is given ----
 
 // A file "<folder>/<stem><ext>" and its copies "<folder>/<stem>-<n><ext>".
@@ -407,7 +417,7 @@ EDesktop CurrentDesktop()
 bool SetDesktopSettingWallpaper(const std::string& bmpFile, EWallpaperPlacement placement)
 {
     const EDesktop desktop = CurrentDesktop();
-    if (desktop == EDesktop::Unknown) return false;
+    if (!CanReach(desktop)) return false;
     const TCopyNames names = CopyNamesOf(bmpFile);
     uint64_t highest = 0;
     const std::vector<std::string> olderCopies = ExistingCopies(names, highest);
@@ -422,7 +432,11 @@ bool SetDesktopSettingWallpaper(const std::string& bmpFile, EWallpaperPlacement 
     return accepted;
 }
 
-bool ClearDesktopSettingWallpaper() { return RunCommands(ClearCommands(CurrentDesktop())); }
+bool ClearDesktopSettingWallpaper()
+{
+    const EDesktop desktop = CurrentDesktop();
+    return CanReach(desktop) && RunCommands(ClearCommands(desktop));
+}
 
 bool SetDesktopWallpaper(const std::string& bmpFile, EWallpaperPlacement placement)
 {

@@ -20,8 +20,9 @@ enum class EDesktop { Unknown, Gnome, Cinnamon, Mate, Xfce, Kde, Lxqt, Lxde };
 // without regard to case) that names one of the desktops above.
 EDesktop CurrentDesktop();
 
-// The running desktop's own setting alone. False for an unknown desktop and
-// when one of its commands fails or runs too long.
+// The running desktop's own setting alone. False for an unknown desktop, for one
+// reached over the session bus while the environment names none
+// (platform/SessionBus.h), and when one of its commands fails or runs too long.
 //
 // A desktop skips a change to the picture name it already shows, so it is given
 // a fresh copy of the file, "<name>-<n><ext>" beside it (n one more than any
