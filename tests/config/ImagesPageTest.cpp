@@ -720,6 +720,37 @@ TEST_F(ImagesPageTest, NumberInputsAreBroughtIntoRangeAndNonNumbersRestoreTheSto
     EXPECT_EQ(models.ImageOptions.ChangeFrequency.SpecifiedDay.DayCount, 25);
 }
 
+// Each number is one edit with arrows beside it, and each frequency row one line.
+TEST_F(ImagesPageTest, FrequencyRowsShowEachNumberOnceOnOneLine)
+{
+    Open();
+    Child<QTabWidget>("ImagesPageControl").setCurrentIndex(1);
+    page->resize(660, 470);
+    page->show();
+    QApplication::processEvents();
+    const std::vector<std::vector<const char*>> rows = {
+        {"ImgOptPeriodicalRB", "ImgOptPeriodicalUnitCountEdit", "ImgOptPeriodicalUnitCountUD",
+         "ImgOptPeriodicalDateUnitCB", "Label5"},
+        {"ImgOptSpecifiedDayRB", "ImgOptSpecifiedDayDateUnitCB", "Label6", "ImgOptSpecifiedDaySpecifiedDayEdit",
+         "ImgOptSpecifiedDaySpecifiedDayUD", "Label7"},
+    };
+    for (const auto& row : rows) {
+        const QWidget& first = Child<QWidget>(row[0]);
+        const int line = first.mapTo(page.get(), first.rect().center()).y();
+        for (const char* name : row) {
+            const QWidget& control = Child<QWidget>(name);
+            const QRect box(control.mapTo(page.get(), QPoint(0, 0)), control.size());
+            EXPECT_TRUE(box.top() <= line && line <= box.bottom()) << name;
+        }
+    }
+    for (const char* name : {"ImgOptPeriodicalUnitCountUD", "ImgOptSpecifiedDaySpecifiedDayUD"}) {
+        const auto& upDown = Child<QSpinBox>(name);
+        const auto* number = upDown.findChild<QLineEdit*>();
+        ASSERT_NE(number, nullptr);
+        EXPECT_LT(number->width(), number->fontMetrics().horizontalAdvance("0")) << name << ": the arrows alone";
+    }
+}
+
 TEST_F(ImagesPageTest, GlassPaneStepsRoundAndThicknessShowsThePreviewTab)
 {
     for (const char* name : {"Amber", "Navy"}) {
