@@ -8,7 +8,7 @@ PKGS=(
   libx11-dev libxcb1-dev libcanberra-dev
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev libbenchmark-dev
-  xvfb xauth x11-apps x11-utils openbox
+  xvfb xauth x11-apps x11-utils openbox xdotool
   dovecot-pop3d desktop-file-utils
   clang-14 libclang-rt-14-dev
   imagemagick

@@ -33,6 +33,16 @@ Qt::WindowFlags FlagsOf(TScrMode mode)
     return flags;
 }
 
+// The keys the system keeps for itself (menu and window commands): Alt alone,
+// any key pressed while Alt is held without Ctrl (Alt+F4, Alt+Tab), and F10.
+// Ctrl+Alt, as AltGr, types characters like any plain key.
+bool IsSystemKey(const QKeyEvent& event)
+{
+    if (event.key() == Qt::Key_F10) return true;
+    const bool alt = event.key() == Qt::Key_Alt || event.modifiers().testFlag(Qt::AltModifier);
+    return alt && !event.modifiers().testFlag(Qt::ControlModifier);
+}
+
 } // namespace
 
 TSaverEnvironment TSaverEnvironment::System()
@@ -99,6 +109,17 @@ void TSaverWindow::ShowFullScreen()
     activateWindow();
     // Keys reach the saver even where the window manager gives it no focus.
     grabKeyboard();
+    GrabKeyboardOnServer();
+}
+
+// While the saver holds the keyboard, the window manager's own keys (Alt+Tab,
+// Alt+F4) reach the saver, which swallows them, instead of switching or closing
+// windows. The X server refuses the grab until the window is mapped, so it is
+// asked for again when the window is activated.
+void TSaverWindow::GrabKeyboardOnServer()
+{
+    if (m_mode != smSaver || m_keyboardGrabbed || !windowHandle()) return;
+    m_keyboardGrabbed = windowHandle()->setKeyboardGrabEnabled(true);
 }
 
 bool TSaverWindow::ShowInsideForeignWindow(uint64_t parentId)
@@ -194,13 +215,14 @@ bool TSaverWindow::PasswordDelayPassed() const
 
 bool TSaverWindow::event(QEvent* event)
 {
+    if (event->type() == QEvent::WindowActivate && isVisible()) GrabKeyboardOnServer();
     if (event->type() == QEvent::WindowDeactivate && SaverAndFree()) RequestClose();
     return QWidget::event(event);
 }
 
 void TSaverWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (SaverAndFree()) RequestClose();
+    if (SaverAndFree() && !IsSystemKey(*event)) RequestClose();
     QWidget::keyPressEvent(event);
 }
 

@@ -87,6 +87,7 @@ private:
     bool MouseTravelledBeyondThreshold() const;
     bool PasswordDelayPassed() const;
     void UpdateCursor();
+    void GrabKeyboardOnServer();
     void RearmToConfiguredWait();
     void FollowForeignParent();
     void Destroy();
@@ -100,6 +101,7 @@ private:
     CScrWorker m_worker;
     bool m_firstTimerTick = true;
     bool m_destroyed = false;
+    bool m_keyboardGrabbed = false;
     // The other program's window that holds the preview, and its id.
     QWindow* m_foreignHost = nullptr;
     uint64_t m_foreignParent = 0;

@@ -171,7 +171,7 @@ TEST_F(SaverWindowTest, MouseTravelBeyondTheThresholdCloses)
     }
 }
 
-TEST_F(SaverWindowTest, KeysAndTheThreeMouseButtonsClose)
+TEST_F(SaverWindowTest, PlainKeysAndTheThreeMouseButtonsClose)
 {
     struct TCase {
         const char* what;
@@ -184,11 +184,19 @@ TEST_F(SaverWindowTest, KeysAndTheThreeMouseButtonsClose)
             QCoreApplication::sendEvent(&window, &event);
         };
     };
+    const auto key = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        return [key, modifiers](QWidget& window) {
+            QKeyEvent event(QEvent::KeyPress, key, modifiers);
+            QCoreApplication::sendEvent(&window, &event);
+        };
+    };
     const std::vector<TCase> cases = {
-        {"key", [](QWidget& window) {
-             QKeyEvent event(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
-             QCoreApplication::sendEvent(&window, &event);
-         }, true},
+        {"key", key(Qt::Key_Shift, Qt::NoModifier), true},
+        {"Ctrl+Alt types a character, like AltGr", key(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier), true},
+        {"Alt", key(Qt::Key_Alt, Qt::NoModifier), false},
+        {"Alt+F4", key(Qt::Key_F4, Qt::AltModifier), false},
+        {"Alt+Tab", key(Qt::Key_Tab, Qt::AltModifier), false},
+        {"F10", key(Qt::Key_F10, Qt::NoModifier), false},
         {"left", press(Qt::LeftButton), true},
         {"right", press(Qt::RightButton), true},
         {"middle", press(Qt::MiddleButton), true},

@@ -56,25 +56,34 @@ public:
     const std::string& DisplayName() const { return server_.DisplayName(); }
 
 private:
-    // The window manager sets _NET_SUPPORTING_WM_CHECK once it manages the screen.
+    // openbox sets _NET_SUPPORTING_WM_CHECK early in its start, when windows
+    // mapped at once may still be left unmapped or unfocused; _OB_THEME follows
+    // when it is about to manage windows.
     bool WaitForWindowManager() const
     {
         Display* display = XOpenDisplay(server_.DisplayName().c_str());
         if (!display) return false;
         const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+        const Atom theme = XInternAtom(display, "_OB_THEME", False);
         bool found = false;
         for (int attempt = 0; attempt < 500 && !found; ++attempt) {
-            Atom type = None;
-            int format = 0;
-            unsigned long count = 0, after = 0;
-            unsigned char* data = nullptr;
-            found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                       &format, &count, &after, &data) == Success
-                    && count == 1;
-            if (data) XFree(data);
+            found = HasRootProperty(display, check) && HasRootProperty(display, theme);
             if (!found) ::usleep(20000);
         }
         XCloseDisplay(display);
+        return found;
+    }
+
+    static bool HasRootProperty(Display* display, Atom property)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False,
+                                              AnyPropertyType, &type, &format, &count, &after, &data) == Success
+                           && type != None;
+        if (data) XFree(data);
         return found;
     }
 

@@ -1,0 +1,94 @@
+#include "saver/SaverWindow.h"
+
+#include "saver/ScrKernel.h"
+
+#include "../support/ProgramRun.h"
+#include "SaverTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QWindow>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// Last: Xlib's macros would clash with the headers above.
+#include "../support/WindowManagerTest.h"
+
+using saver_test::CProgramFolder;
+
+namespace {
+
+// A clock and a cursor that stand still, so only the input sent counts.
+TSaverEnvironment StillInput()
+{
+    TSaverEnvironment environment;
+    environment.TickCount = [] { return 1000u; };
+    environment.CursorPos = [] { return QPoint(100, 100); };
+    return environment;
+}
+
+} // namespace
+
+namespace {
+
+class SaverWindowDesktopTest : public test_support::TWindowManagerTest<> {
+protected:
+    void SetUp() override
+    {
+        TWindowManagerTest::SetUp();
+        if (IsSkipped()) return;
+        if (test_support::CXvfbServer::FindOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    }
+
+    // Sends input through the X server, as a keyboard or mouse would.
+    bool Type(const std::vector<std::string>& arguments)
+    {
+        test_support::CProgramRun run(test_support::CXvfbServer::FindOnPath("xdotool"), arguments,
+                                      {"DISPLAY=" + session->DisplayName()}, "/dev/null");
+        return run.WaitForEnd(std::chrono::seconds(10)) && run.ExitCode() == 0;
+    }
+
+    CProgramFolder folder;
+    CPrjEnv locations{folder.ProgramFile()};
+    CScrKernel kernel{locations};
+    CScrSettings settings;
+};
+
+} // namespace
+
+// Under a window manager, with another window to switch to: keys the system
+// keeps for itself leave the saver running; a plain key and a button end it.
+TEST_F(SaverWindowDesktopTest, SystemKeysAreSwallowedAndPlainInputCloses)
+{
+    struct TCase {
+        std::vector<std::string> input;
+        bool closes;
+    };
+    const std::vector<TCase> cases = {
+        {{"key", "alt"}, false},   {{"key", "alt+F4"}, false}, {{"key", "alt+Tab"}, false},
+        {{"key", "F10"}, false},   {{"key", "a"}, true},       {{"click", "1"}, true},
+    };
+    QWidget other;
+    other.setWindowTitle("Another program");
+    other.resize(200, 100);
+    other.show();
+    // Mapped is enough: Alt+Tab would switch to it.
+    ASSERT_TRUE(test_support::ProcessEventsUntil([&] { return other.windowHandle() && other.windowHandle()->isExposed(); }));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.input[0] + " " + c.input[1]);
+        int finished = 0;
+        TSaverWindow window(smSaver, kernel, settings, StillInput());
+        QObject::connect(&window, &TSaverWindow::Finished, [&finished] { ++finished; });
+        window.ShowFullScreen();
+        ASSERT_TRUE(test_support::ProcessEventsUntil([&] { return window.isActiveWindow(); }));
+        ASSERT_TRUE(Type(c.input));
+        if (c.closes)
+            EXPECT_TRUE(test_support::ProcessEventsUntil([&] { return finished == 1; }));
+        else
+            test_support::ProcessEventsFor(500);
+        EXPECT_EQ(finished, c.closes ? 1 : 0);
+        EXPECT_EQ(window.Settings().CloseRequested, c.closes);
+    }
+}
