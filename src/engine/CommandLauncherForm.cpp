@@ -3,6 +3,7 @@
 #include "ui_CommandLauncherForm.h"
 
 #include "engine/Bmp32CalendarRender.h"
+#include "engine/ChangeLock.h"
 #include "engine/ChangeSchedule.h"
 #include "engine/DesktopCtrl.h"
 #include "engine/DesktopEmailActions.h"
@@ -20,7 +21,8 @@
 #include "modules/xUtils/XUtils.h"
 #include "platform/Conversions.h"
 #include "platform/TextFile.h"
-#include "platform/FileLock.h"
+#include "platform/TemporaryFile.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/Registry.h"
 #include "platform/StepTrace.h"
 
@@ -28,6 +30,8 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -46,28 +50,14 @@ const char kCalendarFailed[] =
     "Calendar render exception!\nThis error may caused by too large text font used in calendar.\n\n"
     "Please try to use smaller font.";
 
-// Composing and setting the wallpaper is serialised across processes: the
-// settings window's preview and a scheduled change share "TmpWPImg.BMP".
-const char kWallpaperLock[] = "dalto-wallpaper";
-
-
+// Empty without a display: there is then no desktop to size a wallpaper for.
 TRect32 VirtualDesktopOfScreens()
 {
+    if (!platform::HasInteractiveDisplay()) return TRect32();
     QRect all;
     for (const QScreen* screen : QGuiApplication::screens()) all = all.united(screen->geometry());
     return Rect32(all.left(), all.top(), all.left() + all.width(), all.top() + all.height());
 }
-
-// Removes a file when it goes out of scope, whatever path the work took.
-class CTemporaryFile {
-public:
-    explicit CTemporaryFile(std::string path) : m_path(std::move(path)) {}
-    ~CTemporaryFile() { std::remove(m_path.c_str()); }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 } // namespace
 
@@ -107,20 +97,36 @@ void TCommandLauncherForm::FormCreate()
 
 // ---- running a list ----
 
+// The schedule state is read and written back under the change lock, so runs
+// that overlap take their turns and none loses another's advance.
 void TCommandLauncherForm::ExecuteCommandList(const CCommandList& list)
 {
-    LoadLastChangeState();
+    BeginChange();
     if (!DaltoOptions.HideChangerOnRun) ShowCentredOnDesktop();
     ShowProgress("Preparing...", 0);
     for (int i = 0; i < list.GetCount(); ++i) {
         const CCommandObject& command = *list.GetAt(i);
+        if (!m_changeLock) BeginChange();
         if (platform::SameText(command.Command, "ClearWallpaper")) ClearWallpaper();
         else if (platform::SameText(command.Command, "SetWallpaper")) SetWallpaper(command.Parameters);
         else if (platform::SameText(command.Command, "ChangePreview")) ChangePreview();
         else if (platform::SameText(command.Command, "ChangeNow")) ChangeNow();
     }
     ShowProgress("Done!", 100);
+    if (m_changeLock) EndChange();
+}
+
+void TCommandLauncherForm::BeginChange()
+{
+    m_changeLock = std::make_unique<CChangeLock>(CPrjEnv::GetInstance()->GetInstallPath(),
+                                                 CWallpaperUtils::GetInstance()->TargetPath());
+    LoadLastChangeState();
+}
+
+void TCommandLauncherForm::EndChange()
+{
     SaveLastChangeState();
+    m_changeLock.reset();
 }
 
 void TCommandLauncherForm::ShowCentredOnDesktop()
@@ -181,7 +187,6 @@ void TCommandLauncherForm::SaveLastChangeState()
 void TCommandLauncherForm::ClearWallpaper()
 {
     ShowProgress("Execute command [ClearWallpaper]...", 60);
-    platform::CFileLock lock(kWallpaperLock);
     CWallpaperUtils::GetInstance()->ClearDesktopWallpaper();
 }
 
@@ -203,7 +208,6 @@ void TCommandLauncherForm::SetWallpaper(const CStringMap& parameters)
     CWallpaperStyleEx style(CWallpaperStyleEx::CENTER);
     if (!style.FromString(styleWord)) style.value = CWallpaperStyleEx::AUTO;
 
-    platform::CFileLock lock(kWallpaperLock);
     ShowProgress("Building wallpaper image...", 30);
     if (!BuildWallpaperImage(picture, HexStrToColor(colorText), style, WallpaperBitmap)) {
         ShowErrorMsg("Build wallpaper image failure.\n");
@@ -258,7 +262,6 @@ void TCommandLauncherForm::RenderEffects(bool forced, const int percents[4])
 
 void TCommandLauncherForm::ChangePreview()
 {
-    platform::CFileLock lock(kWallpaperLock);
     ShowProgress("Reading config data...", 10);
     ReadConfigData(false);
     ShowProgress("Checking and selecting new wallpaper image...", 20);
@@ -281,24 +284,24 @@ void TCommandLauncherForm::ChangePreview()
 
 void TCommandLauncherForm::ChangeNow()
 {
-    {
-        platform::CFileLock lock(kWallpaperLock);
-        ShowProgress("Reading config data...", 10);
-        ReadConfigData(true);
-        ShowProgress("Check and select new wallpaper image...", 20);
-        std::string picture;
-        if (SelectNextImage(picture, false)) {
-            ShowProgress("Building wallpaper image...", 30);
-            if (BuildWallpaperImage(picture, ImageOptions.BkgColor, ImageOptions.WallpaperStyle, WallpaperBitmap)) {
-                static const int percents[4] = {40, 50, 60, 70};
-                RenderEffects(false, percents);
-                ShowProgress("Setting wallpaper...", 80);
-                ApplyWallpaperImage(WallpaperBitmap);
-            }
+    ShowProgress("Reading config data...", 10);
+    ReadConfigData(true);
+    ShowProgress("Check and select new wallpaper image...", 20);
+    std::string picture;
+    // Without a desktop no wallpaper is built: the picture and the schedule stay.
+    if (!m_environment.VirtualDesktop().Empty() && SelectNextImage(picture, false)) {
+        ShowProgress("Building wallpaper image...", 30);
+        if (BuildWallpaperImage(picture, ImageOptions.BkgColor, ImageOptions.WallpaperStyle, WallpaperBitmap)) {
+            static const int percents[4] = {40, 50, 60, 70};
+            RenderEffects(false, percents);
+            ShowProgress("Setting wallpaper...", 80);
+            ApplyWallpaperImage(WallpaperBitmap);
         }
-        ShowProgress("Setting desktop icon effects...", 90);
-        ApplyDesktopIconEffects();
     }
+    ShowProgress("Setting desktop icon effects...", 90);
+    ApplyDesktopIconEffects();
+    // The mail check may wait on the user: other runs need not wait with it.
+    EndChange();
     ShowProgress("Email checking...", 95);
     if (DaltoOptions.HideWhenCheckEmail) hide();
     CheckEmail();
@@ -412,11 +415,15 @@ bool TCommandLauncherForm::RenderCalendar(TBitmap32& bitmap)
     }
 }
 
-// The temporary file goes whatever happens; a file that cannot be written is an
-// error of the whole command.
+// "TmpWPImg.BMP" under a name of its own, so overlapping runs never share it;
+// it goes whatever happens. A file that cannot be written is an error of the
+// whole command.
 bool TCommandLauncherForm::ApplyWallpaperImage(TBitmap32& bitmap)
 {
-    CTemporaryFile file(CPrjEnv::GetInstance()->GetInstallPath() + "TmpWPImg.BMP");
+    const std::string name = CPrjEnv::GetInstance()->GetInstallPath() + "TmpWPImg.BMP";
+    platform::CTemporaryFile file(name, 0644);
+    if (!file.IsCreated())
+        throw platform::Error("Cannot create file \"" + name + "\". " + std::strerror(errno));
     return CWallpaperUtils::GetInstance()->SetWallpaperBitmap(bitmap, file.Path(),
                                                               CWallpaperStyleEx(CWallpaperStyleEx::CENTER));
 }

@@ -26,6 +26,7 @@
 #include <string>
 
 class CCommandList;
+class CChangeLock;
 class CStringMap;
 
 namespace Ui {
@@ -107,7 +108,13 @@ private:
     bool HasGlassPane() const;
     // The first existing file among the candidates the next-index rule gives.
     bool SearchNextImage(std::string& path);
+    // Takes the change lock and reads the schedule state under it.
+    void BeginChange();
+    // Writes the schedule state and gives the lock up.
+    void EndChange();
 
     std::unique_ptr<Ui::TCommandLauncherForm> m_ui;
     TLauncherEnvironment m_environment;
+    // Held from the state read to the state write.
+    std::unique_ptr<CChangeLock> m_changeLock;
 };

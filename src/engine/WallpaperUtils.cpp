@@ -7,6 +7,7 @@
 #include "platform/Conversions.h"
 #include "platform/FileDescriptor.h"
 #include "platform/Registry.h"
+#include "platform/TemporaryFile.h"
 #include "platform/TextFile.h"
 #include "platform/XdgDirs.h"
 #include "platform/gui/DesktopWallpaper.h"
@@ -103,24 +104,6 @@ bool CopyContents(const std::string& source, int targetFd)
         if (count == 0) return true;
         if (!WriteAll(targetFd, buffer.data(), size_t(count))) return false;
     }
-}
-
-// Copies source to a new hidden file in folder and flushes it to disk; its path,
-// or empty (and nothing left behind) on failure.
-std::string CopyToTemporary(const std::string& source, const std::string& folder, const std::string& name)
-{
-    const std::string pattern = folder + "." + name + ".XXXXXX";
-    std::vector<char> path(pattern.begin(), pattern.end());
-    path.push_back('\0');
-    platform::CFileDescriptor out(::mkostemp(path.data(), O_CLOEXEC));
-    if (!out.IsOpen()) return std::string();
-    const bool copied = CopyContents(source, out.Get()) && ::fchmod(out.Get(), kFileMode) == 0 &&
-                        ::fsync(out.Get()) == 0 && out.Close();
-    if (!copied) {
-        ::unlink(path.data());
-        return std::string();
-    }
-    return path.data();
 }
 
 // Every write saves the whole store and flushes it to disk: a string value the
@@ -298,13 +281,11 @@ bool CWallpaperUtils::ShowTarget(CWallpaperStyleEx style, const TRootShow& showB
 bool CWallpaperUtils::ReplaceTarget(const std::string& file, CWallpaperStyleEx& style)
 {
     if (!platform::ForceDirectories(WindowsFolder, kFolderMode)) return false;
-    const std::string temporary = CopyToTemporary(file, WindowsFolder, WallpaperFileName);
-    if (temporary.empty()) return false;
+    platform::CTemporaryFile copy(TargetPath(), kFileMode);
+    if (!copy.IsCreated() || !CopyContents(file, copy.Descriptor()) || ::fsync(copy.Descriptor()) != 0) return false;
     // The copy holds the same bytes, so AUTO is resolved before it replaces anything.
-    const bool placed = (style.value != CWallpaperStyleEx::AUTO || AutoStyleOfBitmap(temporary, style)) &&
-                        ::rename(temporary.c_str(), TargetPath().c_str()) == 0;
-    if (!placed) ::unlink(temporary.c_str());
-    return placed;
+    return (style.value != CWallpaperStyleEx::AUTO || AutoStyleOfBitmap(copy.Path(), style)) &&
+           copy.MoveTo(TargetPath());
 }
 
 bool CWallpaperUtils::ClearDesktopWallpaper() { return platform::ClearDesktopWallpaper(); }

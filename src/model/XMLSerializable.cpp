@@ -1,13 +1,13 @@
 #include "model/XMLSerializable.h"
 
 #include "platform/Conversions.h"
+#include "platform/ReplacementFile.h"
 #include "platform/TextFile.h"
 
 #include <tinyxml.h>
 
 #include <climits>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -61,15 +61,6 @@ TiXmlPrinter MakePrinter(const char* indent, const char* lineBreak)
     printer.SetIndent(indent);
     printer.SetLineBreak(lineBreak);
     return printer;
-}
-
-// Whether a file can be created at path at all; a target that cannot be opened
-// for writing fails without an error text.
-bool CanCreateFileIn(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    return ::access(folder.c_str(), W_OK) == 0;
 }
 
 } // namespace
@@ -126,10 +117,10 @@ bool AXMLSerializable::SaveToXMLFile(const std::string& path)
     } catch (const std::exception& error) {
         return m_errMsg.ReturnErrMsg(std::string("SaveToXMLFile exception:\n") + error.what());
     }
-    if (!CanCreateFileIn(path)) return false;
-    std::string reason;
-    if (!platform::SaveStringToFileAtomically(path, text, SavedFileMode(), reason))
-        return m_errMsg.ReturnErrMsg("SaveToXMLFile exception:\n" + reason);
+    // A file that cannot be opened for writing fails without an error text.
+    platform::CReplacementFile file(path, SavedFileMode());
+    if (!file.IsOpen()) return false;
+    if (!file.Write(text) || !file.Commit()) return m_errMsg.ReturnErrMsg("SaveToXMLFile exception:\n" + file.Reason());
     return true;
 }
 

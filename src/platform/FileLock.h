@@ -1,6 +1,8 @@
-// An exclusive lock shared by processes: a file in the runtime folder locked
-// with flock for the life of the object.
+// An exclusive lock shared by processes: a lock file held with flock for the
+// life of the object.
 #pragma once
+
+#include "platform/FileDescriptor.h"
 
 #include <string>
 
@@ -8,17 +10,33 @@ namespace platform {
 
 class CFileLock {
 public:
-    // Waits until the lock named name is free, then holds it.
-    explicit CFileLock(const std::string& name);
-    ~CFileLock();
+    enum class EWait { Yes, No };
+
+    // Opens the lock file at path (made when missing; never through a link, never
+    // anything but a plain file) and locks it, waiting for another holder unless
+    // told not to. Held() tells the outcome, Failure() why it was not taken.
+    explicit CFileLock(const std::string& path, EWait wait = EWait::Yes);
     CFileLock(const CFileLock&) = delete;
     CFileLock& operator=(const CFileLock&) = delete;
 
-    // $XDG_RUNTIME_DIR, or a private folder under /tmp when it is not set.
+    bool Held() const { return m_held; }
+    // Empty when held, or when only another holder kept it (EWait::No).
+    const std::string& Failure() const { return m_failure; }
+    // Gives the lock up now.
+    void Release();
+
+    // The user's private folder for runtime files, with a trailing "/":
+    // $XDG_RUNTIME_DIR, else /tmp/dalto-<uid>, else $HOME/.cache/dalto-run; each
+    // taken only when it is a folder (not a link) owned by the user that no one
+    // else may enter. Empty when there is none.
     static std::string RuntimeFolder();
+    // The lock file of that name in RuntimeFolder(); empty when there is none.
+    static std::string RuntimeLockPath(const std::string& name);
 
 private:
-    int m_fd = -1;
+    CFileDescriptor m_file;
+    bool m_held = false;
+    std::string m_failure;
 };
 
 } // namespace platform

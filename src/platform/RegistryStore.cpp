@@ -1,13 +1,13 @@
 #include "platform/RegistryStore.h"
 
-#include "platform/FileDescriptor.h"
+#include "platform/FileLock.h"
 #include "platform/TextFile.h"
 #include "platform/XdgDirs.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace platform {
@@ -32,24 +32,6 @@ bool StoreFileMayExist(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
-// Holds an exclusive flock on a lock file for as long as it lives.
-class ExclusiveLock {
-public:
-    explicit ExclusiveLock(const std::string& path)
-        : file_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, kStoreFileMode))
-    {
-        if (!file_.IsOpen()) RaiseStoreFailure("Cannot open the lock file " + path + ": " + std::strerror(errno));
-        int result;
-        do {
-            result = ::flock(file_.Get(), LOCK_EX);
-        } while (result != 0 && errno == EINTR);
-        if (result != 0) RaiseStoreFailure("Cannot lock " + path + ": " + std::strerror(errno));
-    }
-
-private:
-    CFileDescriptor file_;
-};
-
 void SaveOrRaise(const std::string& path, const std::string& text)
 {
     std::string reason;
@@ -63,16 +45,19 @@ std::string CRegistryStore::Folder() { return XdgConfigHome() + "/dalto/registry
 
 std::string CRegistryStore::FilePath() const { return Folder() + RootKeyName(root_) + ".reg"; }
 
+std::string CRegistryStore::CorruptPath() const { return FilePath() + ".corrupt"; }
+
 CRegistryFile CRegistryStore::Load() const { return ParseWithDefaults(ReadText()); }
 
 void CRegistryStore::Update(const std::function<void(CRegistryFile&)>& change) const
 {
     if (!ForceDirectories(Folder(), kStoreFolderMode))
         RaiseStoreFailure("Cannot create the registry folder " + Folder() + ": " + std::strerror(errno));
-    const ExclusiveLock lock(FilePath() + ".lock");
-    const std::string text = ReadText();
+    const CFileLock lock(FilePath() + ".lock");
+    if (!lock.Held()) RaiseStoreFailure(lock.Failure());
+    const std::string text = ReadTextOrMoveAside();
     CRegistryFile file = ParseWithDefaults(text);
-    if (file.SkippedLines() > 0) SaveOrRaise(FilePath() + ".corrupt", text);
+    if (file.SkippedLines() > 0) SaveOrRaise(CorruptPath(), text);
     change(file);
     SaveOrRaise(FilePath(), file.Format(RootKeyName(root_)));
 }
@@ -88,13 +73,28 @@ CRegistryFile CRegistryStore::ParseWithDefaults(const std::string& text) const
     return file;
 }
 
+bool CRegistryStore::TryReadText(std::string& text, std::string& reason) const
+{
+    text.clear();
+    const std::string path = FilePath();
+    return !StoreFileMayExist(path) || LoadBytesFromFile(path, text, reason);
+}
+
 std::string CRegistryStore::ReadText() const
 {
-    const std::string path = FilePath();
-    if (!StoreFileMayExist(path)) return std::string();
     std::string text, reason;
-    if (!LoadBytesFromFile(path, text, reason)) RaiseStoreFailure("Cannot read the registry store: " + reason);
+    if (!TryReadText(text, reason)) RaiseStoreFailure("Cannot read the registry store: " + reason);
     return text;
+}
+
+// A store that cannot be read would otherwise be refused by every run for ever.
+std::string CRegistryStore::ReadTextOrMoveAside() const
+{
+    std::string text, reason;
+    if (TryReadText(text, reason)) return text;
+    if (::rename(FilePath().c_str(), CorruptPath().c_str()) != 0)
+        RaiseStoreFailure("Cannot read the registry store: " + reason + "; cannot move it aside: " + std::strerror(errno));
+    return std::string();
 }
 
 } // namespace platform

@@ -17,6 +17,8 @@ public:
     static std::string Folder();
     // Folder() + "HKEY_CURRENT_USER.reg" and so on.
     std::string FilePath() const;
+    // FilePath() + ".corrupt": where a store that did not read whole is kept.
+    std::string CorruptPath() const;
 
     // The store as the file holds it now; a missing file is an empty store. The key
     // "Control Panel\desktop" of HKEY_CURRENT_USER is always there. Raises
@@ -26,13 +28,17 @@ public:
     // Holding an exclusive lock on the lock file beside the store, reads the file
     // afresh, applies change and replaces the file atomically (mode 0600), so
     // concurrent changes by other processes are kept. A file that held lines which
-    // did not read is first copied to FilePath() + ".corrupt". Raises RegistryError
-    // StoreFailure when the store cannot be read or written; the file is then unchanged.
+    // did not read is first copied to CorruptPath(); one that cannot be read at
+    // all (too large, say) is moved there and the store starts empty. Raises
+    // RegistryError StoreFailure when the store cannot be written or moved aside;
+    // the file is then unchanged.
     void Update(const std::function<void(CRegistryFile&)>& change) const;
 
 private:
     CRegistryFile ParseWithDefaults(const std::string& text) const;
+    bool TryReadText(std::string& text, std::string& reason) const;
     std::string ReadText() const;
+    std::string ReadTextOrMoveAside() const;
 
     RootKey root_;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Conversions.h"
 #include "platform/FileDescriptor.h"
+#include "platform/ReplacementFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -70,80 +71,6 @@ bool ReadAll(int fd, const std::string& path, size_t maxSize, std::string& bytes
     }
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR) continue;
-        if (count == 0) errno = EIO;
-        if (count <= 0) return false;
-        done += static_cast<size_t>(count);
-    }
-    return true;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string FileNameOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A rename is only durable once the folder entry is on disk too. The new content
-// is already in place when this runs, so a failure here is not reported.
-void SyncFolder(const std::string& folder)
-{
-    CFileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.IsOpen()) ::fsync(dir.Get());
-}
-
-// A uniquely named file beside the target; removed again unless kept.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::string& target)
-    {
-        const std::string pattern = FolderOf(target) + "/." + FileNameOf(target) + ".XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        file_.Reset(::mkostemp(name.data(), O_CLOEXEC));
-        if (file_.IsOpen()) path_.assign(name.data());
-    }
-    ~TemporaryFile()
-    {
-        file_.Close();
-        if (!kept_ && !path_.empty()) ::unlink(path_.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    bool IsCreated() const { return file_.IsOpen(); }
-    int Descriptor() const { return file_.Get(); }
-    const std::string& Path() const { return path_; }
-    bool CloseFile() { return file_.Close(); }
-    void Keep() { kept_ = true; }
-
-private:
-    CFileDescriptor file_;
-    std::string path_;
-    bool kept_ = false;
-};
-
-// Reads errno before anything else can change it.
-bool Failed(std::string& reason, const char* what, const std::string& subject)
-{
-    const int error = errno;
-    reason = std::string(what) + subject + ": " + SystemErrorText(error);
-    return false;
-}
-
 } // namespace
 
 bool LoadBytesFromFile(const std::string& path, std::string& bytes, std::string& reason, size_t maxSize)
@@ -190,16 +117,10 @@ std::string LoadStringFromFile(const std::string& path)
 bool SaveStringToFileAtomically(const std::string& path, const std::string& bytes, mode_t mode,
                                 std::string& reason)
 {
-    TemporaryFile temp(path);
-    if (!temp.IsCreated()) return Failed(reason, "Cannot create a temporary file beside ", path);
-    if (::fchmod(temp.Descriptor(), mode) != 0) return Failed(reason, "Cannot set the mode of ", temp.Path());
-    if (!WriteAll(temp.Descriptor(), bytes)) return Failed(reason, "Cannot write ", temp.Path());
-    if (::fsync(temp.Descriptor()) != 0) return Failed(reason, "Cannot flush ", temp.Path());
-    if (!temp.CloseFile()) return Failed(reason, "Cannot close ", temp.Path());
-    if (::rename(temp.Path().c_str(), path.c_str()) != 0) return Failed(reason, "Cannot replace ", path);
-    temp.Keep();
-    SyncFolder(FolderOf(path));
-    return true;
+    CReplacementFile file(path, mode);
+    if (file.Write(bytes) && file.Commit()) return true;
+    reason = file.Reason();
+    return false;
 }
 
 bool ForceDirectories(const std::string& path, mode_t mode)

@@ -28,9 +28,10 @@ std::string LoadStringFromFile(const std::string& path);
 // after every line.
 std::string NormalizeLineBreaks(const std::string& text);
 
-// Writes bytes to a temporary file in the folder of path, flushes it to disk and
-// renames it over path, which gets the given permission bits. On any failure the
-// temporary file is removed, path keeps its old content, and the result is false
+// Replaces the file at path with bytes through CReplacementFile: links are
+// followed, a file that cannot be opened for writing is left alone, an existing
+// file keeps its owner and permission bits (a new one gets mode). On any failure
+// path keeps its old content, no temporary file stays, and the result is false
 // with the reason in reason.
 bool SaveStringToFileAtomically(const std::string& path, const std::string& bytes, mode_t mode,
                                 std::string& reason);

@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -66,26 +68,36 @@ protected:
     std::string WallpaperFile() const { return folder.File("data/dalto/Wallpaper.BMP"); }
     std::string LockFile() const { return folder.File("run/CMDLCRQTRMWKZE030309.lock"); }
 
-    // Runs the program with only the environment the test gives it; killed when
-    // it runs past the limit.
-    TRun Run(const std::vector<std::string>& arguments, const std::string& display = std::string(),
-             const std::vector<std::string>& extraEnvironment = {}) const
+    // The only environment the program is given.
+    std::vector<std::string> Environment(const std::string& display, const std::string& runtimeFolder,
+                                         const std::vector<std::string>& extraEnvironment = {}) const
     {
         std::vector<std::string> environment = {
             "PATH=/usr/local/bin:/usr/bin:/bin",
             "HOME=" + folder.File("home"),
             "XDG_CONFIG_HOME=" + folder.File("config"),
             "XDG_DATA_HOME=" + folder.File("data"),
-            "XDG_RUNTIME_DIR=" + folder.File("run"),
+            "XDG_RUNTIME_DIR=" + runtimeFolder,
             "TMPDIR=" + folder.File("tmp"),
         };
         if (!display.empty()) environment.push_back("DISPLAY=" + display);
         environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+        return environment;
+    }
 
+    // Runs the program; killed when it runs past the limit.
+    TRun Run(const std::vector<std::string>& arguments, const std::string& display = std::string(),
+             const std::vector<std::string>& extraEnvironment = {}) const
+    {
         const std::string errorFile = folder.File("stderr.txt");
-        TRun run;
         const auto start = std::chrono::steady_clock::now();
-        CProgramRun program(Program(), arguments, environment, errorFile);
+        CProgramRun program(Program(), arguments, Environment(display, folder.File("run"), extraEnvironment), errorFile);
+        return Finish(program, errorFile, start);
+    }
+
+    static TRun Finish(CProgramRun& program, const std::string& errorFile, std::chrono::steady_clock::time_point start)
+    {
+        TRun run;
         if (!program.Started()) return run;
         if (!program.WaitForEnd(kRunLimit)) {
             program.Kill();
@@ -225,7 +237,9 @@ TEST_F(DaltoCfgTest, AnUnknownFirstArgumentIsRefusedWithoutALauncher)
         const std::string box = "Unrecogonized command: '" + first + "'.";
         if (c.accepted) {
             EXPECT_EQ(run.errors.find("Unrecogonized"), std::string::npos) << run.errors;
-            EXPECT_EQ(StoredImageIndex(), 2) << first;
+            // Without a display no wallpaper is built: the fresh state stays at index 1.
+            EXPECT_EQ(StoredImageIndex(), 1) << first;
+            EXPECT_FALSE(fs::exists(WallpaperFile())) << first;
         } else {
             // Without a display the box is printed.
             EXPECT_NE(run.errors.find(box), std::string::npos) << first << ": " << run.errors;
@@ -269,16 +283,49 @@ TEST_F(DaltoCfgTest, ASecondCommandModeProcessEndsAtOnce)
     }
 }
 
-TEST_F(DaltoCfgTest, AFailureInsideTheChangeIsShownAndTheStateNotWritten)
+// Runs started from places that do not share a runtime folder (the log-in
+// entry, a terminal, cron), each on a screen of its own size, at the same time.
+TEST_F(DaltoCfgTest, OverlappingRunsTakeTurnsAndLeaveOneWholeWallpaper)
 {
-    // A folder in the place of "TmpWPImg.BMP": the wallpaper file cannot be written.
-    ASSERT_TRUE(fs::create_directory(ProgramFolder() + "TmpWPImg.BMP"));
-    test_support::WriteBytes(ProgramFolder() + "TmpWPImg.BMP/keep", "x");
-    const TRun run = Run({"-ChangeNow"});
-    ASSERT_TRUE(run.finished) << run.errors;
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.errors.find("[Error] Cannot create file \"" + ProgramFolder() + "TmpWPImg.BMP\""),
-              std::string::npos)
-        << run.errors;
-    EXPECT_FALSE(StateWritten());
+    const std::vector<QSize> sizes = {{400, 300}, {360, 270}, {320, 240}};
+    std::vector<std::unique_ptr<test_support::CXvfbServer>> servers;
+    for (const QSize& size : sizes) {
+        servers.push_back(std::make_unique<test_support::CXvfbServer>(std::to_string(size.width()) + "x" +
+                                                                      std::to_string(size.height()) + "x24"));
+        if (servers.back()->DisplayName().empty()) GTEST_SKIP() << "no Xvfb";
+    }
+    constexpr int kRounds = 2;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::unique_ptr<CProgramRun>> programs;
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            const std::string runtime = folder.File("run" + std::to_string(i));
+            fs::create_directory(runtime);
+            fs::permissions(runtime, fs::perms::owner_all);
+            programs.push_back(std::make_unique<CProgramRun>(Program(), std::vector<std::string>{"-ChangeNow"},
+                                                             Environment(servers[i]->DisplayName(), runtime),
+                                                             folder.File("stderr" + std::to_string(i) + ".txt")));
+        }
+        for (size_t i = 0; i < programs.size(); ++i) {
+            const std::string errorFile = folder.File("stderr" + std::to_string(i) + ".txt");
+            const TRun run = Finish(*programs[i], errorFile, std::chrono::steady_clock::now());
+            ASSERT_TRUE(run.finished) << run.errors;
+            EXPECT_EQ(run.exitCode, 0) << run.errors;
+        }
+    }
+    // Every run advanced the schedule by one (five pictures, starting at index 1).
+    EXPECT_EQ(StoredImageIndex(), (1 + kRounds * int(sizes.size())) % 5);
+
+    // The last run's picture, whole: its own screen's size, its root window's pixels.
+    TBitmap32 wallpaper;
+    ASSERT_TRUE(ReadWallpaper(wallpaper));
+    const QSize size(wallpaper.Width(), wallpaper.Height());
+    const size_t shown = size_t(std::find(sizes.begin(), sizes.end(), size) - sizes.begin());
+    ASSERT_LT(shown, sizes.size()) << size.width() << " x " << size.height();
+    EXPECT_EQ(fs::file_size(WallpaperFile()), 54u + ((size.width() * 3u + 3u) & ~3u) * size.height());
+    test_support::CX11Probe probe(servers[shown]->DisplayName());
+    ASSERT_TRUE(probe.IsOpen());
+    EXPECT_TRUE(SamePixels(probe.Read(probe.PixmapProperty("_XROOTPMAP_ID")), wallpaper));
+
+    EXPECT_EQ(test_support::TemporaryFilesBeside(ProgramFolder() + "TmpWPImg.BMP"), 0u);
+    EXPECT_EQ(test_support::TemporaryFilesBeside(WallpaperFile()), 0u);
 }

@@ -1,5 +1,7 @@
 #include "LauncherTestFixture.h"
 
+#include "../support/FileSizeLimit.h"
+
 #include "model/CommandList.h"
 #include "model/CommandObject.h"
 #include "modules/gr32/Color32.h"
@@ -421,26 +423,45 @@ TEST_F(CommandLauncherFormTest, ASetWallpaperIsShownAndTheTemporaryFileRemoved)
 
 TEST_F(CommandLauncherFormTest, AnUnwritableTemporaryFileEndsTheListWithoutWritingTheState)
 {
-    // A folder in the way of "TmpWPImg.BMP" makes writing it fail, as an
-    // unwritable program folder would.
-    ASSERT_EQ(::mkdir(TempWallpaperFile().c_str(), 0700), 0);
-    test_support::WriteBytes(TempWallpaperFile() + "/keep", "x");
-    struct RemoveBlocker {
-        ~RemoveBlocker() { test_support::RemoveTree(TempWallpaperFile()); }
-    } removeBlocker;
-
+    desktop = Rect32(0, 0, 200, 100);
     for (const char* command : {"ChangeNow", "ChangePreview"}) {
         auto launcher = MakeLauncher();
         launcher->DaltoOptions.HideChangerOnRun = false;
         UsePictures(*launcher, Uniform(8, 8, qRgb(255, 0, 0)));
         iconCalls.clear();
-        EXPECT_THROW(launcher->ExecuteCommandList(*Commands({command, "ClearWallpaper"})), std::exception) << command;
+        {
+            // The 60 kB wallpaper file cannot be written whole, as on a full disk.
+            const test_support::CFileSizeLimit limit(16 * 1024);
+            EXPECT_THROW(launcher->ExecuteCommandList(*Commands({command, "ClearWallpaper"})), std::exception)
+                << command;
+        }
         const TState state = ReadState();
         EXPECT_EQ(state.imageIndex, 0) << command;
         EXPECT_EQ(state.image, now - 1) << command;
         EXPECT_NE(launcher->findChild<QLabel*>("ProgressLabel")->text(), "Done!") << command;
         EXPECT_TRUE(iconCalls.empty()) << command;
+        EXPECT_EQ(test_support::TemporaryFilesBeside(TempWallpaperFile()), 0u) << command;
     }
+    EXPECT_TRUE(dialogs.texts.empty());
+}
+
+TEST_F(CommandLauncherFormTest, WithoutADesktopChangeNowBuildsNothingAndKeepsTheSchedule)
+{
+    desktop = Rect32(0, 0, 0, 0);
+    ASSERT_EQ(::mkdir(folder.File("data").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(folder.File("data/dalto").c_str(), 0700), 0);
+    test_support::WriteBytes(WallpaperFile(), "the old wallpaper");
+    auto launcher = MakeLauncher();
+    launcher->DaltoOptions.EnableProverbRender = true;
+    UsePictures(*launcher, Uniform(8, 8, qRgb(255, 0, 0)));
+    launcher->ExecuteCommandList(*Commands({"ChangeNow"}));
+    const TState state = ReadState();
+    EXPECT_EQ(state.imageIndex, 0);
+    EXPECT_EQ(state.image, now - 1);
+    EXPECT_EQ(state.proverb, now - 1);
+    EXPECT_EQ(test_support::ReadBytes(WallpaperFile()), "the old wallpaper");
+    // The road goes on at the icon and mail steps.
+    EXPECT_FALSE(iconCalls.empty());
     EXPECT_TRUE(dialogs.texts.empty());
 }
 

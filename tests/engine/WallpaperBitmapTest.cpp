@@ -158,18 +158,25 @@ ino_t Inode(const std::string& path)
 }
 
 // Renaming such a file would move more than the bitmap: it is copied, and stays.
+TEST_F(WallpaperBitmapTest, ALinkInPlaceOfTheFileIsNeverWrittenThrough)
+{
+    ASSERT_EQ(::mkdir(folder.File("elsewhere").c_str(), 0700), 0);
+    const std::string outside = folder.File("elsewhere/picture.BMP");
+    for (const bool targetExists : {false, true}) {
+        if (targetExists) test_support::WriteBytes(outside, "kept");
+        ASSERT_EQ(::symlink(outside.c_str(), File().c_str()), 0);
+        EXPECT_THROW(utils->SetWallpaperBitmap(Pattern(7, 5, 1), File(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)),
+                     platform::Error);
+        EXPECT_EQ(test_support::FileExists(outside), targetExists);
+        EXPECT_EQ(ReadBytes(outside), targetExists ? "kept" : "");
+        EXPECT_FALSE(test_support::FileExists(Target()));
+        ASSERT_EQ(::unlink(File().c_str()), 0);
+    }
+}
+
 TEST_F(WallpaperBitmapTest, AFileThatIsNotOursAloneIsCopied)
 {
     ASSERT_EQ(::mkdir(folder.File("elsewhere").c_str(), 0700), 0);
-    ASSERT_EQ(::symlink(folder.File("elsewhere/picture.BMP").c_str(), File().c_str()), 0);
-    const TBitmap32 linked = Pattern(7, 5, 1);
-    ASSERT_TRUE(utils->SetWallpaperBitmap(linked, File(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
-    EXPECT_TRUE(ReadBytes(Target()) == BitmapFileOf(linked));
-    struct stat info {};
-    ASSERT_EQ(::lstat(Target().c_str(), &info), 0);
-    EXPECT_TRUE(S_ISREG(info.st_mode));
-    EXPECT_TRUE(ReadBytes(folder.File("elsewhere/picture.BMP")) == BitmapFileOf(linked));
-    ASSERT_EQ(::unlink(File().c_str()), 0);
 
     const std::string otherName = folder.File("elsewhere/other.BMP");
     test_support::WriteBytes(File(), "");

@@ -244,19 +244,40 @@ TEST_F(RegistryTest, HandEditedFileKeepsItsGoodLinesAndTheOriginalIsSaved)
     EXPECT_EQ(ReadBytes(StoreFile() + ".corrupt"), original);
 }
 
-TEST_F(RegistryTest, UnreadableStoreIsNeverOverwritten)
+TEST_F(RegistryTest, AStoreThatCannotBeReadIsMovedAsideAndStartedAfresh)
 {
-    ASSERT_TRUE(ForceDirectories(CRegistryStore::Folder(), 0700));
-    WriteBytes(StoreFile(), "[Software\\Morvale\\Dalto]\n");
-    ASSERT_EQ(::truncate(StoreFile().c_str(), 17 * 1024 * 1024), 0);
+    struct TCase {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const std::vector<TCase> cases = {
+        {"larger than the read limit",
+         [](const std::string& path) {
+             WriteBytes(path, "[Software\\Morvale\\Dalto]\n");
+             ASSERT_EQ(::truncate(path.c_str(), 17 * 1024 * 1024), 0);
+         }},
+        {"a folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }},
+    };
+    for (const TCase& c : cases) {
+        test_support::RemoveTree(CRegistryStore::Folder());
+        ASSERT_TRUE(ForceDirectories(CRegistryStore::Folder(), 0700));
+        c.make(StoreFile());
+        struct stat before {};
+        ASSERT_EQ(::stat(StoreFile().c_str(), &before), 0);
 
-    CRegistry registry;
-    EXPECT_FALSE(registry.OpenKey(RootKey::HKEY_CURRENT_USER, kDaltoKey, false));
-    EXPECT_FALSE(registry.OpenKey(RootKey::HKEY_CURRENT_USER, kLauncherKey, true));
-    ASSERT_TRUE(registry.OpenKey(RootKey::HKEY_LOCAL_MACHINE, kDaltoKey, true)); // other roots still work
-    struct stat info {};
-    ASSERT_EQ(::stat(StoreFile().c_str(), &info), 0);
-    EXPECT_EQ(info.st_size, 17 * 1024 * 1024);
+        CRegistry registry;
+        // Reading alone changes nothing.
+        EXPECT_FALSE(registry.OpenKey(RootKey::HKEY_CURRENT_USER, kDaltoKey, false)) << c.name;
+        ASSERT_TRUE(registry.OpenKey(RootKey::HKEY_CURRENT_USER, kLauncherKey, true)) << c.name;
+        registry.WriteInteger("LastChgImgIndex", 3);
+        EXPECT_EQ(registry.ReadInteger("LastChgImgIndex"), 3) << c.name;
+        struct stat aside {}, fresh {};
+        ASSERT_EQ(::stat((StoreFile() + ".corrupt").c_str(), &aside), 0) << c.name;
+        EXPECT_EQ(aside.st_ino, before.st_ino) << c.name;
+        ASSERT_EQ(::stat(StoreFile().c_str(), &fresh), 0) << c.name;
+        EXPECT_TRUE(S_ISREG(fresh.st_mode)) << c.name;
+        EXPECT_LT(fresh.st_size, 4096) << c.name;
+    }
 }
 
 TEST_F(RegistryTest, ConcurrentWritersInTwoProcessesKeepAllValues)

@@ -117,11 +117,14 @@ TEST(SaveStringToFileAtomically, WritesBytesWithTheGivenModeAndLeavesNoTemporary
     const std::string bytes("<a>\r\n\0\xFF</a>", 11);
     const mode_t oldMask = ::umask(0077);
     std::string reason;
-    EXPECT_TRUE(SaveStringToFileAtomically(path, "old", 0600, reason)) << reason;
+    EXPECT_TRUE(SaveStringToFileAtomically(path, "old", 0644, reason)) << reason;
+    EXPECT_EQ(FileMode(path), 0644u);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     EXPECT_TRUE(SaveStringToFileAtomically(path, bytes, 0644, reason)) << reason;
     ::umask(oldMask);
     EXPECT_EQ(ReadBytes(path), bytes);
-    EXPECT_EQ(FileMode(path), 0644u);
+    // An existing file keeps its mode.
+    EXPECT_EQ(FileMode(path), 0640u);
     EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"DaltoOpts.xml"});
 }
 

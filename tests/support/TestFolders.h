@@ -91,6 +91,17 @@ inline std::vector<std::string> FolderNames(const std::string& path)
     return names;
 }
 
+// How many temporary files of the file stand beside it (".<name>.XXXXXX").
+inline size_t TemporaryFilesBeside(const std::string& file)
+{
+    const size_t slash = file.rfind('/');
+    const std::string folder = file.substr(0, slash + 1), prefix = "." + file.substr(slash + 1) + ".";
+    size_t count = 0;
+    for (const std::string& name : FolderNames(folder.empty() ? "." : folder))
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) ++count;
+    return count;
+}
+
 // Replaces the file's contents with the bytes; whether all were written.
 inline bool WriteBytes(const std::string& path, const std::string& bytes)
 {

@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -85,7 +87,10 @@ bool SaveBitmapToBmpFile(const TBitmap32& bitmap, const std::string& path, std::
         reason = "bitmap too large for a BMP file";
         return false;
     }
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+    // Never through a link: the file may lie in a folder others can write.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    std::unique_ptr<FILE, int (*)(FILE*)> file(fd < 0 ? nullptr : ::fdopen(fd, "wb"), std::fclose);
+    if (fd >= 0 && !file) ::close(fd);
     if (!file) {
         reason = "Cannot create file \"" + path + "\". " + std::strerror(errno);
         return false;

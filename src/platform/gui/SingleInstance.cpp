@@ -5,40 +5,39 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
 
 namespace platform {
 
 namespace {
 
+// A path in the user's private runtime folder, so no other user can take the
+// name first; empty when there is no such folder.
 QString SocketName(const std::string& title)
 {
-    return QString::fromStdString("dalto-" + std::to_string(::getuid()) + "-" + title);
+    const std::string folder = CFileLock::RuntimeFolder();
+    return folder.empty() ? QString() : QString::fromStdString(folder + title + ".socket");
 }
 
 } // namespace
 
 bool IsInstanceRunning(const std::string& mutexName)
 {
-    const std::string path = CFileLock::RuntimeFolder() + mutexName + ".lock";
-    // Deliberately never closed: the lock lives as long as the process.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return true;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return true;
-    }
+    // Deliberately never freed: the lock lives as long as the process.
+    const CFileLock* lock = new CFileLock(CFileLock::RuntimeLockPath(mutexName), CFileLock::EWait::No);
+    if (lock->Held()) return false;
+    if (lock->Failure().empty()) return true;
+    // Without the lock this run cannot tell whether it is the only one; it goes on.
+    std::fprintf(stderr, "%s\n", lock->Failure().c_str());
     return false;
 }
 
 void ActivateRunningInstance(const std::string& title)
 {
+    const QString name = SocketName(title);
+    if (name.isEmpty()) return;
     QLocalSocket socket;
-    socket.connectToServer(SocketName(title));
+    socket.connectToServer(name);
     if (!socket.waitForConnected(1000)) return;
     socket.write("activate\n");
     socket.waitForBytesWritten(1000);
@@ -48,10 +47,12 @@ void ActivateRunningInstance(const std::string& title)
 CActivationServer::CActivationServer(const std::string& title, QObject* parent)
     : QObject(parent), m_server(std::make_unique<QLocalServer>())
 {
+    const QString name = SocketName(title);
+    if (name.isEmpty()) return;
     // The lock is ours, so a socket left by a process that died is stale.
-    QLocalServer::removeServer(SocketName(title));
+    QLocalServer::removeServer(name);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    m_server->listen(SocketName(title));
+    m_server->listen(name);
     connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* client = m_server->nextPendingConnection()) {
             client->deleteLater();

@@ -1,6 +1,6 @@
 // One instance per mode: a named lock held for the life of the process, and a
-// local socket named after the application title through which a second start
-// asks the first to come to the front.
+// local socket in the user's private runtime folder, named after the application
+// title, through which a second start asks the first to come to the front.
 #pragma once
 
 #include <QObject>
@@ -14,8 +14,10 @@ class QLocalServer;
 
 namespace platform {
 
-// Takes the lock named after the mutex (a file in $XDG_RUNTIME_DIR, flock);
-// true when another process holds it. The lock stays held until the process ends.
+// Takes the lock named after the mutex (a file in CFileLock::RuntimeFolder(),
+// flock); true when another process holds it. The lock stays held until the
+// process ends. A lock that cannot be taken at all is reported on stderr and
+// the answer is false: the caller then runs, unguarded.
 bool IsInstanceRunning(const std::string& mutexName);
 
 // Asks the process whose application title this is to bring its window to the

@@ -1,0 +1,121 @@
+#include "platform/ReplacementFile.h"
+
+#include "platform/FileDescriptor.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxLinkSteps = 40; // as the kernel's own limit
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR) continue;
+        if (count == 0) errno = EIO;
+        if (count <= 0) return false;
+        done += static_cast<size_t>(count);
+    }
+    return true;
+}
+
+// The superuser may write any file; one without a single write permission bit
+// is still taken as read-only, as its owner meant it.
+bool MayWrite(const std::string& path, const struct stat& info)
+{
+    if (!S_ISREG(info.st_mode)) return false;
+    if (::geteuid() == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+mode_t KeptMode(const struct stat& old, mode_t mode)
+{
+    const mode_t kept = old.st_mode & 0777;
+    return (mode & 077) == 0 ? kept & 0700 : kept;
+}
+
+// A rename is only durable once the folder entry is on disk too. The new content
+// is already in place when this runs, so a failure here is not reported.
+void SyncFolder(const std::string& folder)
+{
+    CFileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.IsOpen()) ::fsync(dir.Get());
+}
+
+} // namespace
+
+std::string FollowLinks(const std::string& path)
+{
+    std::string current = path;
+    std::vector<char> buffer(PATH_MAX);
+    for (int step = 0; step < kMaxLinkSteps; ++step) {
+        const ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
+        if (length < 0 || size_t(length) >= buffer.size()) return current;
+        const std::string link(buffer.data(), size_t(length));
+        current = link.front() == '/' ? link : FolderOfPath(current) + "/" + link;
+    }
+    return current;
+}
+
+CReplacementFile::CReplacementFile(const std::string& target, mode_t mode) : m_finalPath(FollowLinks(target))
+{
+    struct stat old {};
+    const bool exists = ::lstat(m_finalPath.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) {
+        Fail("Cannot look at ", m_finalPath);
+        return;
+    }
+    if (exists && !MayWrite(m_finalPath, old)) {
+        m_reason = "Cannot open " + m_finalPath + " for writing";
+        return;
+    }
+    m_temporary = std::make_unique<CTemporaryFile>(m_finalPath, exists ? KeptMode(old, mode) : mode);
+    if (!m_temporary->IsCreated()) {
+        Fail("Cannot create a temporary file beside ", m_finalPath);
+        m_temporary.reset();
+        return;
+    }
+    if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+        // Only the superuser may give a file away; anyone else keeps it as theirs.
+        if (::fchown(m_temporary->Descriptor(), old.st_uid, old.st_gid) == 0)
+            ::fchmod(m_temporary->Descriptor(), KeptMode(old, mode));
+    }
+}
+
+CReplacementFile::~CReplacementFile() = default;
+
+bool CReplacementFile::IsOpen() const { return m_temporary != nullptr; }
+
+bool CReplacementFile::Fail(const char* what, const std::string& subject)
+{
+    const int error = errno;
+    m_reason = std::string(what) + subject + ": " + std::strerror(error);
+    return false;
+}
+
+bool CReplacementFile::Write(const std::string& bytes)
+{
+    if (!IsOpen()) return false;
+    return WriteAll(m_temporary->Descriptor(), bytes) || Fail("Cannot write ", m_temporary->Path());
+}
+
+bool CReplacementFile::Commit()
+{
+    if (!IsOpen()) return false;
+    if (::fsync(m_temporary->Descriptor()) != 0) return Fail("Cannot flush ", m_temporary->Path());
+    if (!m_temporary->MoveTo(m_finalPath)) return Fail("Cannot replace ", m_finalPath);
+    SyncFolder(FolderOfPath(m_finalPath));
+    return true;
+}
+
+} // namespace platform
