@@ -49,7 +49,10 @@ TStyleValues StyleValues(int style)
     switch (style) {
     case CWallpaperStyleEx::TILE: return {"1", "0", platform::EWallpaperPlacement::Tile};
     case CWallpaperStyleEx::STRETCH: return {"0", "2", platform::EWallpaperPlacement::Stretch};
-    default: return {"0", "0", platform::EWallpaperPlacement::Center}; // CENTER, BESTFIT
+    // CENTER, BESTFIT. The composed wallpaper has the size of the whole desktop
+    // and is set CENTER: centred on the whole desktop, across all monitors, as
+    // the root window shows it, not on each monitor.
+    default: return {"0", "0", platform::EWallpaperPlacement::Span};
     }
 }
 

@@ -415,9 +415,10 @@ TEST_F(CommandLauncherFormTest, ASetWallpaperIsShownAndTheTemporaryFileRemoved)
                                                        "SetIconTextBkColor " + std::to_string(options.IconTextBkgColor)}))
             << command;
     }
-    // The desktop was given the composed picture, always centred.
+    // The desktop was given the composed picture, always centred on the whole
+    // desktop: one picture across all monitors.
     ASSERT_FALSE(runner->commands.empty());
-    EXPECT_EQ(runner->commands.back().arguments.back(), "center");
+    EXPECT_EQ(runner->commands.back().arguments.back(), "screen");
     EXPECT_TRUE(dialogs.texts.empty());
 }
 

@@ -70,7 +70,7 @@ TEST_F(WallpaperBitmapTest, TheFileBecomesTheWallpaperFileAndTheDesktopShowsACop
         const char* mode;
     };
     const std::vector<TCase> cases = {
-        {CWallpaperStyleEx::CENTER, 13, 7, "0", "0", "center"},
+        {CWallpaperStyleEx::CENTER, 13, 7, "0", "0", "screen"},
         {CWallpaperStyleEx::TILE, 5, 5, "1", "0", "tile"},
         {CWallpaperStyleEx::STRETCH, 640, 480, "0", "2", "stretch"},
         // AUTO is resolved on the file against the 100 x 100 screen.

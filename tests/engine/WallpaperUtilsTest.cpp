@@ -73,13 +73,13 @@ TEST_F(WallpaperUtilsTest, TheStyleIsRecordedAndReachesTheDesktop)
         const char* mode;
     };
     const std::vector<TCase> cases = {
-        {CWallpaperStyleEx::CENTER, {10, 10}, "0", "0", "center"},
-        {CWallpaperStyleEx::BESTFIT, {10, 10}, "0", "0", "center"},
+        {CWallpaperStyleEx::CENTER, {10, 10}, "0", "0", "screen"},
+        {CWallpaperStyleEx::BESTFIT, {10, 10}, "0", "0", "screen"},
         {CWallpaperStyleEx::TILE, {10, 10}, "1", "0", "tile"},
         {CWallpaperStyleEx::STRETCH, {10, 10}, "0", "2", "stretch"},
         // AUTO is resolved on the picture against the 100 x 100 screen.
         {CWallpaperStyleEx::AUTO, {70, 100}, "0", "2", "stretch"},
-        {CWallpaperStyleEx::AUTO, {40, 100}, "0", "0", "center"},
+        {CWallpaperStyleEx::AUTO, {40, 100}, "0", "0", "screen"},
         {CWallpaperStyleEx::AUTO, {20, 100}, "1", "0", "tile"},
     };
     int seed = 0;

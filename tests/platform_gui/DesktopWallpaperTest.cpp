@@ -176,6 +176,16 @@ TEST_F(DesktopWallpaperTest, PlacementReachesEveryDesktop)
          {"pcmanfm", {"--set-wallpaper", "", "--wallpaper-mode", "stretch"}}, ""},
         {"KDE", EWallpaperPlacement::Tile, {}, "d.writeConfig(\"FillMode\", 3);"},
         {"KDE", EWallpaperPlacement::Stretch, {}, "d.writeConfig(\"FillMode\", 0);"},
+        // One picture across all monitors, where the desktop has such a mode.
+        {"GNOME", EWallpaperPlacement::Span, GSettings(gnome, "picture-options", "'spanned'"), ""},
+        {"X-Cinnamon", EWallpaperPlacement::Span,
+         GSettings("org.cinnamon.desktop.background", "picture-options", "'spanned'"), ""},
+        {"MATE", EWallpaperPlacement::Span, GSettings("org.mate.background", "picture-options", "'spanned'"), ""},
+        {"XFCE", EWallpaperPlacement::Span, Xfconf({"-p", workspace, "-n", "-t", "int", "-s", "6"}), ""},
+        {"LXDE", EWallpaperPlacement::Span, {"pcmanfm", {"--set-wallpaper", "", "--wallpaper-mode", "screen"}}, ""},
+        {"LXQt", EWallpaperPlacement::Span,
+         {"pcmanfm-qt", {"--set-wallpaper", "", "--wallpaper-mode", "center"}}, ""},
+        {"KDE", EWallpaperPlacement::Span, {}, "d.writeConfig(\"FillMode\", 6);"},
     };
     runner.Output = kXfceListing;
     for (const TCase& c : cases) {

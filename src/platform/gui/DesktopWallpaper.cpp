@@ -110,6 +110,7 @@ const char* GSettingsPictureOptions(EWallpaperPlacement placement)
     switch (placement) {
     case EWallpaperPlacement::Tile: return "wallpaper";
     case EWallpaperPlacement::Stretch: return "stretched";
+    case EWallpaperPlacement::Span: return "spanned";
     default: return "centered";
     }
 }
@@ -188,12 +189,13 @@ TCommand XfconfSetImageStyle(const std::string& folder, int style)
                              std::to_string(style)}};
 }
 
-// Xfce's image styles: 0 none, 1 centred, 2 tiled, 3 stretched.
+// Xfce's image styles: 0 none, 1 centred, 2 tiled, 3 stretched, 6 spanning screens.
 int XfceImageStyle(EWallpaperPlacement placement)
 {
     switch (placement) {
     case EWallpaperPlacement::Tile: return 2;
     case EWallpaperPlacement::Stretch: return 3;
+    case EWallpaperPlacement::Span: return 6;
     default: return 1;
     }
 }
@@ -238,7 +240,8 @@ std::string JsString(const std::string& text)
     return literal + "\"";
 }
 
-// The image plug-in's fill modes: 0 stretched, 3 tiled, 6 centred.
+// The image plug-in's fill modes: 0 stretched, 3 tiled, 6 centred. Plasma
+// places a picture on each monitor and has no mode across them: Span is centred.
 int PlasmaFillMode(EWallpaperPlacement placement)
 {
     switch (placement) {
@@ -277,11 +280,14 @@ TCommands PlasmaClearCommands() { return {PlasmaScript("    d.wallpaperPlugin = 
 
 const char* PcmanfmProgram(EDesktop desktop) { return desktop == EDesktop::Lxqt ? "pcmanfm-qt" : "pcmanfm"; }
 
-const char* PcmanfmMode(EWallpaperPlacement placement)
+// pcmanfm's "screen" mode spans all monitors; pcmanfm-qt has no such mode and
+// centres Span on each monitor.
+const char* PcmanfmMode(EDesktop desktop, EWallpaperPlacement placement)
 {
     switch (placement) {
     case EWallpaperPlacement::Tile: return "tile";
     case EWallpaperPlacement::Stretch: return "stretch";
+    case EWallpaperPlacement::Span: return desktop == EDesktop::Lxde ? "screen" : "center";
     default: return "center";
     }
 }
@@ -298,7 +304,7 @@ TCommands SetCommands(EDesktop desktop, const std::string& file, EWallpaperPlace
     case EDesktop::Kde: return PlasmaSetCommands(file, placement);
     case EDesktop::Lxqt:
     case EDesktop::Lxde:
-        return {{PcmanfmProgram(desktop), {"--set-wallpaper", file, "--wallpaper-mode", PcmanfmMode(placement)}}};
+        return {{PcmanfmProgram(desktop), {"--set-wallpaper", file, "--wallpaper-mode", PcmanfmMode(desktop, placement)}}};
     case EDesktop::Unknown: break;
     }
     return {};
