@@ -31,7 +31,13 @@ std::string PrivateFolderMadeAt(const std::string& folder)
     return IsPrivateFolder(folder) ? folder + "/" : std::string();
 }
 
-std::string SharedTemporaryFolder() { return "/tmp/dalto-" + std::to_string(::geteuid()); }
+// In $TMPDIR when that is an absolute path, else in /tmp.
+std::string SharedTemporaryFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base = tmp && *tmp == '/' ? tmp : "/tmp";
+    return base + "/dalto-" + std::to_string(::geteuid());
+}
 
 std::string HomeRuntimeFolder()
 {

@@ -26,7 +26,8 @@ public:
     void Release();
 
     // The user's private folder for runtime files, with a trailing "/":
-    // $XDG_RUNTIME_DIR, else /tmp/dalto-<uid>, else $HOME/.cache/dalto-run; each
+    // $XDG_RUNTIME_DIR, else $TMPDIR/dalto-<uid> (/tmp without TMPDIR), else
+    // $HOME/.cache/dalto-run; each
     // taken only when it is a folder (not a link) owned by the user that no one
     // else may enter. Empty when there is none.
     static std::string RuntimeFolder();

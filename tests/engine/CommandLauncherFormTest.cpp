@@ -399,6 +399,12 @@ TEST_F(CommandLauncherFormTest, WithoutAWallpaperTheChangesStillApplyTheIconEffe
 TEST_F(CommandLauncherFormTest, ASetWallpaperIsShownAndTheTemporaryFileRemoved)
 {
     UseAcceptingDesktop();
+    // A link of the temporary file's name never leads the write elsewhere.
+    const std::string outside = folder.File("outside.BMP");
+    ASSERT_EQ(::symlink(outside.c_str(), TempWallpaperFile().c_str()), 0);
+    struct RemoveLink {
+        ~RemoveLink() { ::unlink(TempWallpaperFile().c_str()); }
+    } removeLink;
     for (const char* command : {"ChangePreview", "ChangeNow"}) {
         iconCalls.clear();
         std::remove(WallpaperFile().c_str());
@@ -408,7 +414,8 @@ TEST_F(CommandLauncherFormTest, ASetWallpaperIsShownAndTheTemporaryFileRemoved)
         UsePictures(*launcher, Uniform(8, 8, qRgb(255, 0, 0)));
         launcher->ExecuteCommandList(*Commands({command}));
         EXPECT_TRUE(WallpaperShowsCanvas(*launcher)) << command;
-        EXPECT_FALSE(FileExists(TempWallpaperFile())) << command;
+        EXPECT_FALSE(FileExists(outside)) << command;
+        EXPECT_EQ(test_support::TemporaryFilesBeside(TempWallpaperFile()), 0u) << command;
         const CDaltoOptions& options = launcher->DaltoOptions;
         EXPECT_EQ(iconCalls, (std::vector<std::string>{"ShowIcons 0", "ShowDesktop 1",
                                                        "SetIconTextColor " + std::to_string(options.IconTextForColor),

@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -208,6 +212,107 @@ TEST(XMLSerializable, FileFailuresKeepOldTextsAndFiles)
     ASSERT_TRUE(sample.LoadFromXMLString(Doc("")));
     EXPECT_FALSE(sample.SaveToXMLFile(dir.File("no/such/s.xml")));
     EXPECT_EQ(sample.GetErrMsg().rfind("LoadFromXMLFile exception:\n", 0), 0u);
+}
+
+// Saving over what already stands at the path. A target that cannot be opened
+// for writing fails without an error text and stays as it was; a link is
+// followed; the file keeps its owner and mode.
+TEST(XMLSerializable, SaveOverExistingTargets)
+{
+    struct stat info {};
+    const auto statOf = [&info](const std::string& path) {
+        info = {};
+        ::lstat(path.c_str(), &info);
+        return info;
+    };
+    struct TCase {
+        const char* name;
+        std::function<void(const TempFolder& dir)> make; // makes dir/s.xml
+        bool saved;
+        std::function<void(const TempFolder& dir)> check;
+    };
+    const std::string old = "<Sample Version=\"1\"><Count>3</Count></Sample>";
+    const std::vector<TCase> cases = {
+        {"read-only file in a writable folder",
+         [&](const TempFolder& dir) {
+             test_support::WriteBytes(dir.File("s.xml"), old);
+             ::chmod(dir.File("s.xml").c_str(), 0444);
+         },
+         false,
+         [&](const TempFolder& dir) {
+             EXPECT_EQ(ReadBytes(dir.File("s.xml")), old);
+             EXPECT_EQ(statOf(dir.File("s.xml")).st_mode & 07777, 0444u);
+         }},
+        {"folder", [](const TempFolder& dir) { fs::create_directory(dir.File("s.xml")); }, false,
+         [&](const TempFolder& dir) { EXPECT_TRUE(S_ISDIR(statOf(dir.File("s.xml")).st_mode)); }},
+        {"link to the real file",
+         [&](const TempFolder& dir) {
+             fs::create_directory(dir.File("real"));
+             test_support::WriteBytes(dir.File("real/s.xml"), old);
+             fs::create_symlink("real/s.xml", dir.File("s.xml"));
+         },
+         true,
+         [&](const TempFolder& dir) {
+             EXPECT_TRUE(S_ISLNK(statOf(dir.File("s.xml")).st_mode));
+             EXPECT_NE(ReadBytes(dir.File("real/s.xml")).find("<Count>7</Count>"), std::string::npos);
+             EXPECT_EQ(test_support::TemporaryFilesBeside(dir.File("real/s.xml")), 0u);
+         }},
+        {"file of mode 0640",
+         [&](const TempFolder& dir) {
+             test_support::WriteBytes(dir.File("s.xml"), old);
+             ::chmod(dir.File("s.xml").c_str(), 0640);
+         },
+         true, [&](const TempFolder& dir) { EXPECT_EQ(statOf(dir.File("s.xml")).st_mode & 07777, 0640u); }},
+        {"file of another owner",
+         [&](const TempFolder& dir) {
+             test_support::WriteBytes(dir.File("s.xml"), old);
+             if (::geteuid() == 0) {
+                 EXPECT_EQ(::chown(dir.File("s.xml").c_str(), 65534, 65534), 0);
+             }
+         },
+         true,
+         [&](const TempFolder& dir) {
+             if (::geteuid() == 0) {
+                 EXPECT_EQ(statOf(dir.File("s.xml")).st_uid, 65534u);
+             }
+         }},
+    };
+    for (const TCase& c : cases) {
+        TempFolder dir;
+        c.make(dir);
+        CSample sample;
+        sample.LoadFromXMLString("broken");
+        const std::string errorText = sample.GetErrMsg();
+        EXPECT_EQ(sample.SaveToXMLFile(dir.File("s.xml")), c.saved) << c.name;
+        EXPECT_EQ(sample.GetErrMsg(), errorText) << c.name;
+        c.check(dir);
+        EXPECT_EQ(test_support::TemporaryFilesBeside(dir.File("s.xml")), 0u) << c.name;
+    }
+}
+
+// A user who may not write the file, in a folder everyone may write.
+TEST(XMLSerializable, SaveOfAnotherUsersFileFailsWithoutReplacingIt)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to become another user";
+    TempFolder dir;
+    ::chmod(dir.Path().c_str(), 0777);
+    test_support::WriteBytes(dir.File("s.xml"), "theirs");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        CSample sample;
+        const bool saved = sample.SaveToXMLFile(dir.File("s.xml"));
+        ::_exit(saved ? 1 : sample.GetErrMsg().empty() ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadBytes(dir.File("s.xml")), "theirs");
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.File("s.xml").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
 }
 
 TEST(XMLSerializable, HostileDocumentsAreParseErrors)

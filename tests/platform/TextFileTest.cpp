@@ -1,9 +1,15 @@
 #include "platform/Conversions.h"
+#include "platform/TemporaryFile.h"
 #include "platform/TextFile.h"
 
 #include "../support/TestFolders.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <set>
+#include <sys/file.h>
+#include <sys/time.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -143,6 +149,63 @@ TEST(SaveStringToFileAtomically, FailureKeepsTheOldContentAndRemovesTheTemporary
 
     EXPECT_FALSE(SaveStringToFileAtomically(folder.File("no/such/folder.xml"), "x", 0600, reason));
     EXPECT_FALSE(reason.empty());
+}
+
+// Temporary files left by saves that were killed: the next save of the same
+// file removes those whose writer is gone, and only those.
+TEST(SaveStringToFileAtomically, RemovesStaleTemporaryFilesOfTheSameFile)
+{
+    struct TCase {
+        const char* name;
+        int ageSeconds;
+        bool locked;
+        bool removed;
+    };
+    const std::vector<TCase> cases = {
+        {".DaltoOpts.xml.AbC123", 60, false, true},  // its writer died a minute ago
+        {".DaltoOpts.xml.zz9ZZ9", 3600, false, true},
+        {".DaltoOpts.xml.Fresh1", 0, false, false},  // may be a writer that has not locked it yet
+        {".DaltoOpts.xml.Lockd1", 60, true, false},  // a living writer, slow or stopped
+        {".ImgOpts.xml.AbC123", 60, false, false},   // another file's
+        {".DaltoOpts.xml.AbC12", 60, false, false},  // not a name of ours
+        {".DaltoOpts.xml.AbC1234", 60, false, false},
+        {"DaltoOpts.xml.AbC123", 60, false, false},
+    };
+    TempFolder folder;
+    std::vector<std::unique_ptr<CFileDescriptor>> holders;
+    for (const TCase& c : cases) {
+        const std::string path = folder.File(c.name);
+        WriteBytes(path, "part");
+        const timeval times[2] = {{::time(nullptr) - c.ageSeconds, 0}, {::time(nullptr) - c.ageSeconds, 0}};
+        ASSERT_EQ(::utimes(path.c_str(), times), 0);
+        if (c.locked) {
+            holders.push_back(std::make_unique<CFileDescriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC)));
+            ASSERT_EQ(::flock(holders.back()->Get(), LOCK_EX), 0);
+        }
+    }
+    std::string reason;
+    ASSERT_TRUE(SaveStringToFileAtomically(folder.File("DaltoOpts.xml"), "new", 0644, reason)) << reason;
+    for (const TCase& c : cases) EXPECT_NE(FileExists(folder.File(c.name)), c.removed) << c.name;
+}
+
+// A link of a temporary file's name never makes a save write elsewhere.
+TEST(TemporaryFile, IsCreatedUnderANewNameOnly)
+{
+    TempFolder folder;
+    const std::string target = folder.File("TmpWPImg.BMP");
+    ASSERT_EQ(::symlink(folder.File("outside").c_str(), target.c_str()), 0);
+    std::set<std::string> names;
+    for (int i = 0; i < 20; ++i) {
+        CTemporaryFile file(target, 0640);
+        ASSERT_TRUE(file.IsCreated());
+        EXPECT_TRUE(names.insert(file.Path()).second) << file.Path();
+        EXPECT_EQ(file.Path().rfind(folder.File(".TmpWPImg.BMP."), 0), 0u) << file.Path();
+        EXPECT_EQ(FileMode(file.Path()), 0640u);
+        // Its writer holds it: no other save takes it for stale.
+        EXPECT_EQ(CTemporaryFile::RemoveStale(target), 0);
+    }
+    EXPECT_FALSE(FileExists(folder.File("outside")));
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"TmpWPImg.BMP"});
 }
 
 TEST(ForceDirectories, CreatesMissingParentsAndFailsOnAFileInTheWay)
