@@ -113,6 +113,9 @@ public:
         QDialog dialog(QApplication::activeWindow());
         dialog.setWindowTitle("Font");
         auto* fonts = new QFontDialog(ToQFont(font), &dialog);
+        // A dialog is a window of its own even with a parent; as a plain widget
+        // its lists show inside this dialog, beside the colour button.
+        fonts->setWindowFlags(Qt::Widget);
         fonts->setOptions(QFontDialog::NoButtons);
         QColor color(GetRValue(font.Color), GetGValue(font.Color), GetBValue(font.Color));
         auto* colorButton = new QPushButton("&Color...", &dialog);
