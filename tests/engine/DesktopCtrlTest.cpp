@@ -100,10 +100,10 @@ TEST_F(DesktopCtrlTest, NoSupportedDesktopMeansNotFound)
     test_support::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "GNOME");
     EXPECT_EQ(platform::DetectDesktop("GNOME", {{"/usr/bin/gnome-shell"}, {"nautilus", "--desktop"}}).kind,
               EDesktopKind::None);
-    // The real finder, with the test's finder taken away.
+    // The real finder, with the test's finder taken away, on a display where no
+    // desktop runs: those of other displays do not count.
     platform::SetDesktopIconBackendFinder(nullptr);
-    if (platform::DetectDesktop("GNOME", platform::ListOwnProcesses()).kind != EDesktopKind::None)
-        GTEST_SKIP() << "a supported desktop runs on this machine";
+    test_support::ScopedEnv display("DISPLAY", ":no-such-display");
     EXPECT_EQ(CDesktopCtrl::GetInstance(), nullptr);
 }
 
@@ -298,6 +298,9 @@ TEST(RunningProcessesTest, ListsThisProcessWithItsArguments)
         if (!arguments.empty() && platform::ProgramBaseName(arguments[0]) == "test_engine") found = true;
     }
     EXPECT_TRUE(found);
+    // Those of another X display are left out.
+    for (const ProcessArguments& arguments : platform::ListOwnProcesses(":no-such-display"))
+        EXPECT_NE(platform::ProgramBaseName(arguments.at(0)), "test_engine");
     EXPECT_EQ(platform::ProgramBaseName("/usr/bin/pcmanfm-qt"), "pcmanfm-qt");
     EXPECT_EQ(platform::ProgramBaseName("xfdesktop"), "xfdesktop");
 }

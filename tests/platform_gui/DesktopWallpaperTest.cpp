@@ -97,6 +97,7 @@ TEST_F(DesktopWallpaperTest, EachDesktopIsAskedWithItsOwnCommands)
     const std::vector<TCase> cases = {
         {"GNOME", gnomeCommands},
         {"ubuntu:GNOME", gnomeCommands},
+        {"Budgie:GNOME", gnomeCommands},
         {"Unity", gnomeCommands},
         {"X-Cinnamon",
          [](const std::string&, const std::string& uri) {
@@ -218,7 +219,7 @@ TEST_F(DesktopWallpaperTest, ClearingAsksEachDesktopForNoPicture)
     const std::vector<TCase> cases = {
         {"GNOME", {GSettings("org.gnome.desktop.background", "picture-options", "'none'")}},
         {"X-Cinnamon", {GSettings("org.cinnamon.desktop.background", "picture-options", "'none'")}},
-        {"MATE", {GSettings("org.mate.background", "picture-options", "'none'")}},
+        {"MATE", {GSettings("org.mate.background", "picture-filename", "''")}},
         {"XFCE",
          {Xfconf({"-l"}), Xfconf({"-p", first, "-n", "-t", "int", "-s", "0"}),
           Xfconf({"-p", second, "-n", "-t", "int", "-s", "0"})}},
@@ -238,7 +239,7 @@ TEST_F(DesktopWallpaperTest, ClearingAsksEachDesktopForNoPicture)
 TEST_F(DesktopWallpaperTest, WithoutAKnownDesktopNothingRunsAndNothingIsCopied)
 {
     const std::string file = WallpaperFile("picture");
-    for (const char* currentDesktop : {"", "sway", "GNOMEX:Hyprland", ":"}) {
+    for (const char* currentDesktop : {"", "sway", "GNOMEX:Hyprland", ":", "Pantheon:X-Generic"}) {
         const ScopedEnv desktop("XDG_CURRENT_DESKTOP", currentDesktop);
         EXPECT_FALSE(platform::SetDesktopSettingWallpaper(file, EWallpaperPlacement::Center)) << currentDesktop;
         // Neither the desktop nor, without $DISPLAY, the root window.

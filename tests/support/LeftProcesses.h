@@ -7,13 +7,17 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <spawn.h>
 #include <string>
 #include <sys/types.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace test_support {
 
@@ -22,6 +26,33 @@ inline std::string UniqueRunMarker()
 {
     static int count = 0;
     return "DALTO_TEST_RUN=" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+}
+
+// Starts a program found on $PATH with this process's environment plus the
+// entries given ("NAME=value"); its standard input and errors on /dev/null, its
+// output into the pipe out (out[1]; out[0] is closed in it) or /dev/null.
+inline pid_t SpawnWithEnvironment(const std::vector<std::string>& arguments,
+                                  const std::vector<std::string>& extraEnvironment, const int* out = nullptr)
+{
+    std::vector<std::string> args = arguments, env;
+    for (char** entry = environ; *entry; ++entry) env.push_back(*entry);
+    env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+    std::vector<char*> argv, envp;
+    for (std::string& arg : args) argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    for (std::string& entry : env) envp.push_back(&entry[0]);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (out) posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (out) posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
 }
 
 // The live processes whose environment holds the entry ("NAME=value").

@@ -28,25 +28,13 @@ public:
         int fds[2];
         if (::pipe(fds) != 0) return;
         ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        std::vector<std::string> args = {"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                         "--print-address=" + std::to_string(fds[1])};
-        std::vector<std::string> env;
-        for (char** entry = environ; *entry; ++entry) env.push_back(*entry);
-        env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
-        env.push_back(marker_);
-        std::vector<char*> argv, envp;
-        for (std::string& arg : args) argv.push_back(&arg[0]);
-        argv.push_back(nullptr);
-        for (std::string& entry : env) envp.push_back(&entry[0]);
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
+        std::vector<std::string> environment = extraEnvironment;
+        environment.push_back(marker_);
+        pid_ = SpawnWithEnvironment({"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                     "--print-address=" + std::to_string(fds[1])},
+                                    environment);
         ::close(fds[1]);
-        if (spawned != 0) pid_ = -1;
-        else address_ = ReadLine(fds[0]);
+        if (pid_ > 0) address_ = ReadLine(fds[0]);
         ::close(fds[0]);
     }
 

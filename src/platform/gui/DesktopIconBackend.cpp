@@ -116,7 +116,10 @@ std::unique_ptr<IDesktopIconBackend> FindDesktopIconBackend()
 {
     if (Finder()) return Finder()();
     const char* currentDesktop = std::getenv("XDG_CURRENT_DESKTOP");
-    return MakeBackend(DetectDesktop(currentDesktop ? currentDesktop : "", ListOwnProcesses()));
+    // A desktop on another X display is not the one this program shows on.
+    const char* display = std::getenv("DISPLAY");
+    return MakeBackend(DetectDesktop(currentDesktop ? currentDesktop : "",
+                                     ListOwnProcesses(display && *display ? display : nullptr)));
 }
 
 void SetDesktopIconBackendFinder(DesktopIconBackendFinder finder) { Finder() = std::move(finder); }

@@ -40,7 +40,8 @@ struct DesktopFound {
 // xfdesktop. A profile name holding "/" or being "." or ".." counts as "default".
 DesktopFound DetectDesktop(const std::string& currentDesktop, const std::vector<ProcessArguments>& processes);
 
-// The backend of the desktop that runs now, or null when no supported one runs.
+// The backend of the desktop that runs now on $DISPLAY (on any display when it
+// is unset), or null when no supported one runs.
 std::unique_ptr<IDesktopIconBackend> FindDesktopIconBackend();
 
 using DesktopIconBackendFinder = std::function<std::unique_ptr<IDesktopIconBackend>()>;

@@ -2,6 +2,7 @@
 
 #include "platform/Conversions.h"
 #include "platform/SessionBus.h"
+#include "platform/gui/DesktopIconBackend.h"
 #include "platform/gui/ProcessRunner.h"
 #include "platform/gui/X11RootWallpaper.h"
 
@@ -70,6 +71,21 @@ EDesktop DesktopNamed(const std::string& name)
     return EDesktop::Unknown;
 }
 
+// A session started without $XDG_CURRENT_DESKTOP (a plain startx, an old
+// display manager) is known by the desktop program that draws on its display.
+EDesktop DesktopRunningOnDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return EDesktop::Unknown;
+    switch (DetectDesktop("", ListOwnProcesses(display)).kind) {
+    case EDesktopKind::PcmanfmQt: return EDesktop::Lxqt;
+    case EDesktopKind::Pcmanfm: return EDesktop::Lxde;
+    case EDesktopKind::Xfdesktop: return EDesktop::Xfce;
+    case EDesktopKind::None: break;
+    }
+    return EDesktop::Unknown;
+}
+
 // ---- GNOME, Unity, Cinnamon, MATE: gsettings ----
 
 struct TGSettingsSchema {
@@ -133,9 +149,12 @@ TCommands GSettingsSetCommands(EDesktop desktop, const std::string& file, EWallp
     return commands;
 }
 
+// MATE's picture options know no "none": an empty file name leaves its colours.
 TCommands GSettingsClearCommands(EDesktop desktop)
 {
-    return {GSettingsSet(GSettingsSchemaOf(desktop), "picture-options", "none")};
+    const TGSettingsSchema schema = GSettingsSchemaOf(desktop);
+    if (desktop == EDesktop::Mate) return {GSettingsSet(schema, schema.pictureKey, "")};
+    return {GSettingsSet(schema, "picture-options", "none")};
 }
 
 // ---- Xfce: xfconf-query ----
@@ -417,7 +436,7 @@ EDesktop CurrentDesktop()
         if (desktop != EDesktop::Unknown) return desktop;
         start = end + 1;
     }
-    return EDesktop::Unknown;
+    return DesktopRunningOnDisplay();
 }
 
 bool SetDesktopSettingWallpaper(const std::string& bmpFile, EWallpaperPlacement placement)

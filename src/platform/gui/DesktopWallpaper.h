@@ -17,7 +17,9 @@ namespace platform {
 enum class EDesktop { Unknown, Gnome, Cinnamon, Mate, Xfce, Kde, Lxqt, Lxde };
 
 // The first entry of $XDG_CURRENT_DESKTOP (a ":"-separated list, compared
-// without regard to case) that names one of the desktops above.
+// without regard to case) that names one of the desktops above; where none
+// does, the desktop whose program draws the desktop on $DISPLAY (xfdesktop,
+// pcmanfm-qt or pcmanfm started with "--desktop"; DetectDesktop).
 EDesktop CurrentDesktop();
 
 // The running desktop's own setting alone. False for an unknown desktop, for one

@@ -26,9 +26,10 @@ bool IsProcessId(const char* name)
     return true;
 }
 
-bool ReadCommandLine(const std::string& folder, std::string& bytes)
+// A file of the process folder: "cmdline" or "environ", entries ending in zeros.
+bool ReadProcessFile(const std::string& folder, const char* name, std::string& bytes)
 {
-    const int fd = ::open((folder + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open((folder + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     CFileDescriptor file(fd);
     bytes.clear();
@@ -56,9 +57,20 @@ ProcessArguments SplitAtZeros(const std::string& bytes)
     return arguments;
 }
 
+bool RunsOnDisplay(const std::string& folder, const char* display)
+{
+    if (!display) return true;
+    std::string bytes;
+    if (!ReadProcessFile(folder, "environ", bytes)) return false;
+    for (const std::string& variable : SplitAtZeros(bytes)) {
+        if (variable.compare(0, 8, "DISPLAY=") == 0) return variable.compare(8, std::string::npos, display) == 0;
+    }
+    return false;
+}
+
 } // namespace
 
-std::vector<ProcessArguments> ListOwnProcesses()
+std::vector<ProcessArguments> ListOwnProcesses(const char* display)
 {
     std::vector<ProcessArguments> processes;
     DIR* proc = ::opendir("/proc");
@@ -71,7 +83,8 @@ std::vector<ProcessArguments> ListOwnProcesses()
         struct stat info {};
         if (::stat(folder.c_str(), &info) != 0 || info.st_uid != self) continue;
         std::string bytes;
-        if (ReadCommandLine(folder, bytes)) processes.push_back(SplitAtZeros(bytes));
+        if (ReadProcessFile(folder, "cmdline", bytes) && RunsOnDisplay(folder, display))
+            processes.push_back(SplitAtZeros(bytes));
     }
     ::closedir(proc);
     return processes;

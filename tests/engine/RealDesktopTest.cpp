@@ -1,0 +1,250 @@
+// The desktops' own components, run headless as a user's session would run
+// them: their settings read back with their own tools, and the screen read back
+// after each change.
+#include "engine/ActiveDesktopUtils.h"
+#include "engine/DesktopCtrl.h"
+#include "engine/WallpaperUtils.h"
+#include "platform/gui/DesktopWallpaper.h"
+
+#include "../support/DesktopSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRect>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Last: Xlib's macros would clash with the headers above.
+#include "../support/X11Probe.h"
+
+using test_support::CDesktopSession;
+using test_support::PollUntil;
+using test_support::ProgramInstalled;
+using test_support::ScopedEnv;
+using test_support::TMonitor;
+
+namespace {
+
+// A picture of the whole desktop in which every place tells itself apart: red
+// grows to the right, green downwards, blue is the seed.
+QImage DesktopPicture(int width, int height, int seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(x * 255 / (width - 1), y * 255 / (height - 1), seed));
+    return image;
+}
+
+bool Near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 3;
+}
+
+// The first place in the area where the screen does not show the picture at the
+// same place of the desktop, or empty. The places lie on a grid over the area,
+// its corners included, away from the icons along the desktop's left edge.
+std::string Mismatch(const QImage& screen, const QImage& picture, const QRect& area)
+{
+    if (screen.size() != picture.size()) return "screen of another size";
+    constexpr int kSteps = 8;
+    for (int i = 0; i <= kSteps; ++i) {
+        for (int j = 0; j <= kSteps; ++j) {
+            const int x = area.left() + area.width() / 4 + (area.width() * 3 / 4 - 1) * i / kSteps;
+            const int y = area.top() + (area.height() - 1) * j / kSteps;
+            if (!Near(screen.pixel(x, y), picture.pixel(x, y)))
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+    }
+    return std::string();
+}
+
+std::string SaveBmp(const CDesktopSession& session, const std::string& name, const QImage& image)
+{
+    const std::string file = session.Folder().File(name);
+    EXPECT_TRUE(image.save(QString::fromStdString(file), "BMP"));
+    return file;
+}
+
+class RealDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetSingletons(); }
+    void TearDown() override { ResetSingletons(); }
+
+    static void ResetSingletons()
+    {
+        CWallpaperUtils::ReleaseInstance();
+        CActiveDesktopUtils::ReleaseInstance();
+        CDesktopCtrl::ReleaseInstance();
+    }
+};
+
+// ---- GNOME, Cinnamon, MATE: the keys in dconf ----
+
+struct TGSettingsCase {
+    const char* currentDesktop;
+    const char* schema;
+    const char* package;
+    // The key that names the picture, and whether it holds a URI.
+    const char* pictureKey;
+    bool uri;
+    const char* darkPictureKey;
+    // What the key that lets the picture go holds then.
+    const char* clearedKey;
+    const char* clearedValue;
+};
+
+TEST_F(RealDesktopTest, GSettingsDesktopsKeepTheSpannedPictureAndLetItGo)
+{
+    const std::vector<TGSettingsCase> cases = {
+        {"ubuntu:GNOME", "org.gnome.desktop.background", "gsettings-desktop-schemas", "picture-uri", true,
+         "picture-uri-dark", "picture-options", "'none'"},
+        {"X-Cinnamon", "org.cinnamon.desktop.background", "cinnamon-desktop-data", "picture-uri", true, nullptr,
+         "picture-options", "'none'"},
+        // MATE knows no "none" among its picture options.
+        {"MATE", "org.mate.background", "mate-desktop-common", "picture-filename", false, nullptr, "picture-filename",
+         "''"},
+    };
+    if (!ProgramInstalled("gsettings")) GTEST_SKIP() << "gsettings is not installed (libglib2.0-bin)";
+    CDesktopSession session("320x240");
+    ASSERT_EQ(session.Problem(), "");
+    std::string schemas;
+    ASSERT_TRUE(session.Run({"gsettings", "list-schemas"}, &schemas));
+    const auto get = [&](const char* schema, const char* key) {
+        std::string value;
+        EXPECT_TRUE(session.Run({"gsettings", "get", schema, key}, &value)) << schema << " " << key;
+        return value.substr(0, value.find('\n'));
+    };
+    const std::string folder = session.Folder().File("data/dalto/");
+    int tried = 0;
+    // The copies beside "Wallpaper.BMP" are numbered on from one desktop to the next.
+    int copy = 0;
+    for (const TGSettingsCase& c : cases) {
+        if (schemas.find(std::string(c.schema) + "\n") == std::string::npos) {
+            ADD_FAILURE() << c.schema << " is not installed (" << c.package << ")";
+            continue;
+        }
+        SCOPED_TRACE(c.currentDesktop);
+        ++tried;
+        const ScopedEnv desktop("XDG_CURRENT_DESKTOP", c.currentDesktop);
+        ResetSingletons();
+        CWallpaperUtils* utils = CWallpaperUtils::GetInstance();
+        for (const int change : {1, 2}) {
+            const std::string file = SaveBmp(session, "picture.bmp", DesktopPicture(320, 240, change));
+            ASSERT_TRUE(utils->SetWallpaperFile(file, CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+            const std::string shown = folder + "Wallpaper-" + std::to_string(++copy) + ".BMP";
+            const std::string picture = "'" + (c.uri ? "file://" + shown : shown) + "'";
+            EXPECT_EQ(get(c.schema, "picture-options"), "'spanned'");
+            EXPECT_EQ(get(c.schema, c.pictureKey), picture);
+            if (c.darkPictureKey) EXPECT_EQ(get(c.schema, c.darkPictureKey), picture);
+        }
+        ASSERT_TRUE(platform::ClearDesktopSettingWallpaper());
+        EXPECT_EQ(get(c.schema, c.clearedKey), c.clearedValue);
+    }
+    EXPECT_EQ(tried, 3);
+}
+
+// ---- xfdesktop, pcmanfm, pcmanfm-qt: the picture on the screen ----
+
+struct TDrawingDesktop {
+    const char* currentDesktop;
+    const char* package;
+    std::vector<std::string> command;
+    // The name its desktop window carries in xwininfo's tree.
+    const char* windowName;
+};
+
+// The desktop that $XDG_CURRENT_DESKTOP names.
+const TDrawingDesktop& DrawingDesktop(const std::string& currentDesktop)
+{
+    static const std::vector<TDrawingDesktop> desktops = {
+        {"XFCE", "xfdesktop4", {"xfdesktop", "--disable-wm-check"}, "\"xfdesktop\""},
+        {"LXDE", "pcmanfm", {"pcmanfm", "--desktop"}, "\"pcmanfm\""},
+        {"LXQt", "pcmanfm-qt", {"pcmanfm-qt", "--desktop"}, "\"pcmanfm-qt\""},
+    };
+    for (const TDrawingDesktop& desktop : desktops)
+        if (desktop.currentDesktop == currentDesktop) return desktop;
+    throw std::invalid_argument(currentDesktop);
+}
+
+// Starts the desktop and waits until its window is up and it can take a picture.
+::testing::AssertionResult StartDesktop(CDesktopSession& session, const TDrawingDesktop& desktop)
+{
+    if (!session.Start(desktop.command)) return ::testing::AssertionFailure() << desktop.command[0] << " did not start";
+    std::string tree;
+    const bool up = PollUntil([&] {
+        if (!session.Run({"xwininfo", "-root", "-tree"}, &tree) || tree.find(desktop.windowName) == std::string::npos)
+            return false;
+        // xfdesktop names its monitors' picture settings once it runs.
+        std::string listing;
+        return desktop.command[0] != "xfdesktop" ||
+               (session.Run({"xfconf-query", "-c", "xfce4-desktop", "-l"}, &listing) &&
+                listing.find("/last-image") != std::string::npos);
+    });
+    if (!up) return ::testing::AssertionFailure() << desktop.command[0] << " shows no desktop window";
+    return ::testing::AssertionSuccess();
+}
+
+struct TScreenCase {
+    const char* currentDesktop;
+    std::string screen;
+    std::vector<TMonitor> monitors;
+    // Where the desktop draws on this server: the monitors its toolkit sees.
+    std::vector<QRect> drawn;
+    // False: $XDG_CURRENT_DESKTOP is absent, as after a plain startx.
+    bool named = true;
+};
+
+// The composed picture has the whole desktop's size; every desktop must show it
+// across all monitors as the root window would, a second change included.
+// xfdesktop (GTK 3) sees only monitors with an output of their own, and Xvfb has
+// one: two monitors cut from it with xrandr are one monitor to xfdesktop.
+TEST_F(RealDesktopTest, EachDesktopShowsOnePictureAcrossAllMonitors)
+{
+    const std::vector<TMonitor> two = {{600, 300, 0, 0}, {360, 400, 600, 0}};
+    const std::vector<TScreenCase> cases = {
+        {"XFCE", "640x360", {}, {QRect(0, 0, 640, 360)}},
+        {"XFCE", "640x360", {}, {QRect(0, 0, 640, 360)}, false},
+        {"LXDE", "640x360", {}, {QRect(0, 0, 640, 360)}},
+        {"LXDE", "960x400", two, {QRect(0, 0, 600, 300)}},
+        {"LXQt", "640x360", {}, {QRect(0, 0, 640, 360)}},
+        {"LXQt", "960x400", two, {QRect(0, 0, 600, 300), QRect(600, 0, 360, 400)}},
+    };
+    for (const TScreenCase& c : cases) {
+        SCOPED_TRACE(std::string(c.currentDesktop) + " " + c.screen + (c.named ? "" : " unnamed"));
+        const TDrawingDesktop& desktop = DrawingDesktop(c.currentDesktop);
+        if (!ProgramInstalled(desktop.command[0])) {
+            ADD_FAILURE() << desktop.command[0] << " is not installed (" << desktop.package << ")";
+            continue;
+        }
+        CDesktopSession session(c.screen, c.monitors);
+        ASSERT_EQ(session.Problem(), "");
+        const ScopedEnv current("XDG_CURRENT_DESKTOP", c.named ? c.currentDesktop : nullptr);
+        ASSERT_TRUE(StartDesktop(session, desktop));
+        test_support::CX11Probe probe(session.DisplayName());
+        ASSERT_TRUE(probe.IsOpen());
+        ResetSingletons();
+        const QImage first = probe.ReadRoot();
+        for (const int seed : {40, 200}) {
+            const QImage picture = DesktopPicture(first.width(), first.height(), seed);
+            const std::string file = SaveBmp(session, "picture.bmp", picture);
+            ASSERT_TRUE(
+                CWallpaperUtils::GetInstance()->SetWallpaperFile(file, CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+            std::string mismatch;
+            EXPECT_TRUE(PollUntil([&] {
+                const QImage now = probe.ReadRoot();
+                for (const QRect& area : c.drawn) {
+                    mismatch = Mismatch(now, picture, area);
+                    if (!mismatch.empty()) return false;
+                }
+                return true;
+            })) << "change " << seed << ": the screen differs at " << mismatch;
+        }
+    }
+}
+
+} // namespace
