@@ -33,12 +33,12 @@ const std::vector<uint8_t>& JpegBytes()
     return bytes;
 }
 
-void Decode(benchmark::State& state, bool bestQuality)
+void Decode(benchmark::State& state, bool bestQuality, const TNeededSize& neededSize = {})
 {
     const std::vector<uint8_t>& jpeg = JpegBytes();
     for (auto _ : state) {
         TBitmap32 picture;
-        if (!ReadJpegPicture(jpeg.data(), jpeg.size(), picture, bestQuality)) {
+        if (!ReadJpegPicture(jpeg.data(), jpeg.size(), picture, bestQuality, neededSize)) {
             state.SkipWithError("decode failed");
             break;
         }
@@ -49,6 +49,11 @@ void Decode(benchmark::State& state, bool bestQuality)
 
 void BM_DecodeJpegBestQuality(benchmark::State& state) { Decode(state, true); }
 void BM_DecodeJpegBestSpeed(benchmark::State& state) { Decode(state, false); }
+// A thumbnail of the settings window's size: libjpeg's 1/8 scale.
+void BM_DecodeJpegThumbnail(benchmark::State& state)
+{
+    Decode(state, false, [](int, int) { return TPictureSize{370, 278}; });
+}
 
 void BM_MemcpyDecodedSize(benchmark::State& state)
 {
@@ -63,6 +68,7 @@ void BM_MemcpyDecodedSize(benchmark::State& state)
 
 BENCHMARK(BM_DecodeJpegBestQuality)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodeJpegBestSpeed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecodeJpegThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyDecodedSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // libjpeg-turbo decodes a photograph of this size about 8 to 10 times slower
@@ -78,6 +84,9 @@ bool PrintRatios(const RatioReporter& reporter)
                               "BM_MemcpyDecodedSize/real_time", 20.0);
     ok &= reporter.PrintRatio("JPEG best speed / best quality", "BM_DecodeJpegBestSpeed/real_time",
                               "BM_DecodeJpegBestQuality/real_time", 1.1);
+    // The entropy decoding of the whole file remains.
+    ok &= reporter.PrintRatio("JPEG thumbnail (1/8) / best speed", "BM_DecodeJpegThumbnail/real_time",
+                              "BM_DecodeJpegBestSpeed/real_time", 0.6);
     return ok;
 }
 

@@ -34,6 +34,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+. bench/timing_helpers.sh
 
 # ---- the reference: the composition alone (its first run writes the pictures) ----
 # Appends the composition's time in milliseconds to compose.txt.
@@ -99,20 +100,12 @@ cat >"$program/config/DaltoOpts.xml" <<'EOF'
 EOF
 
 # ---- a bare virtual display of its own ----
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 3840x2160x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-read -r -t 10 number <&"$fd" || { echo "Xvfb did not start" >&2; exit 2; }
-exec {fd}<&-
-export DISPLAY=":$number"
+start_xvfb 3840x2160x24
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY QT_QPA_PLATFORM
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
 
-# Milliseconds between two $EPOCHREALTIME stamps.
-elapsed_ms() { awk -v a="${1/,/.}" -v b="${2/,/.}" 'BEGIN { printf "%.1f\n", (b - a) * 1000 }'; }
 # The time of the first trace line of a run.
 first_step_ms() { awk 'NF >= 2 { print $1; exit }' "$1"; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 : >"$work/wall.txt"
 : >"$work/startup.txt"

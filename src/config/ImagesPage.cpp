@@ -190,6 +190,7 @@ TImagesPage::TImagesPage(CSettingsModels& models, ISettingsFrame& frame, QWidget
     m_styleGroup->addButton(m_ui->ImgWSAutoRB, CWallpaperStyleEx::AUTO);
 
     m_ui->Image1->setPixmap(MakeMonitorPicture());
+    m_preview.SetShownSize(m_ui->PreviewImage->size());
     SetControlColor(*m_ui->ImgBkgColorPanel, models.DefImageOptions.BkgColor);
     HidePreview();
     setAcceptDrops(true);
@@ -284,7 +285,11 @@ std::string TImagesPage::FindPicture(const std::string& fileName) const
 
 void TImagesPage::ImageSetToListView()
 {
-    m_ui->ImgListView->clear();
+    {
+        // Emptying must not select and preview a row that is on its way out.
+        const CChangeDetacher detached(*this);
+        m_ui->ImgListView->clear();
+    }
     HidePreview();
     std::vector<std::string> names;
     CFileNameSet seen;

@@ -1,8 +1,10 @@
 // The wallpaper as the settings window previews it: the picture placed on a
-// desktop-sized canvas by the wallpaper style (the engine's placement rule) and
-// surrounded by the background colour. The picture is decoded for speed and kept
-// until another file is asked for; the canvas is redrawn only when the file, the
-// colour or the style changed.
+// desktop-sized background by the wallpaper style (the engine's placement rule)
+// and surrounded by the background colour. The picture is decoded for speed and
+// kept until another file is asked for; the canvas is redrawn only when the
+// file, the colour or the style changed. Given the size the preview is shown
+// at, the canvas is the desktop reduced to twice that size, and a JPEG picture
+// is decoded no larger than it is drawn there.
 #pragma once
 
 #include "modules/gr32/Bitmap32.h"
@@ -20,26 +22,41 @@ QSize VirtualDesktopSize();
 // it. An empty picture leaves the plain colour. False, with the canvas emptied,
 // when the canvas cannot be allocated.
 bool ComposeWallpaperPreview(const TBitmap32& picture, TColor color, int style, QSize canvasSize, TBitmap32& canvas);
+// The same for a desktop of desktopSize drawn reduced to canvasSize, with a
+// picture whose own size is pictureSize (the bitmap may hold it reduced).
+bool ComposeWallpaperPreview(const TBitmap32& picture, QSize pictureSize, TColor color, int style,
+                             QSize desktopSize, QSize canvasSize, TBitmap32& canvas);
 
 class CWallpaperPreview {
 public:
     explicit CWallpaperPreview(std::function<QSize()> desktopSize = VirtualDesktopSize);
+
+    // The size the preview is shown at; empty (the start) draws at the
+    // desktop's own size.
+    void SetShownSize(QSize shownSize) { m_shownSize = shownSize; }
 
     // Whether the canvas already shows this file in this colour and style.
     bool IsDrawn(const std::string& fileName, TColor color, int style) const;
     // Loads the file unless it is the one loaded last; false when it cannot be
     // loaded, keeping the picture loaded before.
     bool LoadPicture(const std::string& fileName);
-    // Composes the loaded picture on a canvas of the desktop's size and remembers
-    // colour and style; false when the canvas cannot be allocated.
+    // Composes the loaded picture on the canvas and remembers colour and style;
+    // false when the canvas cannot be allocated.
     bool Draw(TColor color, int style);
 
     const TBitmap32& Desktop() const { return m_desktop; }
     const std::string& LoadedFile() const { return m_loadedFile; }
+    // The loaded picture's own size, and the size it was decoded at.
+    QSize PictureSize() const { return m_pictureSize; }
+    QSize DecodedSize() const { return QSize(m_picture.Width(), m_picture.Height()); }
 
 private:
+    QSize CanvasSize(QSize desktop) const;
+
     std::function<QSize()> m_desktopSize;
+    QSize m_shownSize;
     TBitmap32 m_picture;
+    QSize m_pictureSize;
     TBitmap32 m_desktop;
     std::string m_loadedFile;
     TColor m_drawnColor = 0;

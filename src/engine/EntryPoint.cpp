@@ -5,6 +5,7 @@
 #include "model/CommandList.h"
 #include "model/CommandObject.h"
 #include "platform/SessionBus.h"
+#include "platform/StepTrace.h"
 #include "platform/gui/ApplicationTitle.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/SingleInstance.h"
@@ -65,6 +66,12 @@ int RunSettingsMode()
     if (!window) return 0;
     activation.SetWindow(window.get());
     window->show();
+    if (platform::StepTraceEnabled()) {
+        window->repaint();
+        platform::TraceStep("Settings window shown");
+    }
+    // For whole-program timings of the window's opening only.
+    if (std::getenv("DALTO_QUIT_WHEN_SHOWN")) return 0;
     QApplication::exec();
     return 0;
 }

@@ -878,6 +878,48 @@ TEST(WallpaperPreviewTest, TilesRepeatFromTheTopLeftCorner)
     EXPECT_EQ(canvas.Pixel(799, 599), Color32(0, 255, 0));
 }
 
+// Shown at 100 x 75 for an 800 x 600 desktop, the canvas is 200 x 150 and a
+// JPEG is decoded no larger than it shows, yet placed by its own size.
+TEST(WallpaperPreviewTest, AJpegIsDecodedAsLargeAsItIsShownAndPlacedByItsOwnSize)
+{
+    const TColor32 red = Color32(255, 0, 0);
+    const TColor32 blue = Color32(0, 0, 255);
+    struct Case {
+        const char* name;
+        int width, height, style;
+        QSize decoded;
+        std::vector<QPoint> red, blue;
+    };
+    const std::vector<Case> cases = {
+        // Placed by its decoded size it would cover only (88, 66)-(113, 85).
+        {"centred", 400, 300, CWallpaperStyleEx::CENTER, QSize(100, 75), {{52, 40}, {147, 110}}, {{47, 40}, {52, 35}, {152, 110}}},
+        {"fitted", 1600, 600, CWallpaperStyleEx::BESTFIT, QSize(200, 75), {{0, 40}, {199, 110}}, {{100, 35}, {100, 115}}},
+    };
+    test_support::TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture(c.width, c.height, QImage::Format_RGB32);
+        picture.fill(QColor(255, 0, 0));
+        const std::string file = folder.File(std::string(c.name) + ".jpg");
+        ASSERT_TRUE(picture.save(QString::fromStdString(file), "JPG", 100));
+        CWallpaperPreview preview([] { return QSize(800, 600); });
+        preview.SetShownSize(QSize(100, 75));
+        ASSERT_TRUE(preview.LoadPicture(file));
+        EXPECT_EQ(preview.PictureSize(), QSize(c.width, c.height));
+        EXPECT_EQ(preview.DecodedSize(), c.decoded);
+        ASSERT_TRUE(preview.Draw(RGBToColor(0, 0, 255), c.style));
+        ASSERT_EQ(preview.Desktop().Width(), 200);
+        ASSERT_EQ(preview.Desktop().Height(), 150);
+        auto near = [](TColor32 got, TColor32 want) {
+            for (int shift : {16, 8, 0})
+                if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 8) return false;
+            return true;
+        };
+        for (const QPoint& p : c.red) EXPECT_TRUE(near(preview.Desktop().Pixel(p.x(), p.y()), red)) << p.x() << "," << p.y();
+        for (const QPoint& p : c.blue) EXPECT_EQ(preview.Desktop().Pixel(p.x(), p.y()), blue) << p.x() << "," << p.y();
+    }
+}
+
 TEST(WallpaperPreviewTest, AnEmptyPictureOrCanvasNeverLoops)
 {
     TBitmap32 empty;

@@ -67,6 +67,49 @@ TEST(JpegReader, DecodesSizesThatAreNoMultipleOfTheBlocks)
     EXPECT_NEAR(int(target.ScanLine(20)[36] & 0xFF), 0x80, 3);
 }
 
+// A thumbnail decodes at the smallest eighth that still covers the size asked
+// for, told the picture's own size first; flat blocks keep their colours.
+TEST(JpegReader, ReducedDecodeGivesTheSmallestEighthThatCoversTheNeededSize)
+{
+    struct Case {
+        const char* name;
+        TPictureSize needed;
+        int width, height;
+    };
+    const std::vector<Case> cases = {
+        {"nothing needed: 1/8", {0, 0}, 8, 4},
+        {"exactly 1/8", {8, 4}, 8, 4},
+        {"one pixel wider: 2/8", {9, 4}, 16, 8},
+        {"taller: 3/8", {1, 12}, 24, 12},
+        {"the whole size", {64, 32}, 64, 32},
+        {"larger than the picture: the whole size", {500, 500}, 64, 32},
+    };
+    const Picture source = BlockPicture(4, 2, kBlock, kBlockColours);
+    for (JpegKind kind : {JpegKind::Rgb, JpegKind::Progressive, JpegKind::CmykAdobe}) {
+        const Bytes file = JpegFile(source, kind);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            TPictureSize told;
+            TBitmap32 target;
+            ASSERT_TRUE(ReadJpegPicture(file.data(), file.size(), target, false, [&](int width, int height) {
+                told = {width, height};
+                return c.needed;
+            }));
+            EXPECT_EQ(told.Width, 64);
+            EXPECT_EQ(told.Height, 32);
+            ASSERT_EQ(target.Width(), c.width);
+            ASSERT_EQ(target.Height(), c.height);
+            const int block = c.width / 4;
+            for (int i = 0; i < 8; ++i) {
+                const TColor32 got = target.ScanLine((i / 4) * block + block / 2)[(i % 4) * block + block / 2];
+                for (int shift : {16, 8, 0})
+                    EXPECT_NEAR(int((got >> shift) & 0xFF), int((kBlockColours[size_t(i)] >> shift) & 0xFF), 12)
+                        << "block " << i;
+            }
+        }
+    }
+}
+
 void PutU16BigEndian(Bytes& file, size_t at, uint16_t value)
 {
     file[at] = uint8_t(value >> 8);

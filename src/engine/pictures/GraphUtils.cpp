@@ -48,11 +48,12 @@ void CGraphUtils::ReleaseInstance()
     g_instance = nullptr;
 }
 
-bool CGraphUtils::LoadImageFile(const std::string& fileName, QImage& target, bool quality)
+bool CGraphUtils::LoadImageFile(const std::string& fileName, QImage& target, bool quality,
+                                const TNeededSize& neededSize)
 {
     try {
         TBitmap32 picture;
-        if (!LoadPictureFile(fileName, picture, quality, TBitmapFiles::PlainOnly)) return false;
+        if (!LoadPictureFile(fileName, picture, quality, TBitmapFiles::PlainOnly, neededSize)) return false;
         QImage image = picture.ToQImage();
         // With the bitmap's reference gone the conversion needs no second copy.
         picture.Assign(QImage());

@@ -24,8 +24,9 @@ public:
 
     // Loads the picture by its file's extension; .bmp and .dib must be plain
     // bitmap files. False, leaving the target unchanged, for an unknown
-    // extension, a missing file or bad data.
-    bool LoadImageFile(const std::string& fileName, QImage& target, bool quality);
+    // extension, a missing file or bad data. neededSize: as LoadPictureFile.
+    bool LoadImageFile(const std::string& fileName, QImage& target, bool quality,
+                       const TNeededSize& neededSize = {});
     // The same pixels delivered to rows: a JPEG file row by row as it is
     // decoded (see LoadPictureFile), any other picture whole once loaded. On
     // failure rows may have been given part of the picture.

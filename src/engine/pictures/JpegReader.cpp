@@ -170,6 +170,8 @@ void ReadHeaderStep(JpegDecoder& decoder)
 
 void StartStep(JpegDecoder& decoder) { jpeg_start_decompress(&decoder.info); }
 
+void CalcOutputSizeStep(JpegDecoder& decoder) { jpeg_calc_output_dimensions(&decoder.info); }
+
 uint8_t Ink(unsigned a, unsigned b) { return uint8_t((a * b + 127) / 255); }
 
 // Adobe's files store the inks inverted (255 = no ink), others plainly.
@@ -255,6 +257,23 @@ void ChooseOutput(jpeg_decompress_struct& info, bool bestQuality)
     info.do_fancy_upsampling = bestQuality ? TRUE : FALSE;
 }
 
+JDIMENSION ScaledSide(JDIMENSION side, unsigned num, unsigned denom)
+{
+    return JDIMENSION((uint64_t(side) * num + denom - 1) / denom);
+}
+
+// The smallest scale num/8 whose output is at least the needed size.
+void ChooseScale(jpeg_decompress_struct& info, const TPictureSize& needed)
+{
+    constexpr unsigned kDenom = 8;
+    unsigned num = 1;
+    while (num < kDenom && (ScaledSide(info.image_width, num, kDenom) < JDIMENSION(std::max(needed.Width, 0))
+                            || ScaledSide(info.image_height, num, kDenom) < JDIMENSION(std::max(needed.Height, 0))))
+        ++num;
+    info.scale_num = num;
+    info.scale_denom = kDenom;
+}
+
 bool HasAcceptableSize(const jpeg_decompress_struct& info)
 {
     return info.image_width > 0 && info.image_height > 0
@@ -267,10 +286,12 @@ bool DecodeInto(JpegDecoder& decoder, bool bestQuality)
     if (!RunStep(decoder, CreateStep) || !RunStep(decoder, ReadHeaderStep)) return false;
     if (!HasAcceptableSize(info)) return false;
     ChooseOutput(info, bestQuality);
-    if (!decoder.rows->Begin(int(info.image_width), int(info.image_height))) return false;
+    ChooseScale(info, decoder.rows->NeededSize(int(info.image_width), int(info.image_height)));
+    if (!RunStep(decoder, CalcOutputSizeStep)) return false;
+    const JDIMENSION width = info.output_width, height = info.output_height;
+    if (!decoder.rows->Begin(int(width), int(height))) return false;
     if (!RunStep(decoder, StartStep)) return false;
-    if (info.output_width != info.image_width || info.output_height != info.image_height)
-        return false;
+    if (info.output_width != width || info.output_height != height) return false;
 
     const bool cmyk = info.out_color_space == JCS_CMYK;
     if (cmyk) decoder.cmykRow.resize(size_t(info.output_width) * 4);
@@ -308,9 +329,10 @@ bool ReadJpegFileRows(int fd, IPictureRows& rows, bool bestQuality)
     return Decode(decoder, rows, bestQuality);
 }
 
-bool ReadJpegPicture(const uint8_t* data, size_t size, TBitmap32& target, bool bestQuality)
+bool ReadJpegPicture(const uint8_t* data, size_t size, TBitmap32& target, bool bestQuality,
+                     const TNeededSize& neededSize)
 {
-    CBitmapRows picture;
+    CBitmapRows picture(neededSize);
     // Only the pixels change hands: the target keeps its drawing settings.
     return ReadJpegRows(data, size, picture, bestQuality) && picture.MoveTo(target);
 }

@@ -142,8 +142,8 @@ bool IsStreamedPictureFile(const std::string& fileName)
 }
 
 bool LoadPictureFile(const std::string& fileName, TBitmap32& target, bool bestQuality,
-                     TBitmapFiles bitmapFiles)
+                     TBitmapFiles bitmapFiles, const TNeededSize& neededSize)
 {
-    CBitmapRows picture;
+    CBitmapRows picture(neededSize);
     return LoadPictureFile(fileName, picture, bestQuality, bitmapFiles) && picture.MoveTo(target);
 }

@@ -23,8 +23,9 @@ bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes);
 // .JPG/.JPEG (bestQuality chooses the decoder's quality over its speed),
 // .WMF/.EMF, .GIF, .PCX. False, with the target unchanged, for any other
 // extension, a file that cannot be read and bad data. Never throws.
+// neededSize, for thumbnails: JPEG files decode reduced to at least that size.
 bool LoadPictureFile(const std::string& fileName, TBitmap32& target, bool bestQuality,
-                     TBitmapFiles bitmapFiles);
+                     TBitmapFiles bitmapFiles, const TNeededSize& neededSize = {});
 // The same loading, the picture's rows delivered to rows: a JPEG file row by
 // row as it is decoded, without ever holding the file or the picture whole;
 // the other formats, decoded whole, at once. On failure rows may have been

@@ -7,8 +7,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 // Largest picture any reader accepts, in pixels.
 constexpr int64_t kMaxPicturePixels = int64_t(1) << 28;
 
 using PictureReader = bool (*)(const uint8_t* data, size_t size, TBitmap32& target);
+
+struct TPictureSize {
+    int Width = 0;
+    int Height = 0;
+};
+
+// For a picture drawn smaller than its own size (a thumbnail): told the
+// picture's own size, gives the smallest size that serves. Readers that can
+// decode reduced (JPEG) decode at least that size; the others, and an empty
+// function, decode the full size.
+using TNeededSize = std::function<TPictureSize(int width, int height)>;

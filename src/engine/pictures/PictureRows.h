@@ -4,12 +4,17 @@
 // never held whole.
 #pragma once
 
+#include "engine/pictures/PictureReader.h"
 #include "modules/gr32/Bitmap32.h"
 
 class IPictureRows {
 public:
     virtual ~IPictureRows() = default;
 
+    // The smallest size needed of a picture whose own size is width x height
+    // (a thumbnail needs less); readers that can decode reduced (JPEG) decode
+    // at least that size, and Begin with the size they decode.
+    virtual TPictureSize NeededSize(int width, int height) const { return {width, height}; }
     // The picture's size, before any row. False refuses the picture: the
     // reader then stops and fails.
     virtual bool Begin(int width, int height) = 0;
