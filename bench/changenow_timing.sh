@@ -23,18 +23,9 @@ runs=${RUNS:-3}
 wall_limit=1.5
 startup_limit=1.5
 
-for program in apps/daltocfg/daltocfg bench/bench_compose bench/empty_qt_app; do
-  [ -x "$build/$program" ] || { echo "missing $build/$program (build it first)" >&2; exit 2; }
-done
-
-work=$(mktemp -d /tmp/dalto-changenow-timing.XXXXXX)
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 . bench/timing_helpers.sh
+require_programs apps/daltocfg/daltocfg bench/bench_compose bench/empty_qt_app
+make_work_folder changenow-timing
 
 # ---- the reference: the composition alone (its first run writes the pictures) ----
 # Appends the composition's time in milliseconds to compose.txt.

@@ -23,18 +23,9 @@ rounds=${ROUNDS:-5}
 large=${LARGE_COUNT:-100000}
 large_window_limit_ms=500
 
-for program in apps/daltocfg/daltocfg bench/make_scheme_files; do
-  [ -x "$build/$program" ] || { echo "missing $build/$program (build it first)" >&2; exit 2; }
-done
-
-work=$(mktemp -d /tmp/dalto-scheme-timing.XXXXXX)
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 . bench/timing_helpers.sh
+require_programs apps/daltocfg/daltocfg bench/make_scheme_files
+make_work_folder scheme-timing
 
 # ---- the program folder and its schemes ----
 program=$work/program

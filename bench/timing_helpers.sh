@@ -1,7 +1,28 @@
-# Shared by the whole-program timing scripts; source it after setting $work.
+# Shared by the whole-program timing scripts; source it from the project's
+# folder after setting $build.
+
+# Exits with 2 unless every program (relative to $build) is built.
+require_programs() {
+  local program
+  for program in "$@"; do
+    [ -x "$build/$program" ] || { echo "missing $build/$program (build it first)" >&2; exit 2; }
+  done
+}
+
+# $work := a fresh folder named after $1, removed at exit together with the
+# virtual display of start_xvfb.
+make_work_folder() {
+  work=$(mktemp -d "/tmp/dalto-$1.XXXXXX")
+  xvfb_pid=""
+  trap cleanup EXIT
+}
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
 
 # Starts a bare virtual display of its own of the given size (WxHxD) and
-# exports DISPLAY; the caller kills $xvfb_pid when done.
+# exports DISPLAY.
 start_xvfb() {
   local fd number
   exec {fd}<> <(:)

@@ -26,6 +26,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,11 +79,26 @@ std::string CurrentFolder()
     return buffer.data();
 }
 
-// The full form of a file name: relative names are taken from the current
-// folder, and "." and ".." parts are resolved.
-std::string ExpandFileName(const std::string& name)
+// Whether an absolute name has no empty, "." or ".." part, so that expanding
+// it changes nothing.
+bool IsPlainAbsoluteName(const std::string& name)
 {
-    const std::string full = !name.empty() && name.front() == '/' ? name : CurrentFolder() + "/" + name;
+    if (name.size() < 2 || name.front() != '/' || name.back() == '/') return false;
+    for (size_t slash = 0; slash != std::string::npos; slash = name.find('/', slash + 1)) {
+        const size_t next = name.find('/', slash + 1);
+        const size_t length = (next == std::string::npos ? name.size() : next) - slash - 1;
+        if (length == 0 || (name[slash + 1] == '.' && (length == 1 || (length == 2 && name[slash + 2] == '.'))))
+            return false;
+    }
+    return true;
+}
+
+// The full form of a file name: relative names are taken from the current
+// folder (asked once, by currentFolder), and "." and ".." parts are resolved.
+std::string ExpandFileName(const std::string& name, const std::function<const std::string&()>& currentFolder)
+{
+    if (IsPlainAbsoluteName(name)) return name;
+    const std::string full = !name.empty() && name.front() == '/' ? name : currentFolder() + "/" + name;
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= full.size()) {
@@ -110,13 +126,20 @@ std::string ExtractFilePath(const std::string& fileName)
 // File names compared without regard to letter case.
 class CFileNameSet {
 public:
-    bool Contains(const std::string& name) const { return m_names.count(Folded(name)) != 0; }
-    void Add(const std::string& name) { m_names.insert(Folded(name)); }
+    explicit CFileNameSet(size_t expected = 0) { m_names.reserve(expected); }
+    // False when the set already holds the name.
+    bool Add(const std::string& name) { return m_names.insert(Folded(name)).second; }
 
 private:
+    // Plain ASCII folds byte by byte; other names by Unicode case folding.
     static std::string Folded(const std::string& name)
     {
-        return QString::fromStdString(name).toCaseFolded().toStdString();
+        std::string folded = name;
+        for (char& c : folded) {
+            if (static_cast<unsigned char>(c) >= 0x80) return QString::fromStdString(name).toCaseFolded().toStdString();
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        return folded;
     }
 
     std::unordered_set<std::string> m_names;
@@ -291,21 +314,21 @@ void TImagesPage::ImageSetToListView()
         m_ui->ImgListView->clear();
     }
     HidePreview();
-    std::vector<std::string> names;
-    CFileNameSet seen;
     const int count = m_models.ImageSet.GetCount();
+    std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(count));
+    CFileNameSet seen(static_cast<size_t>(count));
     for (int index = 0; index < count; ++index) {
         const CImageRec* record = m_models.ImageSet.GetAt(index);
         if (record == nullptr) continue;
-        const std::string found = FindPicture(record->ImageFileName);
+        std::string found = FindPicture(record->ImageFileName);
         if (found.empty()) {
             if (!MissingImagesWarned) {
                 ShowMessageDlg(kAsteriskBeep, EMsgType::Warning, kMissingImages, EMsgButtons::Ok);
                 MissingImagesWarned = true;
             }
-        } else if (IsSupportedImageFile(found) && !seen.Contains(found)) {
-            seen.Add(found);
-            names.push_back(found);
+        } else if (IsSupportedImageFile(found) && seen.Add(found)) {
+            names.push_back(std::move(found));
         }
     }
     AddImageFiles(names);
@@ -332,18 +355,23 @@ void TImagesPage::AddImageFiles(const std::vector<std::string>& files)
 {
     if (files.empty()) return;
     const CChangeDetacher detached(*this);
-    CFileNameSet listed;
-    for (const CImageRec* record : ImgListViewMgr->Records()) listed.Add(record->ImageFileName);
+    const std::vector<const CImageRec*> listedRecords = ImgListViewMgr->Records();
+    CFileNameSet listed(listedRecords.size() + files.size());
+    for (const CImageRec* record : listedRecords) listed.Add(record->ImageFileName);
+    std::string currentFolder;
+    const auto folder = [&currentFolder]() -> const std::string& {
+        if (currentFolder.empty()) currentFolder = CurrentFolder();
+        return currentFolder;
+    };
     bool duplicates = false;
+    std::vector<std::unique_ptr<CImageRec>> added;
+    added.reserve(files.size());
     for (const std::string& file : files) {
-        const std::string name = ExpandFileName(file);
-        if (listed.Contains(name)) {
-            duplicates = true;
-        } else {
-            listed.Add(name);
-            ImgListViewMgr->AddItem(std::make_unique<CImageRec>(name));
-        }
+        std::string name = ExpandFileName(file, folder);
+        if (listed.Add(name)) added.push_back(std::make_unique<CImageRec>(std::move(name)));
+        else duplicates = true;
     }
+    ImgListViewMgr->AddItems(std::move(added));
     if (duplicates) ShowMessageDlg(kQuestionBeep, EMsgType::Information, kDuplicateImages, EMsgButtons::Ok);
     SelectListRow(*m_ui->ImgListView, ImgListViewMgr->Count() - 1);
 }

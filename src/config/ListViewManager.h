@@ -107,13 +107,23 @@ public:
     QTreeWidgetItem* AddItem(std::unique_ptr<T> record)
     {
         if (!record) return nullptr;
-        auto* item = new TRecordListItem<T>(std::move(record));
-        if (m_layout.CheckBoxes) item->setCheckState(0, Qt::Unchecked);
-        RefreshItem(item);
+        QTreeWidgetItem* item = MakeItem(std::move(record));
         m_view.addTopLevelItem(item);
         return item;
     }
     QTreeWidgetItem* AddItem(const T& record) { return AddItem(std::make_unique<T>(record)); }
+
+    // Appends a row for each record, in order, as AddItem does, but hands them
+    // to the view at once: a long list is not laid out row by row.
+    void AddItems(std::vector<std::unique_ptr<T>> records)
+    {
+        QList<QTreeWidgetItem*> items;
+        items.reserve(static_cast<qsizetype>(records.size()));
+        for (std::unique_ptr<T>& record : records) {
+            if (record) items.append(MakeItem(std::move(record)));
+        }
+        m_view.addTopLevelItems(items);
+    }
 
     // Rewrites the row's texts from its record; a row without one is left alone.
     void RefreshItem(QTreeWidgetItem* item)
@@ -165,6 +175,14 @@ public:
     const CListLayout& Layout() const { return m_layout; }
 
 private:
+    QTreeWidgetItem* MakeItem(std::unique_ptr<T> record)
+    {
+        auto* item = new TRecordListItem<T>(std::move(record));
+        if (m_layout.CheckBoxes) item->setCheckState(0, Qt::Unchecked);
+        RefreshItem(item);
+        return item;
+    }
+
     void SetUpView()
     {
         m_view.setColumnCount(static_cast<int>(m_layout.Columns.size()));
@@ -176,6 +194,8 @@ private:
         m_view.setSelectionBehavior(QAbstractItemView::SelectRows);
         m_view.setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_view.setSortingEnabled(false);
+        // Every row is one line of text: the view need not measure each.
+        m_view.setUniformRowHeights(true);
         ApplyListRowColors(m_view);
 
         QHeaderView& header = *m_view.header();

@@ -279,10 +279,9 @@ void TMainForm::CheckStartupShortcut()
 void TMainForm::LoadAllOptions()
 {
     const CPrjEnv& env = *CPrjEnv::GetInstance();
+    // The image scheme is loaded, and its list filled, once: by the refill of
+    // the scheme combo in ImageOptionsToControls.
     m_models.ImageOptions.LoadFromXMLFile(env.GetImgOptsFileName());
-    if (!m_models.ImageOptions.SchemeName.empty())
-        m_models.ImageSet.LoadFromXMLFile(env.GetImageSchemePath() + m_models.ImageOptions.SchemeName +
-                                          env.GetImageSchemeExt());
     m_models.ProverbOptions.LoadFromXMLFile(env.GetPvbOptsFileName());
     if (!m_models.ProverbOptions.SchemeName.empty())
         m_models.ProverbSet.LoadFromXMLFile(env.GetProverbSchemePath() + m_models.ProverbOptions.SchemeName +
@@ -293,7 +292,6 @@ void TMainForm::LoadAllOptions()
     m_models.ProgramOptions.LoadFromXMLFile(env.GetDaltoOptsFileName());
 
     m_imagesPage->ImageOptionsToControls();
-    m_imagesPage->ImageSetToListView();
     m_proverbsPage->ProverbOptionsToControls();
     m_calendarPage->CalendarOptionsToControls();
     m_emailCheckerPage->EmailAcntSetToListView();

@@ -248,6 +248,17 @@ TEST_F(ImagesPageTest, ChoosingASchemeSavesTheShownListFirstButARefillSavesNothi
     EXPECT_EQ(Listed(), (Files{PictureFolder() + "snow.bmp", PictureFolder() + "ice.bmp"}));
 }
 
+// The rows of the scheme shown before are neither selected nor previewed on
+// their way out: an unreadable one among them asks nothing.
+TEST_F(ImagesPageTest, SwitchingSchemesPreviewsOnlyTheNewScheme)
+{
+    OpenWithSchemes("Summer");
+    WriteBytes(PictureFolder() + "beach.bmp", "not a bitmap");
+    ChooseScheme("Winter");
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.BoxTexts().front();
+    EXPECT_EQ(page->Preview().LoadedFile(), PictureFolder() + "ice.bmp");
+}
+
 TEST_F(ImagesPageTest, NewSchemeTrimsTheNameRefusesEmptyOnesAndCreatesAnEmptyScheme)
 {
     OpenWithSchemes("Summer");
@@ -434,18 +445,21 @@ TEST_F(ImagesPageTest, AddTakesSupportedPicturesOnceAndStartsInTheDefaultFolder)
     Child<QLineEdit>("ImgOptDefaultImageFolderEdit").setText(QString::fromStdString(PictureFolder()));
     const std::string shell = Picture("shell.bmp");
     const std::string wave = Picture("wave.bmp");
+    const std::string summer = Picture("\xC3\x89t\xC3\xA9.bmp");  // "Été.bmp"
     WriteBytes(PictureFolder() + "notes.txt", "text");
+    // Duplicates by letter case (also beyond ASCII) and by "." and ".." parts.
     dialogs.chosenFiles = {shell, PictureFolder() + "notes.txt", PictureFolder() + "BEACH.BMP",
-                           PictureFolder() + "old.dib", shell, wave};
+                           PictureFolder() + "old.dib", shell, wave, PictureFolder() + "../pictures/./SHELL.bmp",
+                           summer, PictureFolder() + "\xC3\xA9T\xC3\x89.bmp"};
 
     page->ImgAddBtnClick();
 
     EXPECT_EQ(dialogs.openFolders, (Files{PictureFolder()}));
-    EXPECT_EQ(Listed(), (Files{PictureFolder() + "beach.bmp", PictureFolder() + "sun.bmp", shell, wave}));
+    EXPECT_EQ(Listed(), (Files{PictureFolder() + "beach.bmp", PictureFolder() + "sun.bmp", shell, wave, summer}));
     EXPECT_EQ(dialogs.BoxTexts(), (std::vector<std::string>{"Find duplicate images, they are not added."}));
     EXPECT_EQ(dialogs.boxes[0].type, EMsgType::Information);
-    EXPECT_EQ(SelectedRow(), 3);
-    EXPECT_EQ(page->Preview().LoadedFile(), wave);
+    EXPECT_EQ(SelectedRow(), 4);
+    EXPECT_EQ(page->Preview().LoadedFile(), summer);
 
     // The next dialog starts where the last choice came from.
     const std::string otherFolder = program.File("more") + "/";
