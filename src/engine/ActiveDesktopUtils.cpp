@@ -73,10 +73,11 @@ bool CActiveDesktopUtils::SetWallpaper(const TBitmap32& picture, platform::EWall
 }
 
 platform::PreparedRootPicture CActiveDesktopUtils::PrepareWallpaper(const TBitmap32& picture,
-                                                                    platform::EWallpaperPlacement placement) const
+                                                                    platform::EWallpaperPlacement placement,
+                                                                    const platform::TRowsReady& rowsReady) const
 {
     if (!m_activeDesktop) return nullptr;
-    return m_activeDesktop->Prepare(OpaqueView(picture), placement);
+    return m_activeDesktop->Prepare(OpaqueView(picture), placement, rowsReady);
 }
 
 bool CActiveDesktopUtils::ShowPreparedWallpaper(platform::PreparedRootPicture prepared)

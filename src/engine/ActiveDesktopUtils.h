@@ -4,6 +4,7 @@
 #pragma once
 
 #include "modules/gr32/Bitmap32.h"
+#include "platform/RowsReady.h"
 #include "platform/gui/WallpaperPlacement.h"
 #include "platform/gui/X11RootWallpaper.h"
 
@@ -34,9 +35,10 @@ public:
     // SetWallpaper of a picture in two halves (CX11RootWallpaper::Prepare and
     // Show): the first sends it to the X server without showing it, and may run
     // on another thread while this one makes no X calls; null when no setter is
-    // held or it fails. The second shows it.
-    platform::PreparedRootPicture PrepareWallpaper(const TBitmap32& picture,
-                                                   platform::EWallpaperPlacement placement) const;
+    // held or it fails. The second shows it. A picture still being drawn is
+    // sent as rowsReady gives its rows.
+    platform::PreparedRootPicture PrepareWallpaper(const TBitmap32& picture, platform::EWallpaperPlacement placement,
+                                                   const platform::TRowsReady& rowsReady = nullptr) const;
     bool ShowPreparedWallpaper(platform::PreparedRootPicture prepared);
 
 private:

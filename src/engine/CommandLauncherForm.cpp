@@ -9,7 +9,7 @@
 #include "engine/DesktopEmailActions.h"
 #include "engine/EmailChecker.h"
 #include "engine/Functions.h"
-#include "engine/PlacedPictureRows.h"
+#include "engine/WallpaperBuild.h"
 #include "engine/ProverbRender.h"
 #include "engine/WallpaperUtils.h"
 #include "engine/pictures/Gr32Utils.h"
@@ -209,7 +209,7 @@ void TCommandLauncherForm::SetWallpaper(const CStringMap& parameters)
     if (!style.FromString(styleWord)) style.value = CWallpaperStyleEx::AUTO;
 
     ShowProgress("Building wallpaper image...", 30);
-    if (!BuildWallpaperImage(picture, HexStrToColor(colorText), style, WallpaperBitmap)) {
+    if (!StartWallpaperBuild(picture, HexStrToColor(colorText), style, WallpaperBitmap)) {
         ShowErrorMsg("Build wallpaper image failure.\n");
         return;
     }
@@ -242,6 +242,12 @@ bool TCommandLauncherForm::HasGlassPane() const
     return !ImageOptions.GlassPaneName.empty() && ImageOptions.GlassPaneName != "(None)";
 }
 
+bool TCommandLauncherForm::IsPlainWallpaper() const
+{
+    return !ImageOptions.EnableGrayScale && !HasGlassPane() && !DaltoOptions.EnableProverbRender &&
+           !DaltoOptions.EnableCalendarRender;
+}
+
 // percents: grey scale, glass pane, proverb, calendar.
 void TCommandLauncherForm::RenderEffects(bool forced, const int percents[4])
 {
@@ -268,7 +274,8 @@ void TCommandLauncherForm::ChangePreview()
     std::string picture;
     if (SelectNextImage(picture, true)) {
         ShowProgress("Building wallpaper image...", 30);
-        if (BuildWallpaperImage(picture, ImageOptions.BkgColor, ImageOptions.WallpaperStyle, WallpaperBitmap)) {
+        if (StartWallpaperBuild(picture, ImageOptions.BkgColor, ImageOptions.WallpaperStyle, WallpaperBitmap) &&
+            (IsPlainWallpaper() || FinishWallpaperBuild())) {
             static const int percents[4] = {50, 60, 70, 80};
             RenderEffects(true, percents);
             ShowProgress("Setting wallpaper...", 90);
@@ -291,7 +298,8 @@ void TCommandLauncherForm::ChangeNow()
     // Without a desktop no wallpaper is built: the picture and the schedule stay.
     if (!m_environment.VirtualDesktop().Empty() && SelectNextImage(picture, false)) {
         ShowProgress("Building wallpaper image...", 30);
-        if (BuildWallpaperImage(picture, ImageOptions.BkgColor, ImageOptions.WallpaperStyle, WallpaperBitmap)) {
+        if (StartWallpaperBuild(picture, ImageOptions.BkgColor, ImageOptions.WallpaperStyle, WallpaperBitmap) &&
+            (IsPlainWallpaper() || FinishWallpaperBuild())) {
             static const int percents[4] = {40, 50, 60, 70};
             RenderEffects(false, percents);
             ShowProgress("Setting wallpaper...", 80);
@@ -373,13 +381,30 @@ bool TCommandLauncherForm::SelectNextProverb(CProverbRec& proverb, bool forced)
 bool TCommandLauncherForm::BuildWallpaperImage(const std::string& path, TColor background,
                                                const CWallpaperStyleEx& style, TBitmap32& target)
 {
+    return StartWallpaperBuild(path, background, style, target) && FinishWallpaperBuild();
+}
+
+// The picture's rows land on the canvas as they are decoded: it is never held
+// whole. The canvas is sized and cleared once the picture's header was read.
+bool TCommandLauncherForm::StartWallpaperBuild(const std::string& path, TColor background,
+                                               const CWallpaperStyleEx& style, TBitmap32& target)
+{
+    FinishWallpaperBuild();
     const TRect32 desktop = m_environment.VirtualDesktop();
     if (desktop.Empty()) return false;
-    // The picture's rows land on the canvas as they are decoded: it is never
-    // held whole. The canvas is sized and cleared once the picture's header
-    // was read.
-    CPlacedPictureRows canvas(target, desktop.Width(), desktop.Height(), style.value, Color32(background));
-    return CGr32Utils::GetInstance()->LoadImageFile(path, canvas, true);
+    m_build = std::make_unique<CWallpaperBuild>(path, target, desktop.Width(), desktop.Height(), style.value,
+                                                Color32(background));
+    if (m_build->WaitForBegin()) return true;
+    m_build.reset();
+    return false;
+}
+
+bool TCommandLauncherForm::FinishWallpaperBuild()
+{
+    if (!m_build) return true;
+    const bool placed = m_build->Finish();
+    m_build.reset();
+    return placed;
 }
 
 bool TCommandLauncherForm::ApplyGrayscaleEffect(TBitmap32& bitmap, bool enabled)
@@ -424,8 +449,13 @@ bool TCommandLauncherForm::ApplyWallpaperImage(TBitmap32& bitmap)
     platform::CTemporaryFile file(name, 0644);
     if (!file.IsCreated())
         throw platform::Error("Cannot create file \"" + name + "\". " + std::strerror(errno));
-    return CWallpaperUtils::GetInstance()->SetWallpaperBitmap(bitmap, file.Path(),
-                                                              CWallpaperStyleEx(CWallpaperStyleEx::CENTER));
+    // A wallpaper still being built is written and sent as its rows arrive.
+    platform::TRowsReady rowsReady;
+    if (m_build && &bitmap == &WallpaperBitmap) rowsReady = [this](int rows) { return m_build->WaitForRows(rows); };
+    const bool set = CWallpaperUtils::GetInstance()->SetWallpaperBitmap(
+        bitmap, file.Path(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER), rowsReady);
+    FinishWallpaperBuild();
+    return set;
 }
 
 bool TCommandLauncherForm::ApplyDesktopIconEffects()

@@ -28,6 +28,7 @@
 class CCommandList;
 class CChangeLock;
 class CStringMap;
+class CWallpaperBuild;
 
 namespace Ui {
 class TCommandLauncherForm;
@@ -106,6 +107,15 @@ private:
     // Grey scale, glass pane, proverb and calendar over the built wallpaper.
     void RenderEffects(bool forced, const int percents[4]);
     bool HasGlassPane() const;
+    // No effect step will draw on the built wallpaper: its rows can be written
+    // and sent while the picture is still being decoded.
+    bool IsPlainWallpaper() const;
+    // BuildWallpaperImage in two halves: the first returns once the picture's
+    // size was read, its rows going on to arrive on a thread of their own; the
+    // second waits for them all (true when there is no build).
+    bool StartWallpaperBuild(const std::string& path, TColor background, const CWallpaperStyleEx& style,
+                             TBitmap32& target);
+    bool FinishWallpaperBuild();
     // The first existing file among the candidates the next-index rule gives.
     bool SearchNextImage(std::string& path);
     // Takes the change lock and reads the schedule state under it.
@@ -117,4 +127,6 @@ private:
     TLauncherEnvironment m_environment;
     // Held from the state read to the state write.
     std::unique_ptr<CChangeLock> m_changeLock;
+    // The build still decoding onto WallpaperBitmap; it goes before the bitmap.
+    std::unique_ptr<CWallpaperBuild> m_build;
 };

@@ -13,10 +13,12 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <utility>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +26,15 @@ const char kSettingsMutex[] = "DALTOCFGQTRMWKZE030312";
 const char kCommandMutex[] = "CMDLCRQTRMWKZE030309";
 const char kSettingsTitle[] = "WallpaperChanger";
 const char kCommandTitle[] = "CommandLaucher";
+
+// Everything the command wrote is in its files and on the display: the process
+// ends without the teardown of the window, the big bitmaps and the toolkit,
+// whose memory and connections the system takes back at once.
+[[noreturn]] void EndProcessNow()
+{
+    std::fflush(nullptr);
+    ::_exit(0);
+}
 
 void ShowException(const std::string& message)
 {
@@ -43,7 +54,7 @@ int RunCommandMode(const std::vector<std::string>& arguments)
     TCommandLauncherForm launcher;
     activation.SetWindow(&launcher);
     launcher.ExecuteCommandList(list);
-    return 0;
+    EndProcessNow();
 }
 
 SettingsWindowFactory& SettingsWindowMaker()

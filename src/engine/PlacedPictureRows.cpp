@@ -1,5 +1,11 @@
 #include "engine/PlacedPictureRows.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
+
 CPlacedPictureRows::CPlacedPictureRows(TBitmap32& canvas, int canvasWidth, int canvasHeight, int style,
                                        TColor32 background)
     : m_canvas(canvas), m_canvasWidth(canvasWidth), m_canvasHeight(canvasHeight), m_style(style),
@@ -26,6 +32,15 @@ bool CPlacedPictureRows::Begin(int width, int height)
         m_nextBoxRow[size_t(r)] = first;
         first = r;
     }
+    const TRect32 box = m_map.Box();
+    m_lastPictureRowUpTo.assign(size_t(m_canvasHeight), -1);
+    for (int y = 0, last = -1; y < m_canvasHeight; ++y) {
+        if (y >= box.Top && y < box.Bottom) last = std::max(last, m_map.SourceRow(y - box.Top));
+        m_lastPictureRowUpTo[size_t(y)] = last;
+    }
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_begun = true;
+    m_changed.notify_all();
     return true;
 }
 
@@ -51,4 +66,65 @@ void CPlacedPictureRows::Row(int y, const TColor32* pixels)
     if (!Wants(y)) return;
     for (int r = m_firstBoxRow[size_t(y)]; r >= 0; r = m_nextBoxRow[size_t(r)])
         m_map.TransferRow(r, pixels, m_bits, size_t(m_canvasWidth), dmOpaque, 255);
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_arrived = y + 1;
+    if (m_arrived < m_wakeAt) return;
+    m_wakeAt = INT_MAX;
+    m_changed.notify_all();
+}
+
+void CPlacedPictureRows::End(bool ok)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_ended = true;
+    m_whole = ok && m_begun;
+    m_changed.notify_all();
+}
+
+bool CPlacedPictureRows::WaitForBegin()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_begun || m_ended; });
+    return m_begun;
+}
+
+void CPlacedPictureRows::MapCanvasAhead() const
+{
+#ifdef MADV_POPULATE_WRITE
+    constexpr size_t kChunk = size_t(1) << 20;
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t first = reinterpret_cast<uintptr_t>(m_bits) / page * page;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(m_bits + size_t(m_canvasWidth) * size_t(m_canvasHeight));
+    for (uintptr_t top = end; top > first;) {
+        const uintptr_t bottom = top - first > kChunk ? top - kChunk : first;
+        // Kernels without it refuse; the reader then faults the pages in itself.
+        if (::madvise(reinterpret_cast<void*>(bottom / page * page), top - bottom / page * page,
+                      MADV_POPULATE_WRITE) != 0)
+            return;
+        top = bottom / page * page;
+    }
+#endif
+}
+
+bool CPlacedPictureRows::RowsFinal(int rows, int arrived) const
+{
+    if (rows <= 0) return true;
+    return m_lastPictureRowUpTo[size_t(rows - 1)] < arrived;
+}
+
+bool CPlacedPictureRows::WaitForRows(int rows)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // The last rows count only with the reader's verdict on the whole picture.
+    if (rows >= m_canvasHeight) {
+        m_changed.wait(lock, [this] { return m_ended; });
+        return m_whole;
+    }
+    // Woken only once the rows some waiter needs have arrived, not at each row.
+    m_changed.wait(lock, [&] {
+        if (m_ended || (m_begun && RowsFinal(rows, m_arrived))) return true;
+        if (m_begun) m_wakeAt = std::min(m_wakeAt, m_lastPictureRowUpTo[size_t(rows - 1)] + 1);
+        return false;
+    });
+    return m_whole || (m_begun && RowsFinal(rows, m_arrived));
 }

@@ -5,12 +5,17 @@
 // decoded picture is never held whole, rows the placement drops are not even
 // converted, and only the part of the canvas the picture leaves free is
 // cleared.
+//
+// The reader may run on a thread of its own while others wait for the rows
+// they need (WaitForRows) and read them.
 #pragma once
 
 #include "engine/Placement.h"
 #include "engine/pictures/PictureRows.h"
 #include "modules/gr32/Bitmap32.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 class CPlacedPictureRows : public IPictureRows {
@@ -24,8 +29,25 @@ public:
     TColor32* RowTarget(int) override { return nullptr; }
     void Row(int y, const TColor32* pixels) override;
 
+    // The reader ended; ok when the whole picture arrived.
+    void End(bool ok);
+    // Blocks until the picture's size was taken (true), or the reader ended
+    // without one (false).
+    bool WaitForBegin();
+    // Blocks until canvas rows [0, rows) are final (true), or the reader ended
+    // without them (false). The whole canvas is final only once the reader
+    // ended with the whole picture.
+    bool WaitForRows(int rows);
+    // Has the kernel map in the canvas's memory, from the bottom up, ahead of
+    // the reader, which would otherwise stop at each fresh page it first
+    // writes. Changes no pixel; for another thread than the reader's, once
+    // WaitForBegin returned true.
+    void MapCanvasAhead() const;
+
 private:
     void ClearAround(const TRect32& covered);
+    // The rows final while picture rows [0, arrived) have arrived.
+    bool RowsFinal(int rows, int arrived) const;
 
     TBitmap32& m_canvas;
     int m_canvasWidth;
@@ -38,4 +60,15 @@ private:
     // for each box row the next one that shows the same picture row, or -1.
     std::vector<int> m_firstBoxRow;
     std::vector<int> m_nextBoxRow;
+    // For each canvas row the last picture row it or any row above it shows,
+    // or -1 when they show none.
+    std::vector<int> m_lastPictureRowUpTo;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_begun = false;
+    bool m_ended = false;
+    bool m_whole = false;
+    int m_arrived = 0; // picture rows [0, m_arrived) have arrived
+    int m_wakeAt = 0;  // the waiters are woken once m_arrived reaches it
 };

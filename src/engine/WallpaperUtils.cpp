@@ -154,7 +154,7 @@ using TRootUpload = std::future<platform::PreparedRootPicture>;
 // Only where the root window is sure to show the wallpaper: no desktop of ours
 // runs, an X display takes connections and the placement is known before the
 // file is.
-TRootUpload StartRootUpload(const TBitmap32& picture, CWallpaperStyleEx style)
+TRootUpload StartRootUpload(const TBitmap32& picture, CWallpaperStyleEx style, const platform::TRowsReady& rowsReady)
 {
     if (style.value == CWallpaperStyleEx::AUTO || platform::CurrentDesktop() != platform::EDesktop::Unknown)
         return TRootUpload();
@@ -162,8 +162,8 @@ TRootUpload StartRootUpload(const TBitmap32& picture, CWallpaperStyleEx style)
     if (!activeDesktop) return TRootUpload();
     const platform::EWallpaperPlacement placement = StyleValues(style.value).placement;
     try {
-        return std::async(std::launch::async, [activeDesktop, &picture, placement] {
-            return activeDesktop->PrepareWallpaper(picture, placement);
+        return std::async(std::launch::async, [activeDesktop, &picture, placement, &rowsReady] {
+            return activeDesktop->PrepareWallpaper(picture, placement, rowsReady);
         });
     } catch (const std::system_error&) {
         // No thread to spare: the root window is then given the picture afterwards.
@@ -186,12 +186,12 @@ class CFreshFile {
 public:
     explicit CFreshFile(std::string path) : m_path(std::move(path)) {}
 
-    // The next size bytes of the file are written.
-    void Written(size_t size)
+    // size bytes at offset of the file are written.
+    void Written(uint64_t offset, size_t size)
     {
-        if (m_offset == 0) m_file.Reset(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-        if (m_file.IsOpen()) ::sync_file_range(m_file.Get(), m_offset, off_t(size), SYNC_FILE_RANGE_WRITE);
-        m_offset += off_t(size);
+        if (!m_opened) m_file.Reset(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+        m_opened = true;
+        if (m_file.IsOpen()) ::sync_file_range(m_file.Get(), off_t(offset), off_t(size), SYNC_FILE_RANGE_WRITE);
     }
     // A plain file with no other name, on the file system of the folder:
     // renaming it there moves nothing else.
@@ -208,7 +208,7 @@ public:
 private:
     std::string m_path;
     platform::CFileDescriptor m_file;
-    off_t m_offset = 0;
+    bool m_opened = false;
 };
 
 } // namespace
@@ -238,17 +238,22 @@ bool CWallpaperUtils::SetWallpaperFile(const std::string& file, CWallpaperStyleE
     });
 }
 
-bool CWallpaperUtils::SetWallpaperBitmap(const TBitmap32& picture, const std::string& file, CWallpaperStyleEx style)
+bool CWallpaperUtils::SetWallpaperBitmap(const TBitmap32& picture, const std::string& file, CWallpaperStyleEx style,
+                                         const platform::TRowsReady& rowsReady)
 {
     // Joined on every way out, before the picture can change.
-    TRootUpload upload = StartRootUpload(picture, style);
+    TRootUpload upload = StartRootUpload(picture, style, rowsReady);
     const auto showByRoot = [&](platform::EWallpaperPlacement placement) {
         return ShowPictureByRootWindow(picture, upload, placement);
     };
     CFreshFile fresh(file);
     std::string reason;
-    if (!SaveBitmapToBmpFile(picture, file, reason, [&](const uint8_t*, size_t size) { fresh.Written(size); }))
+    const auto written = [&](uint64_t offset, const uint8_t*, size_t size) { fresh.Written(offset, size); };
+    if (!SaveBitmapToBmpFile(picture, file, reason, written, rowsReady)) {
+        // A picture that was never drawn whole is no error of the file.
+        if (!platform::RowsReady(rowsReady, picture.Height())) return false;
         throw platform::Error(reason);
+    }
     if (file == TargetPath()) return ChangeWallpaper(file, style, showByRoot);
     if (!platform::ForceDirectories(WindowsFolder, kFolderMode)) return false;
     // The file, written by us a moment ago, takes the target's place itself

@@ -11,6 +11,7 @@
 
 #include "model/WallpaperStyleEx.h"
 #include "modules/gr32/Bitmap32.h"
+#include "platform/RowsReady.h"
 #include "platform/gui/WallpaperPlacement.h"
 
 #include <QSize>
@@ -41,7 +42,11 @@ public:
     // when it is sure to be the one (no desktop of ours runs), they travel to
     // the X server while the file is written. Raises platform::Error with the
     // reason when the file cannot be written; nothing else changes then.
-    bool SetWallpaperBitmap(const TBitmap32& picture, const std::string& file, CWallpaperStyleEx style);
+    // A picture still being drawn on another thread is written and sent as
+    // rowsReady gives its rows; false, with nothing changed, when they do not
+    // come.
+    bool SetWallpaperBitmap(const TBitmap32& picture, const std::string& file, CWallpaperStyleEx style,
+                            const platform::TRowsReady& rowsReady = nullptr);
     // True when the desktop, or where it refuses or there is none the root
     // window, dropped its picture. The registry values and "Wallpaper.BMP" stay.
     bool ClearDesktopWallpaper();

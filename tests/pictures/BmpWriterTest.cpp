@@ -77,18 +77,41 @@ TEST(BmpWriterTest, RowsArePaddedStoredBottomUpAndReadBackWithoutAlpha)
     }
 }
 
-TEST(BmpWriterTest, EveryWrittenPieceIsToldInOrder)
+// The rows go out in bands from the top of the picture, each asked for before
+// it is read, and each piece is told where it lies in the file.
+TEST(BmpWriterTest, EveryWrittenPieceIsToldWithItsPlaceAfterItsRowsWereReady)
 {
     TempFolder folder;
     const std::string path = folder.File("out.bmp");
+    const TBitmap32 picture = Pattern(1001, 2000);
     std::string told, reason;
-    int pieces = 0;
-    ASSERT_TRUE(SaveBitmapToBmpFile(Pattern(1001, 2000), path, reason, [&](const uint8_t* data, size_t size) {
-        told.append(reinterpret_cast<const char*>(data), size);
+    int pieces = 0, rowsAskedFor = 0;
+    const auto piece = [&](uint64_t offset, const uint8_t* data, size_t size) {
+        if (told.size() < offset + size) told.resize(offset + size);
+        told.replace(offset, size, reinterpret_cast<const char*>(data), size);
         ++pieces;
-    }));
+    };
+    const auto rowsReady = [&](int rows) {
+        EXPECT_GT(rows, rowsAskedFor);
+        rowsAskedFor = rows;
+        return true;
+    };
+    ASSERT_TRUE(SaveBitmapToBmpFile(picture, path, reason, piece, rowsReady));
     EXPECT_TRUE(told == ReadBytes(path));
     EXPECT_GT(pieces, 2);
+    EXPECT_EQ(rowsAskedFor, 2000);
+    ASSERT_TRUE(SaveBitmapToBmpFile(picture, folder.File("whole.bmp"), reason));
+    EXPECT_TRUE(ReadBytes(folder.File("whole.bmp")) == told);
+}
+
+// Rows that will not come end the writing; no file is left.
+TEST(BmpWriterTest, RowsThatNeverComeLeaveNoFile)
+{
+    TempFolder folder;
+    const std::string path = folder.File("out.bmp");
+    std::string reason;
+    EXPECT_FALSE(SaveBitmapToBmpFile(Pattern(300, 4000), path, reason, nullptr, [](int rows) { return rows < 2000; }));
+    EXPECT_FALSE(test_support::FileExists(path));
 }
 
 TEST(BmpWriterTest, FailuresGiveAReasonAndLeaveNoFile)
@@ -109,7 +132,7 @@ TEST(BmpWriterTest, FailuresGiveAReasonAndLeaveNoFile)
     for (const TCase& c : cases) {
         std::string reason;
         bool told = false;
-        EXPECT_FALSE(SaveBitmapToBmpFile(c.bitmap, c.path, reason, [&](const uint8_t*, size_t) { told = true; }))
+        EXPECT_FALSE(SaveBitmapToBmpFile(c.bitmap, c.path, reason, [&](uint64_t, const uint8_t*, size_t) { told = true; }))
             << c.name;
         EXPECT_EQ(reason.rfind(c.reasonStart, 0), 0u) << c.name << ": " << reason;
         EXPECT_FALSE(told) << c.name;

@@ -74,7 +74,7 @@ void PackRow(const TColor32* src, int width, uint8_t* dst)
 } // namespace
 
 bool SaveBitmapToBmpFile(const TBitmap32& bitmap, const std::string& path, std::string& reason,
-                         const TBmpPieceWritten& pieceWritten)
+                         const TBmpPieceWritten& pieceWritten, const platform::TRowsReady& rowsReady)
 {
     const int width = bitmap.Width(), height = bitmap.Height();
     if (width <= 0 || height <= 0) {
@@ -97,23 +97,30 @@ bool SaveBitmapToBmpFile(const TBitmap32& bitmap, const std::string& path, std::
     }
     uint8_t headers[kHeadersSize];
     FillHeaders(headers, width, height, static_cast<uint32_t>(imageSize));
-    const auto put = [&](const uint8_t* data, size_t size) {
+    const auto put = [&](uint64_t offset, const uint8_t* data, size_t size) {
+        if (std::fseek(file.get(), long(offset), SEEK_SET) != 0) return false;
         if (std::fwrite(data, 1, size, file.get()) != size) return false;
-        if (pieceWritten) pieceWritten(data, size);
+        if (pieceWritten) pieceWritten(offset, data, size);
         return true;
     };
-    bool ok = put(headers, kHeadersSize);
+    bool ok = put(0, headers, kHeadersSize);
+    bool drawn = true;
     // Zeroed once: the padding at the end of each row stays zero.
     const int bandRows = int(std::clamp<size_t>(kBandBytes / rowSize, 1, size_t(height)));
     std::vector<uint8_t> band(rowSize * size_t(bandRows), 0);
-    for (int y = height - 1; ok && y >= 0;) {
-        const int rows = std::min(bandRows, y + 1);
-        for (int i = 0; i < rows; ++i, --y) PackRow(bitmap.ScanLine(y), width, band.data() + size_t(i) * rowSize);
-        ok = put(band.data(), size_t(rows) * rowSize);
+    // Bands from the top of the picture, as its rows become final; the file
+    // keeps the rows bottom-up, so each band lands before the one written last.
+    for (int top = 0; ok && top < height; top += bandRows) {
+        const int bottom = std::min(height, top + bandRows);
+        drawn = platform::RowsReady(rowsReady, bottom);
+        if (!drawn) break;
+        for (int y = bottom - 1, i = 0; y >= top; --y, ++i)
+            PackRow(bitmap.ScanLine(y), width, band.data() + size_t(i) * rowSize);
+        ok = put(kHeadersSize + uint64_t(height - bottom) * rowSize, band.data(), size_t(bottom - top) * rowSize);
     }
-    ok = std::fflush(file.get()) == 0 && ok;
+    ok = std::fflush(file.get()) == 0 && ok && drawn;
     if (!ok) {
-        reason = "Cannot write file \"" + path + "\". " + std::strerror(errno);
+        reason = drawn ? "Cannot write file \"" + path + "\". " + std::strerror(errno) : "the picture was not drawn";
         file.reset();
         std::remove(path.c_str());
         return false;

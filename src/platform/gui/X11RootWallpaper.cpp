@@ -226,19 +226,22 @@ void PutPixelByPixel(XImage& image, const QImage& screen)
 // The screen image in the server's pixel format; null for a visual that is not
 // TrueColor or when memory runs out. In the common layout the image borrows the
 // screen image's rows, which must outlive it: they are sent from where they are.
-XImagePtr ToXImage(Display* display, Visual* visual, int depth, const QImage& screen)
+// rowsReady gives the screen's rows when they are read: at once when they are
+// converted, band by band in PutImageInBands when the pixels are lent.
+XImagePtr ToXImage(Display* display, Visual* visual, int depth, const QImage& screen, const TRowsReady& rowsReady)
 {
     if (visual->c_class != TrueColor) return nullptr;
     XImagePtr image(XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(screen.width()),
                                  unsigned(screen.height()), 32, 0));
     if (!image || image->bytes_per_line <= 0) return nullptr;
-    if (HasRgb32Layout(*image)) {
+    if (screen.format() == QImage::Format_RGB32 && HasRgb32Layout(*image)) {
         // XPutImage only reads the pixels.
         image->data = const_cast<char*>(reinterpret_cast<const char*>(screen.constBits()));
         image->bytes_per_line = int(screen.bytesPerLine());
         image.get_deleter().borrowedPixels = true;
         return image;
     }
+    if (!RowsReady(rowsReady, screen.height())) return nullptr;
     // XDestroyImage frees the pixels with free().
     image->data = static_cast<char*>(std::calloc(size_t(image->bytes_per_line), size_t(screen.height())));
     if (!image->data) return nullptr;
@@ -246,17 +249,21 @@ XImagePtr ToXImage(Display* display, Visual* visual, int depth, const QImage& sc
     return image;
 }
 
-// Sends the image in bands of rows that each fit into one request.
-void PutImageInBands(Display* display, Drawable target, GC gc, XImage& image)
+// Sends the image in bands of rows that each fit into one request, each once
+// rowsReady gives its rows; false when they do not come.
+bool PutImageInBands(Display* display, Drawable target, GC gc, XImage& image, const TRowsReady& rowsReady)
 {
     long maxUnits = XExtendedMaxRequestSize(display);
     if (maxUnits == 0) maxUnits = XMaxRequestSize(display);
     constexpr long kRequestHeaderBytes = 64;
     const long maxBytes = maxUnits * 4 - kRequestHeaderBytes;
     const int rows = int(std::clamp<long>(maxBytes / image.bytes_per_line, 1, image.height));
-    for (int y = 0; y < image.height; y += rows)
-        XPutImage(display, target, gc, &image, 0, y, 0, y, unsigned(image.width),
-                  unsigned(std::min(rows, image.height - y)));
+    for (int y = 0; y < image.height; y += rows) {
+        const int count = std::min(rows, image.height - y);
+        if (!RowsReady(rowsReady, y + count)) return false;
+        XPutImage(display, target, gc, &image, 0, y, 0, y, unsigned(image.width), unsigned(count));
+    }
+    return true;
 }
 
 } // namespace
@@ -284,7 +291,8 @@ bool CX11RootWallpaper::SetPicture(const QImage& picture, EWallpaperPlacement pl
     return prepared && Show(std::move(prepared));
 }
 
-PreparedRootPicture CX11RootWallpaper::Prepare(const QImage& picture, EWallpaperPlacement placement) const
+PreparedRootPicture CX11RootWallpaper::Prepare(const QImage& picture, EWallpaperPlacement placement,
+                                                const TRowsReady& rowsReady) const
 {
     if (picture.isNull()) return nullptr;
     DisplayPtr connection = OpenDisplay(displayName_);
@@ -294,19 +302,23 @@ PreparedRootPicture CX11RootWallpaper::Prepare(const QImage& picture, EWallpaper
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);
     const int depth = DefaultDepth(display, screen);
-    const QImage composed =
-        ComposeScreenImage(picture, DisplayWidth(display, screen), DisplayHeight(display, screen), placement);
+    const int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
+    // Only a picture sent as it is can go before all its rows are drawn.
+    const bool asItIs = picture.size() == QSize(width, height) && picture.format() == QImage::Format_RGB32;
+    if (!asItIs && !RowsReady(rowsReady, picture.height())) return nullptr;
+    const QImage composed = ComposeScreenImage(picture, width, height, placement);
     if (composed.isNull()) return nullptr;
-    const XImagePtr image = ToXImage(display, DefaultVisual(display, screen), depth, composed);
+    const TRowsReady composedRows = asItIs ? rowsReady : nullptr;
+    const XImagePtr image = ToXImage(display, DefaultVisual(display, screen), depth, composed, composedRows);
     if (!image) return nullptr;
 
     // A refusal before RetainPermanent leaves nothing behind: closing frees it all.
     const Pixmap pixmap =
         XCreatePixmap(display, root, unsigned(composed.width()), unsigned(composed.height()), unsigned(depth));
     const GC gc = XCreateGC(display, pixmap, 0, nullptr);
-    PutImageInBands(display, pixmap, gc, *image);
+    const bool sent = PutImageInBands(display, pixmap, gc, *image, composedRows);
     XFreeGC(display, gc);
-    if (!trap.AllAccepted()) return nullptr;
+    if (!sent || !trap.AllAccepted()) return nullptr;
     return PreparedRootPicture(new CPreparedRootPicture{std::move(connection), root, pixmap});
 }
 

@@ -8,6 +8,7 @@
 // never killed.
 #pragma once
 
+#include "platform/RowsReady.h"
 #include "platform/gui/WallpaperPlacement.h"
 
 #include <QImage>
@@ -46,8 +47,11 @@ public:
     // places the picture and sends it to the server without showing it; null on
     // the failures SetPicture reports before anything changes. It may run on
     // another thread while this one makes no X calls, and the picture must stay
-    // unchanged until it returns.
-    PreparedRootPicture Prepare(const QImage& picture, EWallpaperPlacement placement) const;
+    // unchanged until it returns. A picture still being drawn on another
+    // thread is sent as rowsReady gives its rows, and not at all when they do
+    // not come (null then).
+    PreparedRootPicture Prepare(const QImage& picture, EWallpaperPlacement placement,
+                                const TRowsReady& rowsReady = nullptr) const;
     // Shows a prepared picture; false when it is null or the server refuses.
     bool Show(PreparedRootPicture prepared);
     // SetPicture of a bitmap (BMP) file; false when it does not load.

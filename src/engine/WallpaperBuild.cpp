@@ -1,0 +1,40 @@
+#include "engine/WallpaperBuild.h"
+
+#include "engine/pictures/Gr32Utils.h"
+
+#include <system_error>
+
+CWallpaperBuild::CWallpaperBuild(const std::string& path, TBitmap32& canvas, int canvasWidth, int canvasHeight,
+                                 int style, TColor32 background)
+    : m_rows(canvas, canvasWidth, canvasHeight, style, background)
+{
+    // Created here, so that the thread finds the instance.
+    CGr32Utils::GetInstance();
+    try {
+        m_thread = std::thread([this, path] { Load(path); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the picture is loaded at once.
+        Load(path);
+    }
+}
+
+CWallpaperBuild::~CWallpaperBuild() { Finish(); }
+
+void CWallpaperBuild::Load(const std::string& path)
+{
+    m_loaded = CGr32Utils::GetInstance()->LoadImageFile(path, m_rows, true);
+    m_rows.End(m_loaded);
+}
+
+bool CWallpaperBuild::WaitForBegin()
+{
+    if (!m_rows.WaitForBegin()) return false;
+    m_rows.MapCanvasAhead();
+    return true;
+}
+
+bool CWallpaperBuild::Finish()
+{
+    if (m_thread.joinable()) m_thread.join();
+    return m_loaded;
+}

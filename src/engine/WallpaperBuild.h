@@ -1,0 +1,39 @@
+// A picture file decoded onto the wallpaper canvas on a thread of its own, so
+// that the canvas's rows can be written and sent while later ones are still
+// being decoded. Nothing but the rows handed out by WaitForRows may be read
+// before Finish, and nothing may touch the canvas otherwise.
+#pragma once
+
+#include "engine/PlacedPictureRows.h"
+
+#include <string>
+#include <thread>
+
+class CWallpaperBuild {
+public:
+    // Starts loading the picture at path (best quality) onto canvas, sized
+    // canvasWidth x canvasHeight and placed by style (a CWallpaperStyleEx value)
+    // over background.
+    CWallpaperBuild(const std::string& path, TBitmap32& canvas, int canvasWidth, int canvasHeight, int style,
+                    TColor32 background);
+    // Waits for the thread.
+    ~CWallpaperBuild();
+    CWallpaperBuild(const CWallpaperBuild&) = delete;
+    CWallpaperBuild& operator=(const CWallpaperBuild&) = delete;
+
+    // True once the picture's size was read and the canvas sized and cleared
+    // around it; false when the picture does not load that far. The caller
+    // then has the canvas's memory mapped in while the rows are decoded.
+    bool WaitForBegin();
+    // True once canvas rows [0, rows) are final; false when they will not be.
+    bool WaitForRows(int rows) { return m_rows.WaitForRows(rows); }
+    // Waits for the end; true when the whole picture was placed.
+    bool Finish();
+
+private:
+    void Load(const std::string& path);
+
+    CPlacedPictureRows m_rows;
+    std::thread m_thread;
+    bool m_loaded = false;
+};
