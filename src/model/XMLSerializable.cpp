@@ -1,59 +1,16 @@
 #include "model/XMLSerializable.h"
 
+#include "model/XMLNestingScan.h"
+
 #include "platform/Conversions.h"
 #include "platform/ReplacementFile.h"
 #include "platform/TextFile.h"
 
 #include <tinyxml.h>
 
-#include <climits>
-#include <cstring>
-
 namespace {
 
 const char kParseErrorPrefix[] = "Parse XML error:\n";
-
-// What a document may hold before it is parsed: the parser recurses once per
-// level of nesting, and checks each attribute against all earlier ones of its
-// element, so both are bounded.
-constexpr int kMaxAttributesPerElement = 1024;
-
-// Deepest element nesting of the text, found without building a tree, so a
-// hostile document cannot exhaust the stack of the recursive parser; an element
-// with too many attributes counts as too deep. Markup that is not an element
-// (comments, declarations, CDATA) and quoted attribute values are skipped.
-int MaxElementDepth(const std::string& text)
-{
-    int depth = 0, deepest = 0;
-    const size_t n = text.size();
-    size_t i = 0;
-    auto skipPast = [&](const char* end) {
-        const size_t at = text.find(end, i);
-        i = at == std::string::npos ? n : at + std::strlen(end);
-    };
-    while (i < n) {
-        if (text[i] != '<') { ++i; continue; }
-        if (text.compare(i, 4, "<!--") == 0) { skipPast("-->"); continue; }
-        if (text.compare(i, 9, "<![CDATA[") == 0) { skipPast("]]>"); continue; }
-        if (text.compare(i, 2, "<?") == 0 || text.compare(i, 2, "<!") == 0) { skipPast(">"); continue; }
-        const bool closing = i + 1 < n && text[i + 1] == '/';
-        char quote = 0;
-        int quotedValues = 0;
-        size_t j = i + 1;
-        for (; j < n; ++j) {
-            const char c = text[j];
-            if (quote) { if (c == quote) quote = 0; }
-            else if (c == '"' || c == '\'') { quote = c; ++quotedValues; }
-            else if (c == '>') break;
-        }
-        if (quotedValues > kMaxAttributesPerElement) return INT_MAX;
-        const bool selfClosing = j < n && j > i + 1 && text[j - 1] == '/';
-        if (closing) --depth;
-        else if (!selfClosing && ++depth > deepest) deepest = depth;
-        i = j + 1;
-    }
-    return deepest;
-}
 
 TiXmlPrinter MakePrinter(const char* indent, const char* lineBreak)
 {
@@ -78,7 +35,8 @@ bool AXMLSerializable::LoadFromXMLString(const std::string& text)
 {
     if (text.size() > kMaxDocumentBytes)
         return m_errMsg.ReturnErrMsg(kParseErrorPrefix + std::string("Error document too large."));
-    if (MaxElementDepth(text) > kMaxDocumentDepth)
+    // The parser recurses once per level: a deeper document would exhaust the stack.
+    if (CXMLNestingScan::DeepestNesting(text, kMaxDocumentDepth) > kMaxDocumentDepth)
         return m_errMsg.ReturnErrMsg(kParseErrorPrefix + std::string("Error document nested too deeply or an element with too many attributes."));
     TiXmlDocument document;
     document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);

@@ -1,5 +1,7 @@
 // Feeds arbitrary text to the loaders of every option and set file, then saves
-// and reloads what was loaded.
+// and reloads what was loaded. First it holds the nesting scan that guards the
+// parser's recursion to what the parser really builds: the scan may never find
+// a text shallower than its tree.
 #include "model/CalendarOptions.h"
 #include "model/CommandList.h"
 #include "model/DaltoOptions.h"
@@ -9,10 +11,13 @@
 #include "model/ImageSet.h"
 #include "model/ProverbOptions.h"
 #include "model/ProverbSet.h"
+#include "model/XMLNestingScan.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include <tinyxml.h>
 
 namespace {
 
@@ -28,11 +33,25 @@ template <class T> void LoadSaveReload(const std::string& text)
     again.LoadFromXMLString(object.SaveToXMLString());
 }
 
+// A text the scan finds shallow enough is parsed here without the loaders' tighter
+// limit; a scan that fell short of the tree shows as a trap, or as a crash of
+// the parser on a far deeper text.
+void CheckNestingScan(const std::string& text)
+{
+    const int limit = 2000;
+    const int scanned = CXMLNestingScan::DeepestNesting(text, limit);
+    if (scanned == CXMLNestingScan::kRefused || scanned > limit) return;
+    TiXmlDocument document;
+    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    if (CXMLNestingScan::DepthOfTree(document) > scanned) __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    CheckNestingScan(text);
     LoadSaveReload<CDaltoOptions>(text);
     LoadSaveReload<CImageOptions>(text);
     LoadSaveReload<CImageSet>(text);

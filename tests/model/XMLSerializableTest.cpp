@@ -2,6 +2,7 @@
 // that uses each kind of field.
 #include "model/TimeUnit.h"
 #include "model/XMLFieldSerializable.h"
+#include "model/XMLNestingScan.h"
 #include "model/XMLRecordSet.h"
 
 #include "../support/TestFolders.h"
@@ -13,6 +14,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <tinyxml.h>
 
 namespace fs = std::filesystem;
 
@@ -315,26 +318,106 @@ TEST(XMLSerializable, SaveOfAnotherUsersFileFailsWithoutReplacingIt)
     EXPECT_EQ(info.st_uid, 0u);
 }
 
+std::string Times(const std::string& piece, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
 TEST(XMLSerializable, HostileDocumentsAreParseErrors)
 {
-    std::string deep;
-    for (int i = 0; i < 100000; ++i) deep += "<a>";
-    CSample sample;
-    EXPECT_FALSE(sample.LoadFromXMLString(deep));
-    EXPECT_EQ(sample.GetErrMsg().rfind("Parse XML error:\n", 0), 0u);
+    const int n = 100000;
+    const std::string deep = Times("<a>", n) + Times("</a>", n);
+    const std::string utf8 = "<?xml version=\"1.0\"?>";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"open tags only", Times("<a>", n)},
+        {"end tags before the root", Times("</a>", n) + "<Sample Version=\"1\">" + deep + "</Sample>"},
+        {"end tags in a comment", "<Sample Version=\"1\"><!--" + Times("</a>", n) + "-->" + deep + "</Sample>"},
+        {"end tags in CDATA", "<Sample Version=\"1\"><![CDATA[" + Times("</a>", n) + "]]>" + deep + "</Sample>"},
+        {"end tags in an attribute value", "<Sample Version=\"1\" x=\"" + Times("</a>", n) + "\">" + deep + "</Sample>"},
+        {"end marks in a processing instruction", "<Sample Version=\"1\"><?pi " + Times("</", n) + "?>" + deep + "</Sample>"},
+        {"end marks in a declaration", "<Sample Version=\"1\"><!DOCTYPE " + Times("</", n) + ">" + deep + "</Sample>"},
+        {"'/>' inside attribute values", "<Sample Version=\"1\">" + Times("<a x='/>'>", n) + "</Sample>"},
+        {"end tags of other elements", "<Sample Version=\"1\">" + Times("<a></b>", n) + "</Sample>"},
+        // A character reference runs to the next ";" and takes the end tag with it.
+        {"end tags inside character references", "<Sample Version=\"1\">" + Times("<a>&#x</a>x;", n) + "</Sample>"},
+        {"end tags inside decimal references", "<Sample Version=\"1\">" + Times("<a>&#</a>#;", n) + "</Sample>"},
+        // Once the document is UTF-8, a lead byte takes the bytes after it along.
+        {"end tags inside UTF-8 sequences", utf8 + "<Sample Version=\"1\">" + Times("<a>\xF0</a>", n) + "</Sample>"},
+        {"self-closing look-alikes", "<Sample Version=\"1\">" + Times("<a/ >", n) + "</Sample>"},
+        {"1 MiB beyond the limit", Times("<a>", AXMLSerializable::kMaxDocumentDepth + 1) + std::string(1 << 20, ' ')},
+        {"too large", Doc("<Name>" + std::string(AXMLSerializable::kMaxDocumentBytes, 'x') + "</Name>")},
+        {"too many attributes", "<Sample Version=\"1\"" + Times(" a=\"\"", 2000) + "/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSample sample;
+        sample.Count = 3;
+        EXPECT_FALSE(sample.LoadFromXMLString(c.text));
+        EXPECT_EQ(sample.GetErrMsg().rfind("Parse XML error:\n", 0), 0u) << sample.GetErrMsg();
+        EXPECT_EQ(sample.Count, 3);
+    }
 
-    std::string huge = Doc("<Name>" + std::string(AXMLSerializable::kMaxDocumentBytes, 'x') + "</Name>");
-    EXPECT_FALSE(sample.LoadFromXMLString(huge));
-    EXPECT_EQ(sample.GetErrMsg().rfind("Parse XML error:\n", 0), 0u);
+    // Angle brackets that nest nothing, and nesting up to the limit, load.
+    const int limit = AXMLSerializable::kMaxDocumentDepth;
+    for (const std::string& shallow :
+         {"<Sample Version=\"1\" x=\"<<<<\"><Count>4</Count><!--" + std::string(300, '<') + "--></Sample>",
+          Times("</a>", n) + "<Sample Version=\"1\"><Count>4</Count></Sample>",
+          "<Sample Version=\"1\"><Count>4</Count>" + Times("<a>", limit - 2) + "<a/>" + Times("</a>", limit - 2) + "</Sample>",
+          "<Sample Version=\"1\"><Count>4</Count>" + Times("<a/>", n) + "</Sample>"}) {
+        CSample sample;
+        EXPECT_TRUE(sample.LoadFromXMLString(shallow)) << sample.GetErrMsg();
+        EXPECT_EQ(sample.Count, 4);
+    }
+}
 
-    std::string crowded = "<Sample Version=\"1\"";
-    for (int i = 0; i < 40000; ++i) crowded += " a" + std::to_string(i) + "=\"\"";
-    EXPECT_FALSE(sample.LoadFromXMLString(crowded + "/>"));
-    EXPECT_EQ(sample.GetErrMsg().rfind("Parse XML error:\n", 0), 0u);
-
-    // Attributes and comments holding angle brackets do not count as nesting.
-    std::string shallow = "<Sample Version=\"1\" x=\"<<<<\"><!--" + std::string(300, '<') + "--></Sample>";
-    EXPECT_TRUE(sample.LoadFromXMLString(shallow));
+// The scan must agree with the parser's own nesting, whatever the markup hides.
+TEST(XMLNestingScan, AgreesWithTheParsersTree)
+{
+    const struct {
+        std::string text;
+        int depth;
+    } cases[] = {
+        {"", 0},
+        {"<a><b><c/></b></a>", 3},
+        {"<a><b></b ><b></b\t\n></a>", 2},
+        {"</a></a><a><a></a></a>", 2},
+        {"<a><!-- <b><c> --><b/></a>", 2},
+        {"<a><![CDATA[<b><c>]]></a>", 1},
+        {"<a x='</a>' y=\"<b>\"><b></b></a>", 2},
+        {"<a><?pi <b ?><b><c/></b></a>", 3},
+        {"<a><!DOCTYPE <b><b></b></a>", 2},
+        {"<a>&#x</a>x;<b></b></a>", 2},
+        {"<a>&#</a>#;<b><c></c></b></a>", 3},
+        {"<a>&#x1</a>;<b></b></a>", 1},
+        {"<a>&lt;/a><b></b></a>", 2},
+        {"<?xml version='1.0'?><a>\xF0</a><b></b></a>", 2},
+        {"<?xml version='1.0' encoding='ISO-8859-1'?><a>\xF0</a><b></b>", 1},
+        {"\xEF\xBB\xBF<a>\xE0</a><b></b></a>", 2},
+        {"<a>\xE0</a><b></b>", 1},
+        {"<a><?XML encoding='x'?>\xF0</a><b></b>", 1},
+        {"<a x='\xC3'/><b>", 1},
+        {"<?xml?><a x='\xC3'/><b></b></a>", 1},
+        {"<a><b></a></b>", 2},
+        {"<_a><\xC3\xA9><b>text</b></\xC3\xA9></_a>", 3},
+        {"<a b=c/><c><d></d></c>", 2},
+        {"<a>text<b>more</b>tail</a>junk<c><d/></c>", 2},
+        {"<a/><b><c><d/></c></b>", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TiXmlDocument document;
+        document.Parse(c.text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+        EXPECT_EQ(CXMLNestingScan::DepthOfTree(document), c.depth);
+        EXPECT_EQ(CXMLNestingScan::DeepestNesting(c.text, 100), c.depth);
+    }
+    EXPECT_EQ(CXMLNestingScan::DeepestNesting(Times("<a>", 1000), 10), 11);
+    // The parser would step past the end of the text.
+    EXPECT_EQ(CXMLNestingScan::DeepestNesting("<?xml?><a>\xF0", 10), CXMLNestingScan::kRefused);
 }
 
 TEST(XMLRecordSet, LoadCarriesFieldsOverAndDropsRecordsWithoutKey)
