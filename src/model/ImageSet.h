@@ -4,10 +4,17 @@
 #include "model/ImageRec.h"
 #include "model/XMLRecordSet.h"
 
+#include <string>
+
 class CImageSet : public AXMLRecordSet<CImageRec> {
 public:
     CImageSet() : AXMLRecordSet("ImageSet") {}
     ~CImageSet() override = default;
+
+    // A scheme in the very form SaveToXMLFile writes (a long one is mostly its
+    // pictures' names) is read straight from the text; any other text goes
+    // through the XML library. Both give the same set.
+    bool LoadFromXMLString(const std::string& text) override;
 
 protected:
     bool HasKey(const CImageRec& record) const override { return !record.ImageFileName.empty(); }

@@ -92,16 +92,18 @@ std::string NormalizeLineBreaks(const std::string& text)
     std::string result;
     result.reserve(text.size() + text.size() / 8 + 2);
     bool lineOpen = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            result += "\r\n";
-            lineOpen = false;
-        } else {
-            result += c;
+    size_t i = 0;
+    while (i < text.size()) {
+        // The line up to its break goes in one piece.
+        const size_t lineEnd = std::min(text.find_first_of("\r\n", i), text.size());
+        if (lineEnd > i) {
+            result.append(text, i, lineEnd - i);
             lineOpen = true;
         }
+        if (lineEnd == text.size()) break;
+        i = lineEnd + (text[lineEnd] == '\r' && lineEnd + 1 < text.size() && text[lineEnd + 1] == '\n' ? 2 : 1);
+        result += "\r\n";
+        lineOpen = false;
     }
     if (lineOpen) result += "\r\n";
     return result;

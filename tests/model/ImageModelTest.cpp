@@ -3,6 +3,7 @@
 #include "model/ImageRec.h"
 #include "model/ImageSet.h"
 #include "modules/xUtils/XUtils.h"
+#include "platform/TextFile.h"
 
 #include "../support/TestFolders.h"
 
@@ -140,6 +141,55 @@ TEST(ImageSet, RoundTripAndIndexes)
     EXPECT_EQ(loaded.GetAt(3), nullptr);
     loaded.DeleteAt(1);
     EXPECT_EQ(FileNames(loaded), (std::vector<std::string>{"/pics/\"quoted\" & <odd>.jpg", "/pics/third.pcx"}));
+}
+
+// A scheme in the form the program writes is read without the XML library;
+// every text, of that form or not, must load exactly as the library reads it.
+TEST(ImageSet, WrittenSchemesLoadAsTheXmlLibraryReadsThem)
+{
+    CImageSet written, escaped;
+    for (const char* name : {"/pics/plain.jpg", "/pics/with  spaces.jpg", "/pics/caf\xC3\xA9.jpg", "/pics/latin\xE9.bmp",
+                             "/pics/stray\x80\xBF.gif", "relative/name.pcx"})
+        written.Add(CImageRec(name));
+    for (const char* name : {"/pics/'apostrophes'.jpg", "/pics/tab\there.jpg", "/pics/a & b.jpg", "/pics/\"quoted\".jpg"})
+        escaped.Add(CImageRec(name));
+    TempFolder folder;
+    const std::string file = folder.File("Written.ims");
+    ASSERT_TRUE(written.SaveToXMLFile(file));
+    ASSERT_TRUE(escaped.SaveToXMLFile(folder.File("Escaped.ims")));
+    ASSERT_TRUE(CImageSet().SaveToXMLFile(folder.File("Empty.ims")));
+
+    const std::string rec = "\r\n    <ImageRec ImageFileName=\"/a.jpg\" />";
+    const std::vector<std::string> texts = {
+        platform::LoadStringFromFile(file),
+        platform::LoadStringFromFile(folder.File("Escaped.ims")),
+        platform::LoadStringFromFile(folder.File("Empty.ims")),
+        ImageSet(rec + "\r\n    <ImageRec ImageFileName=\"/b&#x41;&amp;&apos;.jpg\" />"),
+        ImageSet(rec + "\r\n    <ImageRec ImageFileName=\"\" />" + rec + "\r\n"),
+        ImageSet(rec + "<ImageRec ImageFileName='/b.jpg' /><ImageRec ImageFileName=\"/c.jpg\"/>"),
+        ImageSet(rec + "<imagerec ImageFileName=\"/b.jpg\" /><ImageRec Version=\"2\" ImageFileName=\"/c.jpg\" />"),
+        ImageSet(rec + "<ImageRec ImageFileName=\"/b&#x41;.jpg\" /><!-- note -->"),
+        ImageSet(rec, " Version=\"1.0\""),
+        "<?xml version=\"1.0\"?>" + ImageSet(rec),
+        "\xEF\xBB\xBF" + ImageSet(rec),
+        ImageSet(rec) + "trailing",
+        ImageSet(rec) + std::string(1, '\0') + "<x>",
+        "<ImageSet Version=\"1\">" + rec,
+        "<ImageSet Version=\"1\" />   \r\n",
+        "",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        CImageSet fast, library;
+        fast.Add(CImageRec("/kept/before.jpg"));
+        library.Add(CImageRec("/kept/before.jpg"));
+        EXPECT_EQ(fast.LoadFromXMLString(text), library.AXMLSerializable::LoadFromXMLString(text));
+        EXPECT_EQ(FileNames(fast), FileNames(library));
+        EXPECT_EQ(fast.GetErrMsg(), library.GetErrMsg());
+    }
+    CImageSet reloaded;
+    ASSERT_TRUE(reloaded.LoadFromXMLFile(file));
+    EXPECT_EQ(FileNames(reloaded), FileNames(written));
 }
 
 TEST(ImageOptions, DefaultsAsStored)
