@@ -179,6 +179,11 @@ protected:
     {
         return {false, program, {std::string("--profile=") + profile, desktopSwitch}};
     }
+    // The desktop is started, not waited for: it may be the program that runs on.
+    static ProgramCall StartDesktop(const char* program, const char* profile)
+    {
+        return {true, program, {std::string("--profile=") + profile, "--desktop"}};
+    }
 
     TempFolder folder_;
     CRecordingProcessRunner runner_;
@@ -196,7 +201,7 @@ TEST_F(PcmanfmDesktopTest, QtDesktopWritesItsSettingsAndRestartsOnlyOnAChange)
     EXPECT_EQ(Value(path, "Desktop", "FgColor"), "#ff0000");
     EXPECT_EQ(Value(path, "Desktop", "Wallpaper"), "/w.png");
     EXPECT_EQ(runner_.calls, (std::vector<ProgramCall>{Run("pcmanfm-qt", "lxqt", "--desktop-off"),
-                                                       Run("pcmanfm-qt", "lxqt", "--desktop")}));
+                                                       StartDesktop("pcmanfm-qt", "lxqt")}));
     runner_.calls.clear();
     desktop.SetIconTextColor(0x0000FF);
     EXPECT_TRUE(runner_.calls.empty());
@@ -217,7 +222,7 @@ TEST_F(PcmanfmDesktopTest, ADesktopHeldOffIsNotRestartedByAChange)
     desktop.SetIconTextColor(0xFFFFFF);
     desktop.ShowDesktop(true);
     EXPECT_EQ(runner_.calls, (std::vector<ProgramCall>{Run("pcmanfm-qt", "lxqt", "--desktop-off"),
-                                                       Run("pcmanfm-qt", "lxqt", "--desktop")}));
+                                                       StartDesktop("pcmanfm-qt", "lxqt")}));
     EXPECT_EQ(Value(UserFile("pcmanfm-qt", "lxqt", "settings.conf"), "Desktop", "FgColor"), "#ffffff");
 }
 
@@ -237,7 +242,7 @@ TEST_F(PcmanfmDesktopTest, LxdeDesktopStartsFromTheSystemDefaults)
     EXPECT_EQ(Value(path, "*", "desktop_shadow"), "#102030");
     // The system's file stays as it was.
     EXPECT_EQ(ReadBytes(system + "/desktop-items-0.conf"), "[*]\nwallpaper=/sys.png\ndesktop_bg=#102030\nshow_trash=1\n");
-    EXPECT_EQ(runner_.calls.back(), Run("pcmanfm", "LXDE", "--desktop"));
+    EXPECT_EQ(runner_.calls.back(), StartDesktop("pcmanfm", "LXDE"));
 }
 
 TEST_F(PcmanfmDesktopTest, AnUnwritableSettingsFileRestartsNothing)

@@ -14,6 +14,8 @@
 #include <QRect>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,10 +41,10 @@ QImage DesktopPicture(int width, int height, int seed)
     return image;
 }
 
-bool Near(QRgb a, QRgb b)
+bool Near(QRgb a, QRgb b, int tolerance = 3)
 {
-    return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3 &&
-           std::abs(qBlue(a) - qBlue(b)) <= 3;
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 // The first place in the area where the screen does not show the picture at the
@@ -245,6 +247,106 @@ TEST_F(RealDesktopTest, EachDesktopShowsOnePictureAcrossAllMonitors)
             })) << "change " << seed << ": the screen differs at " << mismatch;
         }
     }
+}
+
+// ---- the icon options on the screen ----
+
+constexpr QRgb kGrey = 0x808080;
+// Where the desktops put their icons: down the left edge.
+const QRect kIconColumn(0, 0, 160, 360);
+
+// How many pixels of the area lie near the colour.
+int CountNear(const QImage& screen, const QRect& area, QRgb colour, int tolerance = 3)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (Near(screen.pixel(x, y), colour, tolerance)) ++count;
+    return count;
+}
+
+struct TIconCase {
+    const char* currentDesktop;
+    const char* step;
+    std::function<void(CDesktopCtrl&)> apply;
+    // What the icon column shows afterwards.
+    std::function<bool(const QImage& screen)> shown;
+};
+
+// The icons' text, thin and smoothed, has at least a few dozen pixels close to
+// its colour.
+constexpr int kTextTolerance = 40;
+
+std::function<bool(const QImage&)> Shows(QRgb colour)
+{
+    return [colour](const QImage& screen) { return CountNear(screen, kIconColumn, colour, kTextTolerance) >= 20; };
+}
+
+// The icon column is one colour: the wallpaper's, or where a desktop restarted
+// without it, the desktop's own.
+bool IconsHidden(const QImage& screen)
+{
+    return CountNear(screen, kIconColumn, screen.pixel(kIconColumn.topLeft())) ==
+           kIconColumn.width() * kIconColumn.height();
+}
+
+// The icon options as each desktop draws them, on a grey wallpaper with one
+// file on the desktop: hidden and shown again, the text colour, the colour
+// behind the text.
+TEST_F(RealDesktopTest, TheIconOptionsShowOnTheDesktops)
+{
+    const auto hide = [](CDesktopCtrl& ctrl) { ctrl.ShowIcons(false); };
+    const auto show = [](CDesktopCtrl& ctrl) { ctrl.ShowIcons(true); };
+    const auto orangeText = [](CDesktopCtrl& ctrl) { ctrl.SetIconTextColor(RGBToColor(255, 128, 0)); };
+    const auto blueBehind = [](CDesktopCtrl& ctrl) { ctrl.SetIconTextBkColor(RGBToColor(0, 64, 255)); };
+    const auto transparent = [](CDesktopCtrl& ctrl) { ctrl.SetIconTextTransparent(true); };
+    const auto notBlue = [](const QImage& screen) {
+        return CountNear(screen, kIconColumn, qRgb(0, 64, 255), kTextTolerance) == 0;
+    };
+    const std::vector<TIconCase> cases = {
+        {"XFCE", "hidden", hide, IconsHidden},
+        {"XFCE", "shown", show, [](const QImage& screen) { return !IconsHidden(screen); }},
+        {"LXQt", "hidden", hide, IconsHidden},
+        {"LXQt", "shown", show, [](const QImage& screen) { return !IconsHidden(screen); }},
+        {"LXQt", "text colour", orangeText, Shows(qRgb(255, 128, 0))},
+        {"LXQt", "text background", blueBehind, Shows(qRgb(0, 64, 255))},
+        {"LXQt", "transparent", transparent, notBlue},
+        {"LXDE", "text colour", orangeText, Shows(qRgb(255, 128, 0))},
+        {"LXDE", "text background", blueBehind, Shows(qRgb(0, 64, 255))},
+        {"LXDE", "transparent", transparent, notBlue},
+    };
+    std::unique_ptr<CDesktopSession> session;
+    std::unique_ptr<ScopedEnv> named;
+    std::string running;
+    for (const TIconCase& c : cases) {
+        SCOPED_TRACE(std::string(c.currentDesktop) + ": " + c.step);
+        const TDrawingDesktop& desktop = DrawingDesktop(c.currentDesktop);
+        if (!ProgramInstalled(desktop.command[0])) {
+            ADD_FAILURE() << desktop.command[0] << " is not installed (" << desktop.package << ")";
+            continue;
+        }
+        if (running != c.currentDesktop) {
+            named.reset();
+            session.reset();
+            ResetSingletons();
+            session = std::make_unique<CDesktopSession>("640x360");
+            ASSERT_EQ(session->Problem(), "");
+            running = c.currentDesktop;
+            named = std::make_unique<ScopedEnv>("XDG_CURRENT_DESKTOP", c.currentDesktop);
+            test_support::WriteBytes(session->Folder().File("home/Desktop/note.txt"), "note");
+            ASSERT_TRUE(StartDesktop(*session, desktop));
+            QImage grey(640, 360, QImage::Format_RGB32);
+            grey.fill(kGrey);
+            ASSERT_TRUE(CWallpaperUtils::GetInstance()->SetWallpaperFile(
+                SaveBmp(*session, "grey.bmp", grey), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+        }
+        CDesktopCtrl* ctrl = CDesktopCtrl::GetInstance();
+        ASSERT_NE(ctrl, nullptr);
+        c.apply(*ctrl);
+        test_support::CX11Probe probe(session->DisplayName());
+        EXPECT_TRUE(PollUntil([&] { return c.shown(probe.ReadRoot()); }));
+    }
+    named.reset();
 }
 
 } // namespace

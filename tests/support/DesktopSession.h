@@ -1,8 +1,8 @@
 // A desktop session of a test's own, as a user's would run: a private Xvfb
 // (optionally cut into several monitors with xrandr --setmonitor), a private
 // session bus, the openbox window manager, and the user's folders in a fresh
-// folder. Programs the test starts in it carry the session's marker and are
-// ended with it, the services the bus started included.
+// folder. Programs started in it, by the test or by the code under test, carry
+// the session's marker and are ended with it, the bus's services included.
 //
 // Include it before X11Probe.h (Xlib's macros would clash with Qt's headers).
 #pragma once
@@ -136,6 +136,9 @@ private:
         env_.emplace_back(new ScopedEnv("XDG_RUNTIME_DIR", folder_.File("run")));
         env_.emplace_back(new ScopedEnv("XDG_CURRENT_DESKTOP", nullptr));
         env_.emplace_back(new ScopedEnv("QT_QPA_PLATFORM", nullptr));
+        // Programs that the code under test starts carry the marker too.
+        const size_t equals = marker_.find('=');
+        env_.emplace_back(new ScopedEnv(marker_.substr(0, equals).c_str(), marker_.substr(equals + 1)));
         bus_ = std::make_unique<CPrivateSessionBus>();
         if (bus_->Address().empty()) return "dbus-daemon did not start";
         env_.emplace_back(new ScopedEnv("DBUS_SESSION_BUS_ADDRESS", bus_->Address()));

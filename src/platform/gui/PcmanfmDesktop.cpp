@@ -56,7 +56,8 @@ void CPcmanfmDesktop::ShowIcons(bool show)
 void CPcmanfmDesktop::ShowDesktop(bool show)
 {
     desktopOff_ = !show;
-    RunProgram(show ? "--desktop" : "--desktop-off");
+    if (show) StartDesktop();
+    else TurnDesktopOff();
 }
 
 void CPcmanfmDesktop::SetIconTextColor(TColor color) { ChangeSettings({{flavour_.textColorKey, ColorToHashRGB(color)}}); }
@@ -86,26 +87,38 @@ std::string CPcmanfmDesktop::LoadSettings() const
     return std::string();
 }
 
-void CPcmanfmDesktop::ChangeSettings(const KeyValues& values)
+std::string CPcmanfmDesktop::ChangedSettings(const KeyValues& values) const
 {
-    const std::string old = LoadSettings();
-    std::string text = old;
+    std::string text = LoadSettings();
     for (const auto& value : values) text = SetIniValue(text, flavour_.group, value.first, value.second);
-    if (text == old) return;
-    const std::string path = SettingsPath();
-    std::string reason;
-    if (!ForceDirectories(FolderOf(path), 0700) ||
-        !SaveStringToFileAtomically(path, text, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH, reason))
-        return;
-    if (desktopOff_) return;
-    RunProgram("--desktop-off");
-    RunProgram("--desktop");
+    return text;
 }
 
-bool CPcmanfmDesktop::RunProgram(const std::string& desktopSwitch)
+// The program writes its settings file when its desktop goes off (pcmanfm-qt
+// when it ends), so the file is written after that, from what it holds then.
+void CPcmanfmDesktop::ChangeSettings(const KeyValues& values)
+{
+    if (ChangedSettings(values) == LoadSettings()) return;
+    const std::string path = SettingsPath();
+    if (!ForceDirectories(FolderOf(path), 0700)) return;
+    if (!desktopOff_) TurnDesktopOff();
+    std::string reason;
+    SaveStringToFileAtomically(path, ChangedSettings(values), S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH, reason);
+    if (!desktopOff_) StartDesktop();
+}
+
+void CPcmanfmDesktop::TurnDesktopOff()
 {
     std::string output;
-    return ProcessRunner().Run(flavour_.program, {"--profile=" + profile_, desktopSwitch}, output, kProgramTimeoutMs);
+    ProcessRunner().Run(flavour_.program, {"--profile=" + profile_, "--desktop-off"}, output, kProgramTimeoutMs);
+}
+
+// The program whose desktop was turned off ends when it has no window left;
+// then the one started here becomes the desktop and runs on, so it is not
+// waited for. Where the program still runs, it only passes the switch on.
+void CPcmanfmDesktop::StartDesktop()
+{
+    ProcessRunner().StartDetached(flavour_.program, {"--profile=" + profile_, "--desktop"});
 }
 
 } // namespace platform

@@ -36,8 +36,9 @@ struct PcmanfmFlavour {
 // - SetIconTextTransparent (either way): the shadow takes the desktop's own colour,
 //   as the desktops' own preference dialogs do, so no colour of ours shows behind
 //   the texts.
-// Only a file that changes is written (atomically) and only then is the desktop
-// restarted, and not while ShowDesktop(false) holds it off.
+// Only a file that changes is written (atomically), with the desktop off, and
+// only then is the desktop restarted, and not while ShowDesktop(false) holds it
+// off.
 class CPcmanfmDesktop : public IDesktopIconBackend {
 public:
     // configHome: where the user's settings are written; configDirs: where the
@@ -57,8 +58,11 @@ public:
 private:
     using KeyValues = std::vector<std::pair<std::string, std::string>>;
     std::string LoadSettings() const;
+    // The settings file's text with the values set.
+    std::string ChangedSettings(const KeyValues& values) const;
     void ChangeSettings(const KeyValues& values);
-    bool RunProgram(const std::string& desktopSwitch);
+    void TurnDesktopOff();
+    void StartDesktop();
 
     const PcmanfmFlavour& flavour_;
     std::string profile_;
