@@ -3,6 +3,7 @@
 #include "ui_ImagesPage.h"
 
 #include "config/ControlEvents.h"
+#include "config/FileNameSet.h"
 #include "config/ImageOptionsTab.h"
 #include "config/ListHelpers.h"
 #include "config/SchemeCombo.h"
@@ -30,7 +31,6 @@
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_set>
 
 namespace {
 
@@ -122,28 +122,6 @@ std::string ExtractFilePath(const std::string& fileName)
     const size_t slash = fileName.rfind('/');
     return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
 }
-
-// File names compared without regard to letter case.
-class CFileNameSet {
-public:
-    explicit CFileNameSet(size_t expected = 0) { m_names.reserve(expected); }
-    // False when the set already holds the name.
-    bool Add(const std::string& name) { return m_names.insert(Folded(name)).second; }
-
-private:
-    // Plain ASCII folds byte by byte; other names by Unicode case folding.
-    static std::string Folded(const std::string& name)
-    {
-        std::string folded = name;
-        for (char& c : folded) {
-            if (static_cast<unsigned char>(c) >= 0x80) return QString::fromStdString(name).toCaseFolded().toStdString();
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
-        return folded;
-    }
-
-    std::unordered_set<std::string> m_names;
-};
 
 const char* StyleWord(int style)
 {
@@ -327,8 +305,10 @@ void TImagesPage::ImageSetToListView()
                 ShowMessageDlg(kAsteriskBeep, EMsgType::Warning, kMissingImages, EMsgButtons::Ok);
                 MissingImagesWarned = true;
             }
-        } else if (IsSupportedImageFile(found) && seen.Add(found)) {
+        } else if (IsSupportedImageFile(found)) {
+            // The set refers to the name where it stays: in the list reserved above.
             names.push_back(std::move(found));
+            if (!seen.Add(names.back())) names.pop_back();
         }
     }
     AddImageFiles(names);
@@ -367,8 +347,9 @@ void TImagesPage::AddImageFiles(const std::vector<std::string>& files)
     std::vector<std::unique_ptr<CImageRec>> added;
     added.reserve(files.size());
     for (const std::string& file : files) {
-        std::string name = ExpandFileName(file, folder);
-        if (listed.Add(name)) added.push_back(std::make_unique<CImageRec>(std::move(name)));
+        auto record = std::make_unique<CImageRec>();
+        record->ImageFileName = ExpandFileName(file, folder);
+        if (listed.Add(record->ImageFileName)) added.push_back(std::move(record));
         else duplicates = true;
     }
     ImgListViewMgr->AddItems(std::move(added));

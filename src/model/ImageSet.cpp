@@ -1,5 +1,7 @@
 #include "model/ImageSet.h"
 
+#include "platform/TextFile.h"
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -10,10 +12,19 @@ namespace {
 // version, then one element per picture with the one attribute in double
 // quotes, laid out by line breaks and indentation only. Names holding bytes
 // the writer escapes (quotes, "&", "<", ">", control characters) are not of
-// that form. False for any other text.
+// that form. False for any other text. Line breaks count as the XML library
+// sees them after the file's line breaks are made CR LF (NormalizeLineBreaks),
+// so the text may be a file's bytes as they are.
 class CWrittenSchemeReader {
 public:
-    explicit CWrittenSchemeReader(const std::string& text) : m_p(text.data()), m_end(text.data() + text.size()) {}
+    explicit CWrittenSchemeReader(const std::string& text)
+        : m_p(text.data()), m_end(text.data() + text.size()), m_size(text.size()),
+          m_endsInBreak(text.empty() || text.back() == '\r' || text.back() == '\n')
+    {
+    }
+
+    // The size of the text with its line breaks made CR LF, once Read accepted it.
+    size_t NormalizedSize() const { return m_size + m_addedByBreaks + (m_endsInBreak ? 0 : 2); }
 
     bool Read(std::vector<std::string>& names)
     {
@@ -38,9 +49,14 @@ private:
         return c >= 0x20 && c != '"' && c != '&' && c != '<' && c != '>';
     }
 
+    // A lone CR or LF grows by one byte to CR LF.
     void SkipSpace()
     {
-        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\r' || *m_p == '\n')) ++m_p;
+        for (; m_p < m_end; ++m_p) {
+            if (*m_p == '\r' && m_p + 1 < m_end && m_p[1] == '\n') ++m_p;
+            else if (*m_p == '\r' || *m_p == '\n') ++m_addedByBreaks;
+            else if (*m_p != ' ' && *m_p != '\t') break;
+        }
     }
 
     bool Take(const char* literal)
@@ -59,15 +75,18 @@ private:
 
     const char* m_p;
     const char* m_end;
+    size_t m_size;
+    bool m_endsInBreak;
+    size_t m_addedByBreaks = 0;
 };
 
 } // namespace
 
-bool CImageSet::LoadFromXMLString(const std::string& text)
+bool CImageSet::LoadWrittenForm(const std::string& text)
 {
     std::vector<std::string> names;
-    if (text.size() > kMaxDocumentBytes || !CWrittenSchemeReader(text).Read(names))
-        return AXMLRecordSet::LoadFromXMLString(text);
+    CWrittenSchemeReader reader(text);
+    if (!reader.Read(names) || reader.NormalizedSize() > kMaxDocumentBytes) return false;
     Clear();
     for (std::string& name : names) {
         auto record = std::make_unique<CImageRec>();
@@ -75,4 +94,18 @@ bool CImageSet::LoadFromXMLString(const std::string& text)
         if (HasKey(*record)) AddOwned(record.release());
     }
     return true;
+}
+
+bool CImageSet::LoadFromXMLString(const std::string& text)
+{
+    return LoadWrittenForm(text) || AXMLRecordSet::LoadFromXMLString(text);
+}
+
+// The file's bytes serve as they are; any other form is read again and goes
+// the common way, with its error texts.
+bool CImageSet::LoadFromXMLFile(const std::string& path)
+{
+    std::string bytes, reason;
+    return (platform::LoadBytesFromFile(path, bytes, reason) && LoadWrittenForm(bytes))
+           || AXMLRecordSet::LoadFromXMLFile(path);
 }

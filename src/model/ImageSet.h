@@ -15,7 +15,12 @@ public:
     // pictures' names) is read straight from the text; any other text goes
     // through the XML library. Both give the same set.
     bool LoadFromXMLString(const std::string& text) override;
+    bool LoadFromXMLFile(const std::string& path) override;
 
 protected:
     bool HasKey(const CImageRec& record) const override { return !record.ImageFileName.empty(); }
+
+private:
+    // Loads the text when it has the written form; false, changing nothing, otherwise.
+    bool LoadWrittenForm(const std::string& text);
 };

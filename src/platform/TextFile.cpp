@@ -95,7 +95,8 @@ std::string NormalizeLineBreaks(const std::string& text)
     size_t i = 0;
     while (i < text.size()) {
         // The line up to its break goes in one piece.
-        const size_t lineEnd = std::min(text.find_first_of("\r\n", i), text.size());
+        size_t lineEnd = i;
+        while (lineEnd < text.size() && text[lineEnd] != '\r' && text[lineEnd] != '\n') ++lineEnd;
         if (lineEnd > i) {
             result.append(text, i, lineEnd - i);
             lineOpen = true;

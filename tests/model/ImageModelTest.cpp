@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -178,14 +179,32 @@ TEST(ImageSet, WrittenSchemesLoadAsTheXmlLibraryReadsThem)
         "<ImageSet Version=\"1\" />   \r\n",
         "",
     };
-    for (const std::string& text : texts) {
-        SCOPED_TRACE(text);
+    const auto expectSameLoad = [](const std::function<bool(CImageSet&)>& fastLoad,
+                                   const std::function<bool(CImageSet&)>& libraryLoad) {
         CImageSet fast, library;
         fast.Add(CImageRec("/kept/before.jpg"));
         library.Add(CImageRec("/kept/before.jpg"));
-        EXPECT_EQ(fast.LoadFromXMLString(text), library.AXMLSerializable::LoadFromXMLString(text));
+        EXPECT_EQ(fastLoad(fast), libraryLoad(library));
         EXPECT_EQ(FileNames(fast), FileNames(library));
         EXPECT_EQ(fast.GetErrMsg(), library.GetErrMsg());
+    };
+    // Files go by their bytes; as the library sees them their line breaks are CR LF.
+    const std::string lfOnly = ImageSet("\n" + std::string(rec, 2) + "\r" + std::string(rec, 2) + "\n");
+    const std::string nearLimit = ImageSet(std::string(rec, 2)) + std::string(
+        AXMLSerializable::kMaxDocumentBytes - ImageSet(std::string(rec, 2)).size() - 10, '\n');
+    const std::string path = folder.File("Text.ims");
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 300));
+        expectSameLoad([&](CImageSet& set) { return set.LoadFromXMLString(text); },
+                       [&](CImageSet& set) { return set.AXMLSerializable::LoadFromXMLString(text); });
+    }
+    for (const std::string& text : {texts[0], texts[2], lfOnly, nearLimit, nearLimit.substr(0, nearLimit.size() - 20)}) {
+        SCOPED_TRACE(text.substr(0, 300));
+        std::ofstream(path, std::ios::binary) << text;
+        expectSameLoad([&](CImageSet& set) { return set.LoadFromXMLFile(path); },
+                       [&](CImageSet& set) {
+                           return set.AXMLSerializable::LoadFromXMLString(platform::LoadStringFromFile(path));
+                       });
     }
     CImageSet reloaded;
     ASSERT_TRUE(reloaded.LoadFromXMLFile(file));

@@ -1,0 +1,29 @@
+// A set of file names compared without regard to letter case, for finding the
+// duplicates among many pictures. It keeps no copies: each name added must stay
+// where it is, unchanged, while the set lives.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CFileNameSet {
+public:
+    explicit CFileNameSet(size_t expected = 0);
+
+    // Adds the name; false when the set holds it already, in any letter case.
+    bool Add(const std::string& name);
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        const std::string* name = nullptr;
+    };
+
+    void Grow();
+    Slot* Find(uint64_t hash, const std::string& name);
+
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
