@@ -27,8 +27,8 @@
 #include <QPixmap>
 
 #include <algorithm>
-#include <functional>
 #include <cerrno>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
