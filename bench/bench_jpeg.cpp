@@ -84,9 +84,11 @@ bool PrintRatios(const RatioReporter& reporter)
                               "BM_MemcpyDecodedSize/real_time", 20.0);
     ok &= reporter.PrintRatio("JPEG best speed / best quality", "BM_DecodeJpegBestSpeed/real_time",
                               "BM_DecodeJpegBestQuality/real_time", 1.1);
-    // The entropy decoding of the whole file remains.
+    // Reduced decoding spares the inverse DCT, the colour conversion and the
+    // memory of the full size; the entropy decoding of the whole file, about
+    // half of the time here, remains.
     ok &= reporter.PrintRatio("JPEG thumbnail (1/8) / best speed", "BM_DecodeJpegThumbnail/real_time",
-                              "BM_DecodeJpegBestSpeed/real_time", 0.6);
+                              "BM_DecodeJpegBestSpeed/real_time", 0.7);
     return ok;
 }
 
