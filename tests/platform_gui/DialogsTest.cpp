@@ -2,13 +2,31 @@
 
 #include "platform/Font.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A key pressed on the dialog's control that has the focus (before Xlib names KeyPress).
+void PressKey(QDialog& dialog, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QWidget* focused = dialog.focusWidget();
+    QApplication::sendEvent(focused ? focused : &dialog, &event);
+}
+
+} // namespace
 
 // Last: Xlib's macros would clash with the headers above.
 #include "../support/WindowManagerTest.h"
@@ -43,6 +61,52 @@ TEST_F(DialogsTest, FontDialogShowsItsListsAndReturnsTheChosenFont)
     EXPECT_TRUE(platform::Dialogs().ChooseFont(font));
     EXPECT_TRUE(listsShown);
     EXPECT_EQ(font.Size, 20);
+}
+
+// What a person does in the open font dialog, and what the settings get.
+TEST_F(DialogsTest, FontDialogAnswersKeysAndKeepsAFontConfirmedAsShown)
+{
+    const auto press = [](int key) {
+        return [key](QDialog& dialog) { PressKey(dialog, key); };
+    };
+    const auto clickOk = [](QDialog& dialog) {
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    };
+    struct Case {
+        const char* what;
+        std::function<void(QDialog&)> act;
+        bool confirmed;
+    };
+    const std::vector<Case> cases = {
+        {"Enter in the lists confirms", press(Qt::Key_Return), true},
+        {"Escape in the lists cancels", press(Qt::Key_Escape), false},
+        {"OK on a font the machine lacks, as shown", clickOk, true},
+    };
+    for (const Case& c : cases) {
+        bool stillOpen = false;
+        QTimer::singleShot(0, [&] {
+            test_support::ProcessEventsUntil([] { return QApplication::activeModalWidget() != nullptr; });
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            test_support::ProcessEventsUntil([dialog] { return dialog->isActiveWindow(); });
+            c.act(*dialog);
+            test_support::ProcessEventsFor(100);
+            stillOpen = dialog->isVisible();
+            if (stillOpen) dialog->reject();
+        });
+        TFont font;
+        font.Name = "Comic Sans MS";
+        font.Size = 16;
+        font.Style.Include(TFontStyle::fsBold);
+        font.Color = clYellow;
+        const std::string before = font.Name + "/" + std::to_string(font.Size);
+
+        EXPECT_EQ(platform::Dialogs().ChooseFont(font), c.confirmed) << c.what;
+        EXPECT_FALSE(stillOpen) << c.what << ": the dialog stayed open";
+        EXPECT_EQ(font.Name + "/" + std::to_string(font.Size), before) << c.what;
+        EXPECT_TRUE(font.Style.Contains(TFontStyle::fsBold)) << c.what;
+        EXPECT_EQ(font.Color, clYellow) << c.what;
+    }
 }
 
 } // namespace

@@ -127,11 +127,17 @@ public:
         });
         QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
         QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        // Enter and Escape in the lists end the chooser; they answer the whole
+        // dialog rather than leave it empty.
+        QObject::connect(fonts, &QDialog::finished, &dialog, &QDialog::done);
         auto* layout = new QVBoxLayout(&dialog);
         layout->addWidget(fonts);
         layout->addWidget(buttons);
+        // A font this machine lacks shows as a stand-in; confirmed as shown, the
+        // font keeps its own name and styles.
+        const QFont shown = fonts->currentFont();
         if (dialog.exec() != QDialog::Accepted) return false;
-        FromQFont(fonts->currentFont(), font);
+        if (fonts->currentFont() != shown) FromQFont(fonts->currentFont(), font);
         font.Color = RGBToColor(uint8_t(color.red()), uint8_t(color.green()), uint8_t(color.blue()));
         return true;
     }
