@@ -1,71 +1,66 @@
 #!/usr/bin/env bash
-# Whole-program timing of a scheduled change: "daltocfg -ChangeNow" on a
-# 3840x2160 virtual display with every stage on (6000x4000 JPEG best-fit, grey
-# scale, glass pane, proverb with shadow, calendar; mail off), on the files of
-# bench_compose. Prints two ratios measured side by side in this run:
-#   1. the process's wall time / bench_compose's composition time;
-#   2. its start-up (process start to the first step) / the start-up of an
-#      empty Qt application (process start to its window shown) on the same
-#      display.
-# The measurements run in ROUNDS rounds (default 3), each one run of the
-# composition benchmark, then RUNS (default 3) runs of each program in turn, so
-# that a change in the machine's load reaches both sides alike; the medians
-# count.
+# Whole-program timing of a scheduled change against the fastest wallpaper
+# setter here, side by side in one run, on a 3840x2160 virtual display and the
+# same 24 MP (6000x4000) JPEG:
+#   1. "daltocfg -ChangeNow", plain stretch with every effect off (it still
+#      shows its steps and writes "Wallpaper.BMP" and the schedule state)
+#      / "xwallpaper --stretch" of the picture;
+#   2. the same change with grey scale, glass pane, proverb and calendar on
+#      / "xwallpaper --stretch" of the picture;
+#   3. the change's start-up (process start to its first step) / the start-up
+#      of an empty Qt application (process start to its window shown).
+# ROUNDS rounds (default 15), each running xwallpaper, the plain change,
+# xwallpaper, the change with effects and the empty application in turn, so
+# that a change in the machine's load reaches both sides of a pair alike. Each
+# ratio is taken pair by pair; its median counts, and min-max shows the spread.
 #
 #   bench/changenow_timing.sh [build folder]     (default: build)
 #
-# Exits with 1 when a ratio is over its limit.
+# Exits with 1 when a median ratio is over its limit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
-rounds=${ROUNDS:-3}
-runs=${RUNS:-3}
-wall_limit=1.5
+rounds=${ROUNDS:-15}
+plain_limit=0.85
+effects_limit=1.0
 startup_limit=1.5
 
 . bench/timing_helpers.sh
-require_programs apps/daltocfg/daltocfg bench/bench_compose bench/empty_qt_app
+require_programs apps/daltocfg/daltocfg bench/empty_qt_app bench/make_scheme_files
+command -v xwallpaper >/dev/null || { echo "xwallpaper is not installed (scripts/install-deps.sh)" >&2; exit 2; }
 make_work_folder changenow-timing
 
-# ---- the reference: the composition alone (its first run writes the pictures) ----
-# Appends the composition's time in milliseconds to compose.txt.
-run_composition() {
-  "$build/bench/bench_compose" --benchmark_filter=BM_Composition >"$work/compose-out.txt" 2>&1 || true
-  # Its reporter colours the table whatever the flags say.
-  local ms
-  ms=$(sed 's/\x1b\[[0-9;]*m//g' "$work/compose-out.txt" | awk '$1 ~ /^BM_Composition/ && $3 == "ms" { print $2 }')
-  [ -n "$ms" ] || { cat "$work/compose-out.txt" >&2; echo "bench_compose gave no time" >&2; exit 2; }
-  echo "$ms" >>"$work/compose.txt"
-}
-: >"$work/compose.txt"
-run_composition
-picture=/tmp/dalto_bench_6000x4000.jpg
-pane=/tmp/dalto_bench_pane_1920x1080.jpg
+# ---- the picture ----
+mkdir -p "$work/pictures"
+"$build/bench/make_scheme_files" "$work/pictures/unused.ims" "$work/pictures" 1 6000 4000
+picture=$work/pictures/Bench.jpg
+mv "$work/pictures/Picture 0.jpg" "$picture"
 
-# ---- the program folder ----
-program=$work/program
-mkdir -p "$program" "$work/config" "$work/data" "$work/runtime"
-chmod 700 "$work/runtime"
-cp "$build/apps/daltocfg/daltocfg" "$program/"
-cp -r data/config data/pictures data/glasspanes data/proverbs data/sound "$program/"
-cp "$picture" "$program/pictures/Bench.jpg"
-cp "$pane" "$program/glasspanes/Bench.jpg"
-cat >"$program/config/Bench.ims" <<'EOF'
+# ---- one program folder, settings store and Windows folder per configuration ----
+# make_program <name> <effects: 0 or 1>
+make_program() {
+  local home=$work/$1 gray=False pane="(None)" proverbs=False calendar=False
+  if [ "$2" = 1 ]; then gray=True pane="Rnd - Navy" proverbs=True calendar=True; fi
+  mkdir -p "$home/program" "$home/config" "$home/data" "$home/runtime"
+  chmod 700 "$home/runtime"
+  cp "$build/apps/daltocfg/daltocfg" "$home/program/"
+  cp -r data/config data/glasspanes data/proverbs data/sound "$home/program/"
+  cat >"$home/program/config/Bench.ims" <<EOF
 <ImageSet Version="1">
-    <ImageRec ImageFileName="pictures/Bench.jpg" />
+    <ImageRec ImageFileName="$picture" />
 </ImageSet>
 EOF
-cat >"$program/config/ImgOpts.xml" <<'EOF'
+  cat >"$home/program/config/ImgOpts.xml" <<EOF
 <ImageOptions Version="1">
     <SchemeName>Bench</SchemeName>
-    <WallpaperStyle>BESTFIT</WallpaperStyle>
-    <EnableGrayScale>True</EnableGrayScale>
-    <GlassPaneName>Bench</GlassPaneName>
+    <WallpaperStyle>STRETCH</WallpaperStyle>
+    <EnableGrayScale>$gray</EnableGrayScale>
+    <GlassPaneName>$pane</GlassPaneName>
     <Alpha>80</Alpha>
     <ChangeFrequency Type="STARTUP" />
 </ImageOptions>
 EOF
-cat >"$program/proverbs/Bench.pbs" <<'EOF'
+  cat >"$home/program/proverbs/Bench.pbs" <<'EOF'
 <ProverbSet Version="1">
     <ProverbRec>
         <Text>The best time to plant a tree was twenty years ago.&#x0D;&#x0A;The second best time is now.</Text>
@@ -73,79 +68,90 @@ cat >"$program/proverbs/Bench.pbs" <<'EOF'
     </ProverbRec>
 </ProverbSet>
 EOF
-cat >"$program/config/PvbOpts.xml" <<'EOF'
+  cat >"$home/program/config/PvbOpts.xml" <<'EOF'
 <ProverbOptions Version="1">
     <SchemeName>Bench</SchemeName>
     <ChangeFrequency Type="STARTUP" />
 </ProverbOptions>
 EOF
-cat >"$program/config/DaltoOpts.xml" <<'EOF'
+  cat >"$home/program/config/DaltoOpts.xml" <<EOF
 <DaltoOptions Version="1">
     <EnableWallpaperChanger>True</EnableWallpaperChanger>
-    <EnableProverbRender>True</EnableProverbRender>
-    <EnableCalendarRender>True</EnableCalendarRender>
-    <EnableDesktopOptions>True</EnableDesktopOptions>
+    <EnableProverbRender>$proverbs</EnableProverbRender>
+    <EnableCalendarRender>$calendar</EnableCalendarRender>
+    <EnableDesktopOptions>False</EnableDesktopOptions>
     <EnableEmailChecker>False</EnableEmailChecker>
     <HideChangerOnRun>False</HideChangerOnRun>
 </DaltoOptions>
 EOF
+}
+make_program plain 0
+make_program effects 1
 
 # ---- a bare virtual display of its own ----
 start_xvfb 3840x2160x24
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY QT_QPA_PLATFORM
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
 
+# change <name> [trace file]: one "daltocfg -ChangeNow" of that configuration.
+change() {
+  local home=$work/$1
+  env XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/runtime" \
+    DALTO_TRACE="$EPOCHREALTIME" "$home/program/daltocfg" -ChangeNow 2>"${2:-/dev/null}" >/dev/null
+}
+setter() { env xwallpaper --stretch "$picture" >/dev/null 2>&1; }
+empty_app() { env DALTO_TRACE="$EPOCHREALTIME" "$build/bench/empty_qt_app" 2>"$1" >/dev/null; }
+# timed <file> <command...>: appends the command's wall time in milliseconds.
+timed() {
+  local file=$1 start end
+  shift
+  start=$EPOCHREALTIME
+  "$@"
+  end=$EPOCHREALTIME
+  elapsed_ms "$start" "$end" >>"$work/times-$file"
+}
 # The time of the first trace line of a run.
-first_step_ms() { awk 'NF >= 2 { print $1; exit }' "$1"; }
+first_step_ms() { awk '$1 ~ /^[0-9.]+$/ && NF >= 2 { print $1; exit }' "$1"; }
 
-: >"$work/wall.txt"
-: >"$work/startup.txt"
-: >"$work/empty.txt"
+for file in setter1 plain setter2 effects startup empty; do : >"$work/times-$file"; done
 # One unmeasured run of each warms the file cache, the fonts' cache and the server.
-DALTO_TRACE=1 "$build/bench/empty_qt_app" 2>/dev/null
-DALTO_TRACE=1 "$program/daltocfg" -ChangeNow 2>/dev/null
-i=0
+setter; change plain; change effects; empty_app /dev/null
 for ((round = 0; round < rounds; round++)); do
-  ((round == 0)) || run_composition
-  for ((run = 0; run < runs; run++, i++)); do
-    DALTO_TRACE=$EPOCHREALTIME "$build/bench/empty_qt_app" 2>"$work/empty-trace.txt"
-    first_step_ms "$work/empty-trace.txt" >>"$work/empty.txt"
-
-    start=$EPOCHREALTIME
-    DALTO_TRACE=$start "$program/daltocfg" -ChangeNow 2>"$work/trace.$i.txt"
-    end=$EPOCHREALTIME
-    elapsed_ms "$start" "$end" >>"$work/wall.txt"
-    first_step_ms "$work/trace.$i.txt" >>"$work/startup.txt"
-  done
+  timed setter1 setter
+  timed plain change plain "$work/trace.$round"
+  first_step_ms "$work/trace.$round" >>"$work/times-startup"
+  timed setter2 setter
+  timed effects change effects
+  empty_app "$work/empty-trace"
+  first_step_ms "$work/empty-trace" >>"$work/times-empty"
 done
-[ -s "$XDG_DATA_HOME/dalto/Wallpaper.BMP" ] || { echo "daltocfg set no wallpaper" >&2; exit 2; }
+for home in plain effects; do
+  bmp=$work/$home/data/dalto/Wallpaper.BMP
+  [ "$(stat -c %s "$bmp" 2>/dev/null)" = $((54 + 3840 * 3 * 2160)) ] || { echo "$home: no wallpaper file" >&2; exit 2; }
+done
 
-compose_ms=$(median <"$work/compose.txt")
-wall=$(median <"$work/wall.txt")
-startup=$(median <"$work/startup.txt")
-empty=$(median <"$work/empty.txt")
+# pair_ratios <measured> <reference>: the ratio of each round's pair, one a line.
+pair_ratios() { paste "$work/times-$1" "$work/times-$2" | awk '$2 > 0 { printf "%.4f\n", $1 / $2 }'; }
+summary() { sort -g | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
+  printf "%.3f %.3f %.3f\n", m, v[1], v[NR] }'; }
 
-# The run of the median wall time shows where the time goes.
-median_run=$(awk -v m="$wall" '$1 == m { print NR - 1; exit }' "$work/wall.txt")
-echo "composition times (ms): $(tr '\n' ' ' <"$work/compose.txt")"
-echo "daltocfg -ChangeNow wall times (ms): $(tr '\n' ' ' <"$work/wall.txt")"
-if [ -n "$median_run" ]; then
-  echo "steps of the median run (ms since process start):"
-  sed 's/^/    /' "$work/trace.$median_run.txt"
-  printf '    %.1f (process ended)\n' "$wall"
+echo "wall times (ms), medians of $rounds rounds:"
+for file in setter1 plain setter2 effects; do printf '    %-8s %8.1f\n' "$file" "$(median <"$work/times-$file")"; done
+median_round=$(awk -v m="$(median <"$work/times-plain")" '$1 == m { print NR - 1; exit }' "$work/times-plain")
+if [ -n "$median_round" ]; then
+  echo "steps of the median plain change (ms since process start):"
+  sed 's/^/    /' "$work/trace.$median_round"
 fi
-printf '\nmedians: daltocfg -ChangeNow %.1f ms (start-up %.1f ms) of %d runs, composition %.1f ms of %d,' \
-  "$wall" "$startup" "$i" "$compose_ms" "$rounds"
-printf ' empty Qt app start-up %.1f ms of %d runs\n' "$empty" "$i"
-echo "Ratios measured in this run:"
+echo
+echo "Ratios measured in this run (median, min-max of the pairs):"
 verdict=0
 ratio() {
-  local label=$1 measured=$2 reference=$3 limit=$4 line
-  line=$(awk -v l="$label" -v a="$measured" -v b="$reference" -v m="$limit" \
-    'BEGIN { r = b > 0 ? a / b : 0; printf "%-48s %8.3f  (limit %.2f) %s\n", l, r, m, (b > 0 && r <= m) ? "ok" : "OVER" }')
-  echo "$line"
-  [[ $line == *" ok" ]] || verdict=1
+  local label=$1 limit=$2 m lo hi
+  read -r m lo hi < <(summary)
+  awk -v l="$label" -v m="$m" -v lo="$lo" -v hi="$hi" -v lim="$limit" \
+    'BEGIN { printf "%-52s %6.3f  (%.3f-%.3f, limit %.2f) %s\n", l, m, lo, hi, lim, m <= lim ? "ok" : "OVER" }'
+  awk -v m="$m" -v lim="$limit" 'BEGIN { exit !(m <= lim) }' || verdict=1
 }
-ratio "daltocfg -ChangeNow wall / composition" "$wall" "$compose_ms" "$wall_limit"
-ratio "start-up / empty Qt app start-up" "$startup" "$empty" "$startup_limit"
+pair_ratios plain setter1 | ratio "ChangeNow plain / xwallpaper --stretch" "$plain_limit"
+pair_ratios effects setter2 | ratio "ChangeNow with effects / xwallpaper --stretch" "$effects_limit"
+pair_ratios startup empty | ratio "ChangeNow start-up / empty Qt app start-up" "$startup_limit"
 exit $verdict

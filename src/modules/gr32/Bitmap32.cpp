@@ -1,6 +1,7 @@
 #include "modules/gr32/Bitmap32.h"
 
 #include "modules/gr32/Blend32.h"
+#include "modules/gr32/ParallelBands.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -200,6 +201,7 @@ bool ColorToGrayscale(TBitmap32& target, const TBitmap32& source)
     // The target's Bits() first: when both share pixels, the target gets its own.
     TColor32* const dst = target.Bits();
     const TColor32* const src = source.Bits();
-    GrayscaleLine(dst, src, count);
+    ForEachBand(count, size_t(1) << 20,
+                [dst, src](size_t begin, size_t end) { GrayscaleLine(dst + begin, src + begin, end - begin); });
     return true;
 }

@@ -1,6 +1,7 @@
 #include "modules/gr32/PixelMap.h"
 
 #include "modules/gr32/Blend32.h"
+#include "modules/gr32/ParallelBands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +31,9 @@ int MapAxis(int64_t dstStart, int64_t dstEnd, int64_t srcStart, int64_t srcLengt
     }
     return firstMapped;
 }
+
+// Rows enough for a band worth a thread: about a million pixels.
+size_t RowsPerBand(size_t width) { return (size_t(1) << 20) / std::max<size_t>(width, 1) + 1; }
 
 } // namespace
 
@@ -127,6 +131,13 @@ void TPixelMap::TransferRow(int r, const TColor32* srcRow, TColor32* targetBits,
 void TPixelMap::Transfer(const TColor32* sourceBits, size_t sourceWidth, TColor32* targetBits, size_t targetWidth,
                          TDrawMode mode, uint8_t masterAlpha) const
 {
-    for (size_t r = 0; r < m_rows.size(); ++r)
-        TransferRow(int(r), sourceBits + size_t(m_rows[r]) * sourceWidth, targetBits, targetWidth, mode, masterAlpha);
+    const auto rows = [&](size_t first, size_t end) {
+        for (size_t r = first; r < end; ++r)
+            TransferRow(int(r), sourceBits + size_t(m_rows[r]) * sourceWidth, targetBits, targetWidth, mode,
+                        masterAlpha);
+    };
+    // Blending rows depend on nothing but their own pixels; opaque ones may be
+    // copied from earlier target rows, so they go in order.
+    if (mode == dmBlend) ForEachBand(m_rows.size(), RowsPerBand(m_columns.size()), rows);
+    else rows(0, m_rows.size());
 }
