@@ -1,6 +1,18 @@
 #include "saver/ScrBackBuffer.h"
 
+#include <cstring>
 #include <utility>
+
+namespace {
+
+// target := source, both of one size and format.
+void CopyPixels(const QImage& source, QImage& target)
+{
+    const size_t rowBytes = size_t(source.width()) * size_t(source.depth() / 8);
+    for (int y = 0; y < source.height(); ++y) std::memcpy(target.scanLine(y), source.constScanLine(y), rowBytes);
+}
+
+} // namespace
 
 void CScrBackBuffer::SetRepaintRequest(std::function<void()> request)
 {
@@ -30,11 +42,17 @@ void CScrBackBuffer::Present(const QImage& picture)
 {
     // A deep copy: the caller may go on painting into its image, which an
     // implicitly shared copy would see change under the window's painter.
-    QImage copy = picture.copy();
+    QImage copy;
     std::function<void()> request;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_shown.swap(copy);
+        // Into the pixels shown so far when no painter holds them: a screen-
+        // sized image less at each step of a transition.
+        if (m_shown.isDetached() && m_shown.size() == picture.size() && m_shown.format() == picture.format())
+            CopyPixels(picture, m_shown);
+        else
+            copy = picture.copy();
+        if (!copy.isNull()) m_shown.swap(copy);
         request = m_repaintRequest;
     }
     if (request) request();
