@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -52,4 +55,31 @@ void WriteGradientJpeg(const std::string& path, int width, int height)
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     std::fclose(file);
+}
+
+uint32_t DecodeWithLibjpegTurbo(const std::vector<uint8_t>& jpeg)
+{
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGRA;
+    info.dct_method = JDCT_ISLOW;
+    info.do_fancy_upsampling = TRUE;
+    jpeg_start_decompress(&info);
+    const size_t stride = size_t(info.output_width) * 4;
+    const std::unique_ptr<uint8_t[]> pixels(new uint8_t[stride * info.output_height]);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[8];
+        for (size_t i = 0; i < 8; ++i)
+            rows[i] = pixels.get() + stride * std::min<size_t>(info.output_scanline + i, info.output_height - 1);
+        jpeg_read_scanlines(&info, rows, 8);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    uint32_t last = 0;
+    std::memcpy(&last, pixels.get() + stride * info.output_height - 4, 4);
+    return last;
 }

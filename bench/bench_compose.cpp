@@ -1,10 +1,11 @@
 // The whole wallpaper composition of a scheduled change: a 6000 x 4000 JPEG
-// placed best-fit on a 3840 x 2160 canvas, grey scale, a 1920 x 1080 glass pane
-// blended, a three-line proverb with shadow and the calendar blended. Measured
-// against decoding the JPEG alone at best quality, and against ImageMagick doing
-// the same resize, grey, composite and annotate on the same files. It also
-// reports the composition's peak memory against its working set: the decoded
-// picture, two canvases and the pane.
+// placed best-fit on a fresh 3840 x 2160 canvas (as in a real run, its memory
+// is new), grey scale, a 1920 x 1080 glass pane blended, a three-line proverb
+// with shadow and the calendar blended. Measured against the floor of its
+// first step alone: libjpeg-turbo decoding the same JPEG at the same settings
+// into fresh memory. It also reports the composition's peak memory against its
+// working set: two canvases and the pane, the decoded picture never being held
+// whole.
 #include "BenchPictures.h"
 #include "RatioReporter.h"
 
@@ -17,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +59,7 @@ CProverbRec ThreeLineProverb()
 
 void Compose(TCommandLauncherForm& launcher)
 {
+    launcher.WallpaperBitmap = TBitmap32();
     launcher.BuildWallpaperImage(kPicture, 0xC08000, CWallpaperStyleEx(CWallpaperStyleEx::BESTFIT),
                                  launcher.WallpaperBitmap);
     launcher.ApplyGrayscaleEffect(launcher.WallpaperBitmap, true);
@@ -72,11 +76,12 @@ TCommandLauncherForm& Launcher()
     return launcher;
 }
 
-void BM_DecodeJpegBestQuality(benchmark::State& state)
+void BM_LibjpegTurboDecode(benchmark::State& state)
 {
     MakePictures();
-    TBitmap32 picture;
-    for (auto _ : state) CGr32Utils::GetInstance()->LoadImageFile(kPicture, picture, true);
+    std::ifstream file(kPicture, std::ios::binary);
+    const std::vector<uint8_t> jpeg{std::istreambuf_iterator<char>(file), {}};
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeWithLibjpegTurbo(jpeg));
 }
 
 void BM_Composition(benchmark::State& state)
@@ -86,32 +91,8 @@ void BM_Composition(benchmark::State& state)
     for (auto _ : state) Compose(launcher);
 }
 
-std::string ImageMagickCommand()
-{
-    return "convert " + kPicture + " -resize " + std::to_string(kCanvasWidth) + "x" + std::to_string(kCanvasHeight) +
-           " -background '#0080C0' -gravity center -extent " + std::to_string(kCanvasWidth) + "x" +
-           std::to_string(kCanvasHeight) + " -colorspace Gray -colorspace sRGB \\( " + kPane + " -resize " +
-           std::to_string(kCanvasWidth) + "x" + std::to_string(kCanvasHeight) +
-           "! \\) -compose dissolve -define compose:args=31 -composite -compose over -gravity northeast"
-           " -font DejaVu-Sans-Bold -pointsize 21 -fill yellow -annotate +10+10 'The best time to plant a tree was twenty years ago.\n"
-           "The second best time is now.\nProverb' null:";
-}
-
-void BM_ImageMagick(benchmark::State& state)
-{
-    MakePictures();
-    if (std::system("command -v convert >/dev/null 2>&1") != 0) {
-        state.SkipWithError("ImageMagick's convert is not installed");
-        return;
-    }
-    const std::string command = ImageMagickCommand();
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0) state.SkipWithError("convert failed");
-}
-
-BENCHMARK(BM_DecodeJpegBestQuality)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_LibjpegTurboDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_Composition)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_ImageMagick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 long StatusKilobytes(const char* field)
 {
@@ -148,21 +129,19 @@ double CompositionPeakMegabytes()
 
 double g_peakMegabytes = 0;
 
+// The steps after the decode are a few passes over the canvas; the decode
+// itself skips the conversion of the rows the canvas drops.
 bool PrintRatios(const RatioReporter& r)
 {
-    bool ok = r.PrintRatio("composition / JPEG decode at best quality", "BM_Composition/min_time:2.000/real_time",
-                           "BM_DecodeJpegBestQuality/min_time:2.000/real_time", 1.5);
-    if (r.Time("BM_ImageMagick/iterations:3/real_time") > 0)
-        ok &= r.PrintRatio("composition / ImageMagick convert", "BM_Composition/min_time:2.000/real_time",
-                           "BM_ImageMagick/iterations:3/real_time", 1.0 / 3);
-    const double workingSet =
-        (double(kPictureWidth) * kPictureHeight + 2.0 * kCanvasWidth * kCanvasHeight + double(kPaneWidth) * kPaneHeight) *
-        4 / (1024 * 1024);
+    const bool ok = r.PrintRatio("composition / libjpeg-turbo decode of its JPEG",
+                                 "BM_Composition/min_time:2.000/real_time",
+                                 "BM_LibjpegTurboDecode/min_time:2.000/real_time", 1.25);
+    const double workingSet = (2.0 * kCanvasWidth * kCanvasHeight + double(kPaneWidth) * kPaneHeight) * 4 / (1024 * 1024);
+    const double limit = workingSet + 16;
     const double peak = g_peakMegabytes;
-    const double ratio = peak / workingSet;
-    std::printf("%-48s %8.3f  (limit %.2f) %s   [%.0f MB of %.0f MB]\n", "peak memory / picture+2 canvases+pane", ratio,
-                1.1, ratio <= 1.1 ? "ok" : "OVER", peak, workingSet);
-    return ok && ratio <= 1.1;
+    std::printf("%-48s %8.1f MB  (limit %.1f = 2 canvases + pane + 16) %s\n", "composition's peak memory", peak, limit,
+                peak <= limit ? "ok" : "OVER");
+    return ok && peak <= limit;
 }
 
 } // namespace

@@ -1,10 +1,17 @@
-// Decoding the wallpaper's typical picture, a 6000 x 4000 photograph, at best
-// quality and at best speed, against memcpy of the decoded picture's bytes.
+// Decoding the wallpaper's typical picture, a 6000 x 4000 photograph, against
+// the floor of that work: libjpeg-turbo itself decoding the same bytes at the
+// same settings (accurate DCT, smooth upsampling, 32-bit output) into fresh
+// memory. Measured: our whole-picture decode at best quality and best speed,
+// the settings window's reduced decode, and the wallpaper's streamed decode
+// onto a 3840 x 2160 canvas (file read in chunks, rows sampled as they come).
 // The JPEG is made at start from a noisy gradient and written to /tmp.
 #include "BenchPictures.h"
 #include "RatioReporter.h"
 
+#include "engine/PlacedPictureRows.h"
 #include "engine/pictures/JpegReader.h"
+#include "engine/pictures/PictureFile.h"
+#include "model/WallpaperStyleEx.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,33 +62,47 @@ void BM_DecodeJpegThumbnail(benchmark::State& state)
     Decode(state, false, [](int, int) { return TPictureSize{370, 278}; });
 }
 
-void BM_MemcpyDecodedSize(benchmark::State& state)
+// libjpeg-turbo's own decoding of the same bytes at best quality, each picture
+// in fresh memory as a real decode has it.
+void BM_LibjpegTurboFloor(benchmark::State& state)
 {
-    std::vector<uint8_t> source(kDecodedBytes, 1);
-    std::vector<uint8_t> target(kDecodedBytes, 2);
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), kDecodedBytes);
-        benchmark::ClobberMemory();
-    }
+    const std::vector<uint8_t>& jpeg = JpegBytes();
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeWithLibjpegTurbo(jpeg));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kDecodedBytes));
+}
+
+// The wallpaper's way: the file read in chunks, each row sampled onto a fresh
+// 3840 x 2160 canvas (stretched) as it is decoded.
+void BM_StreamedOntoCanvas(benchmark::State& state)
+{
+    JpegBytes();
+    for (auto _ : state) {
+        TBitmap32 canvas;
+        CPlacedPictureRows rows(canvas, 3840, 2160, CWallpaperStyleEx::STRETCH, 0xFF000000u);
+        if (!LoadPictureFile(kJpegPath, rows, true, TBitmapFiles::PlainOrCompressed)) {
+            state.SkipWithError("decode failed");
+            break;
+        }
+        benchmark::DoNotOptimize(canvas.Bits());
+    }
 }
 
 BENCHMARK(BM_DecodeJpegBestQuality)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodeJpegBestSpeed)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodeJpegThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MemcpyDecodedSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibjpegTurboFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StreamedOntoCanvas)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// libjpeg-turbo decodes a photograph of this size about 8 to 10 times slower
-// than memcpy copies the decoded bytes; most of the rest is the fresh memory
-// of the picture. Best speed gains little on a file whose time goes into
-// entropy decoding.
+// Our whole decode is libjpeg-turbo's plus a wrapper; the streamed one skips
+// the conversion of the rows the canvas drops and never holds the picture, so
+// it must come in under the floor of decoding it whole. Best speed gains
+// little on a file whose time goes into entropy decoding.
 bool PrintRatios(const RatioReporter& reporter)
 {
-    bool ok =
-        reporter.PrintRatio("JPEG best quality / memcpy", "BM_DecodeJpegBestQuality/real_time",
-                            "BM_MemcpyDecodedSize/real_time", 20.0);
-    ok &= reporter.PrintRatio("JPEG best speed / memcpy", "BM_DecodeJpegBestSpeed/real_time",
-                              "BM_MemcpyDecodedSize/real_time", 20.0);
+    bool ok = reporter.PrintRatio("JPEG best quality / libjpeg-turbo", "BM_DecodeJpegBestQuality/real_time",
+                                  "BM_LibjpegTurboFloor/real_time", 1.1);
+    ok &= reporter.PrintRatio("streamed onto 3840x2160 / libjpeg-turbo", "BM_StreamedOntoCanvas/real_time",
+                              "BM_LibjpegTurboFloor/real_time", 0.9);
     ok &= reporter.PrintRatio("JPEG best speed / best quality", "BM_DecodeJpegBestSpeed/real_time",
                               "BM_DecodeJpegBestQuality/real_time", 1.1);
     // Reduced decoding spares the inverse DCT, the colour conversion and the
