@@ -102,6 +102,11 @@ void TCommandLauncherForm::FormCreate()
 void TCommandLauncherForm::ExecuteCommandList(const CCommandList& list)
 {
     BeginChange();
+    // A scheduled change at the head of the list reads its files, chooses its
+    // picture and starts decoding it before the window appears; its steps are
+    // shown in their order all the same.
+    if (list.GetCount() > 0 && platform::SameText(list.GetAt(0)->Command, "ChangeNow"))
+        m_preparedChange = PrepareChangeNow();
     if (!DaltoOptions.HideChangerOnRun) ShowCentredOnDesktop();
     ShowProgress("Preparing...", 0);
     for (int i = 0; i < list.GetCount(); ++i) {
@@ -289,17 +294,28 @@ void TCommandLauncherForm::ChangePreview()
     ApplyDesktopIconEffects();
 }
 
+std::unique_ptr<TCommandLauncherForm::TPreparedChange> TCommandLauncherForm::PrepareChangeNow()
+{
+    auto change = std::make_unique<TPreparedChange>();
+    ReadConfigData(true);
+    // Without a desktop no wallpaper is built: the picture and the schedule stay.
+    change->chosen =
+        !m_environment.VirtualDesktop().Empty() && ChooseNextImage(change->picture, false, change->notFound);
+    change->building = change->chosen && StartWallpaperBuild(change->picture, ImageOptions.BkgColor,
+                                                             ImageOptions.WallpaperStyle, WallpaperBitmap);
+    return change;
+}
+
 void TCommandLauncherForm::ChangeNow()
 {
+    std::unique_ptr<TPreparedChange> change = std::move(m_preparedChange);
     ShowProgress("Reading config data...", 10);
-    ReadConfigData(true);
+    if (!change) change = PrepareChangeNow();
     ShowProgress("Check and select new wallpaper image...", 20);
-    std::string picture;
-    // Without a desktop no wallpaper is built: the picture and the schedule stay.
-    if (!m_environment.VirtualDesktop().Empty() && SelectNextImage(picture, false)) {
+    if (change->notFound) ShowErrorMsg(kImagesNotFound);
+    if (change->chosen) {
         ShowProgress("Building wallpaper image...", 30);
-        if (StartWallpaperBuild(picture, ImageOptions.BkgColor, ImageOptions.WallpaperStyle, WallpaperBitmap) &&
-            (IsPlainWallpaper() || FinishWallpaperBuild())) {
+        if (change->building && (IsPlainWallpaper() || FinishWallpaperBuild())) {
             static const int percents[4] = {40, 50, 60, 70};
             RenderEffects(false, percents);
             ShowProgress("Setting wallpaper...", 80);
@@ -319,6 +335,14 @@ void TCommandLauncherForm::ChangeNow()
 
 bool TCommandLauncherForm::SelectNextImage(std::string& path, bool forced)
 {
+    bool notFound = false;
+    if (ChooseNextImage(path, forced, notFound)) return true;
+    if (notFound) ShowErrorMsg(kImagesNotFound);
+    return false;
+}
+
+bool TCommandLauncherForm::ChooseNextImage(std::string& path, bool forced, bool& notFound)
+{
     if (!DaltoOptions.EnableWallpaperChanger) return false;
     const bool due = forced || IsChangeDue(ImageOptions.ChangeFrequency, LastImgChgDateTime, m_environment.Now(), true);
     if (ImageSet.GetCount() <= 0) return false;
@@ -331,7 +355,7 @@ bool TCommandLauncherForm::SelectNextImage(std::string& path, bool forced)
     }
     m_environment.SeedRandom();
     if (SearchNextImage(path)) return true;
-    ShowErrorMsg(kImagesNotFound);
+    notFound = true;
     return false;
 }
 

@@ -118,6 +118,18 @@ private:
     bool FinishWallpaperBuild();
     // The first existing file among the candidates the next-index rule gives.
     bool SearchNextImage(std::string& path);
+    // SelectNextImage without its message: notFound tells that no picture file
+    // was found.
+    bool ChooseNextImage(std::string& path, bool forced, bool& notFound);
+    // What a scheduled change reads, chooses and starts building before it
+    // shows the steps that do so.
+    struct TPreparedChange {
+        bool chosen = false;   // a picture was chosen
+        bool notFound = false; // no picture file was found: the message is owed
+        bool building = false; // its build started
+        std::string picture;
+    };
+    std::unique_ptr<TPreparedChange> PrepareChangeNow();
     // Takes the change lock and reads the schedule state under it.
     void BeginChange();
     // Writes the schedule state and gives the lock up.
@@ -129,4 +141,7 @@ private:
     std::unique_ptr<CChangeLock> m_changeLock;
     // The build still decoding onto WallpaperBitmap; it goes before the bitmap.
     std::unique_ptr<CWallpaperBuild> m_build;
+    // A scheduled change at the head of a list, prepared before the window
+    // appeared so that its picture decodes meanwhile.
+    std::unique_ptr<TPreparedChange> m_preparedChange;
 };
