@@ -69,7 +69,7 @@ peak_kib() {
   local run
   for ((run = 0; run < runs; run++)); do
     /usr/bin/time -f '%M' -o "$work/peak" "$@" >/dev/null 2>&1 || true
-    tail -n 1 "$work/peak" | tee -a /tmp/perf/peaks.log
+    tail -n 1 "$work/peak"
   done | median
 }
 use_picture() { ln -sfn "$work/pictures/$1" "$work/pictures/Bench.jpg"; }
