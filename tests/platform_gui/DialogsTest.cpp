@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -35,11 +38,11 @@ namespace {
 
 using DialogsTest = test_support::TWindowManagerTest<>;
 
-// The font dialog as a person sees it: its font lists inside the one dialog
-// window with the colour button, and the font chosen there is the one returned.
-TEST_F(DialogsTest, FontDialogShowsItsListsAndReturnsTheChosenFont)
+// Opens the font dialog on font and, once it shows, notes whether its font
+// lists show inside it, sets the size and presses OK.
+bool ChooseFontAtSize(TFont& font, int size, bool& listsShown)
 {
-    bool listsShown = false;
+    listsShown = false;
     QTimer::singleShot(0, [&] {
         test_support::ProcessEventsUntil([] { return QApplication::activeModalWidget() != nullptr; });
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -51,16 +54,41 @@ TEST_F(DialogsTest, FontDialogShowsItsListsAndReturnsTheChosenFont)
         }
         listsShown = fonts->isVisible() && fonts->window() == dialog && fonts->height() > 100;
         QFont chosen = fonts->currentFont();
-        chosen.setPointSize(20);
+        chosen.setPointSize(size);
         fonts->setCurrentFont(chosen);
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
-    TFont font;
-    font.Name = "DejaVu Sans";
-    font.Size = 8;
-    EXPECT_TRUE(platform::Dialogs().ChooseFont(font));
-    EXPECT_TRUE(listsShown);
-    EXPECT_EQ(font.Size, 20);
+    return platform::Dialogs().ChooseFont(font);
+}
+
+// The font dialog as a person sees it: its font lists inside the one dialog
+// window with the colour button; OK returns the font it was opened on, in its
+// own style, with the size chosen.
+TEST_F(DialogsTest, FontDialogShowsItsListsAndKeepsTheStyleOnOk)
+{
+    QWidget owner;
+    owner.resize(400, 300);
+    ASSERT_TRUE(test_support::ShowActive(owner));
+    const std::vector<TFontStyles> styles = {
+        TFontStyles(),
+        TFontStyles(TFontStyle::fsBold),
+        TFontStyles(TFontStyle::fsItalic),
+        TFontStyles(TFontStyle::fsBold) | TFontStyles(TFontStyle::fsItalic),
+    };
+    for (const TFontStyles& style : styles) {
+        SCOPED_TRACE("bold " + std::to_string(style.Contains(TFontStyle::fsBold)) + ", italic "
+                     + std::to_string(style.Contains(TFontStyle::fsItalic)));
+        TFont font;
+        font.Name = "DejaVu Sans";
+        font.Size = 8;
+        font.Style = style;
+        bool listsShown = false;
+        EXPECT_TRUE(ChooseFontAtSize(font, 20, listsShown));
+        EXPECT_TRUE(listsShown);
+        EXPECT_EQ(font.Name, "DejaVu Sans");
+        EXPECT_EQ(font.Size, 20);
+        EXPECT_EQ(font.Style, style);
+    }
 }
 
 // What a person does in the open font dialog, and what the settings get.

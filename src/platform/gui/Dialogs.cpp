@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -149,7 +151,17 @@ public:
         result.setItalic(font.Style.Contains(TFontStyle::fsItalic));
         result.setUnderline(font.Style.Contains(TFontStyle::fsUnderline));
         result.setStrikeOut(font.Style.Contains(TFontStyle::fsStrikeout));
+        NameMatchedStyle(result);
         return result;
+    }
+
+    // The font dialog selects a style by its name and otherwise falls back to
+    // the family's first style (for some families an oblique one, which OK then
+    // returns). So the style is named after the face that the font matches.
+    static void NameMatchedStyle(QFont& font)
+    {
+        const QString matched = QFontInfo(font).styleName();
+        if (QFontDatabase::styles(font.family()).contains(matched)) font.setStyleName(matched);
     }
 
     static void FromQFont(const QFont& chosen, TFont& font)
