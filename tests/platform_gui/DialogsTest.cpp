@@ -100,15 +100,24 @@ TEST_F(DialogsTest, FontDialogAnswersKeysAndKeepsAFontConfirmedAsShown)
     const auto clickOk = [](QDialog& dialog) {
         dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     };
+    const auto clickOkWithSize20 = [&clickOk](QDialog& dialog) {
+        auto* fonts = dialog.findChild<QFontDialog*>();
+        QFont chosen = fonts->currentFont();
+        chosen.setPointSize(20);
+        fonts->setCurrentFont(chosen);
+        clickOk(dialog);
+    };
     struct Case {
         const char* what;
         std::function<void(QDialog&)> act;
         bool confirmed;
+        int size;
     };
     const std::vector<Case> cases = {
-        {"Enter in the lists confirms", press(Qt::Key_Return), true},
-        {"Escape in the lists cancels", press(Qt::Key_Escape), false},
-        {"OK on a font the machine lacks, as shown", clickOk, true},
+        {"Enter in the lists confirms", press(Qt::Key_Return), true, 16},
+        {"Escape in the lists cancels", press(Qt::Key_Escape), false, 16},
+        {"OK on a font the machine lacks, as shown", clickOk, true, 16},
+        {"OK with only the size changed", clickOkWithSize20, true, 20},
     };
     for (const Case& c : cases) {
         bool stillOpen = false;
@@ -127,11 +136,11 @@ TEST_F(DialogsTest, FontDialogAnswersKeysAndKeepsAFontConfirmedAsShown)
         font.Size = 16;
         font.Style.Include(TFontStyle::fsBold);
         font.Color = clYellow;
-        const std::string before = font.Name + "/" + std::to_string(font.Size);
 
         EXPECT_EQ(platform::Dialogs().ChooseFont(font), c.confirmed) << c.what;
         EXPECT_FALSE(stillOpen) << c.what << ": the dialog stayed open";
-        EXPECT_EQ(font.Name + "/" + std::to_string(font.Size), before) << c.what;
+        EXPECT_EQ(font.Name, "Comic Sans MS") << c.what;
+        EXPECT_EQ(font.Size, c.size) << c.what;
         EXPECT_TRUE(font.Style.Contains(TFontStyle::fsBold)) << c.what;
         EXPECT_EQ(font.Color, clYellow) << c.what;
     }

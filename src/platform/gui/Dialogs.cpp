@@ -135,11 +135,9 @@ public:
         auto* layout = new QVBoxLayout(&dialog);
         layout->addWidget(fonts);
         layout->addWidget(buttons);
-        // A font this machine lacks shows as a stand-in; confirmed as shown, the
-        // font keeps its own name and styles.
         const QFont shown = fonts->currentFont();
         if (dialog.exec() != QDialog::Accepted) return false;
-        if (fonts->currentFont() != shown) FromQFont(fonts->currentFont(), font);
+        TakeChosenFont(shown, fonts->currentFont(), font);
         font.Color = RGBToColor(uint8_t(color.red()), uint8_t(color.green()), uint8_t(color.blue()));
         return true;
     }
@@ -162,6 +160,20 @@ public:
     {
         const QString matched = QFontInfo(font).styleName();
         if (QFontDatabase::styles(font.family()).contains(matched)) font.setStyleName(matched);
+    }
+
+    // A font this machine lacks shows as a stand-in family without its bold
+    // or italic style; whatever the user left as shown keeps the font's own.
+    static void TakeChosenFont(const QFont& shown, const QFont& chosen, TFont& font)
+    {
+        const TFont original = font;
+        FromQFont(chosen, font);
+        if (chosen.family() == shown.family()) font.Name = original.Name;
+        if (chosen.bold() != shown.bold() || chosen.italic() != shown.italic()) return;
+        for (const TFontStyle style : {TFontStyle::fsBold, TFontStyle::fsItalic}) {
+            if (original.Style.Contains(style)) font.Style.Include(style);
+            else font.Style.Exclude(style);
+        }
     }
 
     static void FromQFont(const QFont& chosen, TFont& font)
