@@ -15,6 +15,7 @@
 #include "model/WallpaperStyleEx.h"
 #include "modules/xUtils/XUtils.h"
 #include "platform/Conversions.h"
+#include "platform/FileProbe.h"
 #include "platform/TextFile.h"
 #include "platform/gui/Dialogs.h"
 
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -279,7 +281,13 @@ TColor TImagesPage::BackgroundColor() const { return ControlColor(*m_ui->ImgBkgC
 
 std::string TImagesPage::FindPicture(const std::string& fileName) const
 {
-    if (platform::FileExists(fileName)) return fileName;
+    platform::CFileProbe probe;
+    return FindPicture(fileName, probe);
+}
+
+std::string TImagesPage::FindPicture(const std::string& fileName, platform::CFileProbe& probe) const
+{
+    if (probe.Exists(fileName)) return fileName;
     const std::string underProgram = m_prjEnv.GetInstallPath() + fileName;
     return platform::FileExists(underProgram) ? underProgram : std::string();
 }
@@ -296,10 +304,12 @@ void TImagesPage::ImageSetToListView()
     std::vector<std::string> names;
     names.reserve(static_cast<size_t>(count));
     CFileNameSet seen(static_cast<size_t>(count));
+    platform::CFileProbe probe;
+    bool plainNames = true;
     for (int index = 0; index < count; ++index) {
         const CImageRec* record = m_models.ImageSet.GetAt(index);
         if (record == nullptr) continue;
-        std::string found = FindPicture(record->ImageFileName);
+        std::string found = FindPicture(record->ImageFileName, probe);
         if (found.empty()) {
             if (!MissingImagesWarned) {
                 ShowMessageDlg(kAsteriskBeep, EMsgType::Warning, kMissingImages, EMsgButtons::Ok);
@@ -309,9 +319,11 @@ void TImagesPage::ImageSetToListView()
             // The set refers to the name where it stays: in the list reserved above.
             names.push_back(std::move(found));
             if (!seen.Add(names.back())) names.pop_back();
+            else plainNames = plainNames && IsPlainAbsoluteName(names.back());
         }
     }
-    AddImageFiles(names);
+    // Distinct full names that nothing needs to resolve are distinct rows.
+    AddListRows(names, plainNames && ImgListViewMgr->Count() == 0);
 }
 
 void TImagesPage::ListViewToImageSet()
@@ -331,13 +343,18 @@ bool TImagesPage::IsSupportedImageFile(const std::string& fileName)
                        [&ext](const char* supported) { return ext == supported; });
 }
 
-void TImagesPage::AddImageFiles(const std::vector<std::string>& files)
+void TImagesPage::AddImageFiles(const std::vector<std::string>& files) { AddListRows(files, false); }
+
+void TImagesPage::AddListRows(const std::vector<std::string>& files, bool distinctFullNames)
 {
     if (files.empty()) return;
     const CChangeDetacher detached(*this);
-    const std::vector<const CImageRec*> listedRecords = ImgListViewMgr->Records();
-    CFileNameSet listed(listedRecords.size() + files.size());
-    for (const CImageRec* record : listedRecords) listed.Add(record->ImageFileName);
+    std::optional<CFileNameSet> listed;
+    if (!distinctFullNames) {
+        const std::vector<const CImageRec*> listedRecords = ImgListViewMgr->Records();
+        listed.emplace(listedRecords.size() + files.size());
+        for (const CImageRec* record : listedRecords) listed->Add(record->ImageFileName);
+    }
     std::string currentFolder;
     const auto folder = [&currentFolder]() -> const std::string& {
         if (currentFolder.empty()) currentFolder = CurrentFolder();
@@ -349,7 +366,7 @@ void TImagesPage::AddImageFiles(const std::vector<std::string>& files)
     for (const std::string& file : files) {
         auto record = std::make_unique<CImageRec>();
         record->ImageFileName = ExpandFileName(file, folder);
-        if (listed.Add(record->ImageFileName)) added.push_back(std::move(record));
+        if (distinctFullNames || listed->Add(record->ImageFileName)) added.push_back(std::move(record));
         else duplicates = true;
     }
     ImgListViewMgr->AddItems(std::move(added));

@@ -17,6 +17,9 @@
 #include <vector>
 
 class CPrjEnv;
+namespace platform {
+class CFileProbe;
+}
 class CSchemeCombo;
 class ISettingsFrame;
 class QAbstractButton;
@@ -109,11 +112,16 @@ private:
     // when the file was not written.
     bool WriteEmptyScheme(const std::string& name);
     bool WriteListAsScheme(const std::string& name);
+    // AddImageFiles; distinctFullNames: every name is full and plain, and none
+    // matches another or a listed row in any letter case, so no look-up is made.
+    void AddListRows(const std::vector<std::string>& files, bool distinctFullNames);
     bool IsCurrentPage() const;
     void ShowNewSchemeHint(const std::string& name);
     TColor BackgroundColor() const;
     // A picture path as the list shows it; empty when the file is found nowhere.
     std::string FindPicture(const std::string& fileName) const;
+    // The same for many pictures, most of them in few folders.
+    std::string FindPicture(const std::string& fileName, platform::CFileProbe& probe) const;
 
     std::unique_ptr<Ui::TImagesPage> m_ui;
     CSettingsModels& m_models;

@@ -231,6 +231,25 @@ TEST_F(ImagesPageTest, RelativePathsAreFoundUnderTheProgramFolderAndMissingPictu
     EXPECT_EQ(ReadScheme("Mixed"), (Files{PictureFolder() + "near.bmp"})) << "the switch stored the full path";
 }
 
+// The same name in another letter case is left out silently; the same picture
+// by another path only once its full form is known, with the duplicates box.
+TEST_F(ImagesPageTest, ASchemeNamingAPictureTwiceListsItOnce)
+{
+    const std::string near = Picture("near.bmp");
+    const std::string upper = Picture("NEAR.bmp");
+    WriteScheme("Twice", {near, upper, PictureFolder() + "./near.bmp", Picture("far.bmp")});
+    WriteScheme("Once", {near, upper, PictureFolder() + "far.bmp"});
+    models.ImageOptions.SchemeName = "Twice";
+    Open();
+    EXPECT_EQ(Listed(), (Files{near, PictureFolder() + "far.bmp"}));
+    EXPECT_EQ(dialogs.BoxTexts(), (std::vector<std::string>{"Find duplicate images, they are not added."}));
+
+    dialogs.boxes.clear();
+    ChooseScheme("Once");
+    EXPECT_EQ(Listed(), (Files{near, PictureFolder() + "far.bmp"}));
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
 TEST_F(ImagesPageTest, ChoosingASchemeSavesTheShownListFirstButARefillSavesNothing)
 {
     OpenWithSchemes("Summer");
