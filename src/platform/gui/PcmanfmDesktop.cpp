@@ -3,8 +3,12 @@
 #include "platform/IniText.h"
 #include "platform/TextFile.h"
 #include "platform/gui/ProcessRunner.h"
+#include "platform/gui/X11Windows.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <thread>
 
 namespace platform {
 
@@ -13,6 +17,9 @@ namespace {
 // Settings files of these programs are a few kilobytes.
 constexpr size_t kMaxSettingsSize = 1024 * 1024;
 constexpr int kProgramTimeoutMs = 5000;
+// How long a program whose desktop went off is given to end (one with windows
+// open runs on), and a desktop started to show its window.
+constexpr int kProgramEndWaitMs = 3000;
 const char* const kDefaultShadow = "#000000";
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
@@ -107,18 +114,39 @@ void CPcmanfmDesktop::ChangeSettings(const KeyValues& values)
     if (!desktopOff_) StartDesktop();
 }
 
+// The program ends a moment after its desktop went off when it has no window
+// left; a desktop started before it is gone would only hand it the switch.
 void CPcmanfmDesktop::TurnDesktopOff()
 {
     std::string output;
     ProcessRunner().Run(flavour_.program, {"--profile=" + profile_, "--desktop-off"}, output, kProgramTimeoutMs);
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramEndWaitMs);
+    while (DesktopProgramRuns(display) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+bool CPcmanfmDesktop::DesktopProgramRuns(const char* display) const
+{
+    const bool qt = &flavour_ == &PcmanfmFlavour::Qt();
+    const EDesktopKind kind = qt ? EDesktopKind::PcmanfmQt : EDesktopKind::Pcmanfm;
+    return DetectDesktop(qt ? "LXQt" : "LXDE", ListOwnProcesses(display)).kind == kind;
 }
 
 // The program whose desktop was turned off ends when it has no window left;
 // then the one started here becomes the desktop and runs on, so it is not
-// waited for. Where the program still runs, it only passes the switch on.
+// waited for, only until its window shows: a switch sent before it is ready
+// would start yet another one. Where the program still runs, the one started
+// here passes the switch on and ends.
 void CPcmanfmDesktop::StartDesktop()
 {
-    ProcessRunner().StartDetached(flavour_.program, {"--profile=" + profile_, "--desktop"});
+    if (!ProcessRunner().StartDetached(flavour_.program, {"--profile=" + profile_, "--desktop"})) return;
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramEndWaitMs);
+    while (!ProgramShowsWindow(flavour_.program) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 } // namespace platform

@@ -62,6 +62,8 @@ private:
     std::string ChangedSettings(const KeyValues& values) const;
     void ChangeSettings(const KeyValues& values);
     void TurnDesktopOff();
+    // Whether this flavour's program draws the desktop on the display.
+    bool DesktopProgramRuns(const char* display) const;
     void StartDesktop();
 
     const PcmanfmFlavour& flavour_;

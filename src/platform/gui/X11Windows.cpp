@@ -30,7 +30,53 @@ void IconifyClientsOfScreen(Display* display, int screen, Atom clientList)
     if (data) XFree(data);
 }
 
+bool HasInstanceName(Display* display, Window window, const std::string& instanceName)
+{
+    XClassHint hint{nullptr, nullptr};
+    if (!XGetClassHint(display, window, &hint)) return false;
+    const bool same = hint.res_name && instanceName == hint.res_name;
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return same;
+}
+
+bool IsMapped(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// The window or, to the depth given, one inside it; a window manager puts
+// each top-level window into a frame of its own.
+bool ShowsWindowOf(Display* display, Window window, const std::string& instanceName, int depth)
+{
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return false;
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        found = (HasInstanceName(display, children[i], instanceName) && IsMapped(display, children[i])) ||
+                (depth > 1 && ShowsWindowOf(display, children[i], instanceName, depth - 1));
+    }
+    if (children) XFree(children);
+    return found;
+}
+
 } // namespace
+
+bool ProgramShowsWindow(const std::string& instanceName)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+    bool found = false;
+    for (int screen = 0; screen < ScreenCount(display) && !found; ++screen)
+        found = ShowsWindowOf(display, RootWindow(display, screen), instanceName, 2);
+    XCloseDisplay(display);
+    XSetErrorHandler(previous);
+    return found;
+}
 
 bool IconifyAllClientWindows()
 {
