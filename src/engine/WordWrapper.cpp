@@ -94,9 +94,9 @@ std::vector<TWord> FindWords(const QString& paragraph)
 // Wraps one paragraph, appending its lines.
 class CParagraphWrapper {
 public:
-    CParagraphWrapper(const QString& paragraph, const CTextMeasure& measure, int width,
+    CParagraphWrapper(const QString& paragraph, const QFont& font, const CTextMeasure& measure, int width,
                       std::vector<std::string>& lines)
-        : m_text(paragraph), m_measure(measure), m_width(width), m_lines(lines),
+        : m_text(paragraph), m_font(font), m_measure(measure), m_width(width), m_lines(lines),
           m_characters(QTextBoundaryFinder::Grapheme, paragraph)
     {
     }
@@ -203,9 +203,42 @@ private:
     }
 
     QString Piece(int start, int end) const { return m_text.mid(start, end - start); }
-    void AddLine(int start, int end) { m_lines.push_back(Piece(start, end).toStdString()); }
+    // A line is measured once more as the text it becomes, the way callers
+    // measure it (MeasureTextWidth). Should that find it wider than the width
+    // where the pieces fitted (the measures can part on glyphs taken from
+    // fallback fonts), the longest head that fits by it becomes the line and the
+    // rest goes on to lines of its own, so that no line but a single character
+    // is ever wider than the width.
+    void AddLine(int start, int end)
+    {
+        while (!FitsAsLine(start, end)) {
+            int head = NextCharacterEnd(start, end);
+            for (int next = NextCharacterEnd(head, end); next > head && FitsAsLine(start, next);
+                 next = NextCharacterEnd(head, end))
+                head = next;
+            m_lines.push_back(Piece(start, head).toStdString());
+            start = head;
+        }
+        m_lines.push_back(Piece(start, end).toStdString());
+    }
+
+    bool FitsAsLine(int start, int end)
+    {
+        return NextCharacterEnd(start, end) == end ||
+               MeasureTextWidth(Piece(start, end).toStdString(), m_font) <= m_width;
+    }
+
+    // The end of the character that begins at position, within end.
+    int NextCharacterEnd(int position, int end)
+    {
+        if (position >= end) return end;
+        m_characters.setPosition(position);
+        const int next = int(m_characters.toNextBoundary());
+        return next < 0 || next > end ? end : next;
+    }
 
     const QString& m_text;
+    const QFont& m_font;
     const CTextMeasure& m_measure;
     const int m_width;
     std::vector<std::string>& m_lines;
@@ -220,7 +253,7 @@ std::vector<std::string> WrapText(const std::string& text, const QFont& font, in
     const CTextMeasure measure(font);
     std::vector<std::string> lines;
     for (const QString& paragraph : SplitParagraphs(QString::fromStdString(text))) {
-        CParagraphWrapper(paragraph, measure, width, lines).Wrap();
+        CParagraphWrapper(paragraph, font, measure, width, lines).Wrap();
     }
     return lines;
 }

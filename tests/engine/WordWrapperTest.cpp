@@ -129,20 +129,34 @@ TEST_F(WordWrapperTest, SplitsWordsLongerThanTheLine)
 // the wrapping loses and reorders nothing but blanks.
 TEST_F(WordWrapperTest, LinesFitTheWidthAndKeepTheText)
 {
-    const std::string text =
+    const std::string proverbs =
         "Wer andern eine Grube gr\xC3\xA4" "bt, f\xC3\xA4llt selbst hinein.  A journey of a thousand "
         "miles begins with a single step.\r\nSupercalifragilisticexpialidocious\r\n\r\nEnd.";
-    for (const QFont& font : {Proportional(), Mono()}) {
-        for (int width : {-1, 0, 1, 5, 9, 17, 40, 63, 100, 151, 240, 500, INT_MAX}) {
-            const TLines lines = WrapText(text, font, width);
+    QFont tiny(QStringLiteral("DejaVu Sans"));
+    tiny.setPixelSize(3);
+    const std::vector<int> allWidths{-1, 0, 1, 5, 9, 17, 40, 63, 100, 151, 240, 500, INT_MAX};
+    const struct {
+        std::string text;
+        QFont font;
+        std::vector<int> widths;
+    } cases[] = {
+        {proverbs, Proportional(), allWidths},
+        {proverbs, Mono(), allWidths},
+        // A control character and a glyph no installed font holds, in a tiny font.
+        {std::string("\0\xE7\xAC\x82", 4), tiny, {1, 3, 4, 5, 6}},
+        {std::string("\0\xE7\xAC\x82 \0\xE7\xAC\x82\xE7\xAC\x82", 12), tiny, {1, 3, 4, 5, 6, 9}},
+    };
+    for (const auto& c : cases) {
+        for (int width : c.widths) {
+            const TLines lines = WrapText(c.text, c.font, width);
             std::string joined;
             for (const std::string& line : lines) {
                 joined += line;
                 if (CharacterCount(line) > 1) {
-                    EXPECT_LE(MeasureTextWidth(line, font), width) << '"' << line << "\" at " << width;
+                    EXPECT_LE(MeasureTextWidth(line, c.font), width) << '"' << line << "\" at " << width;
                 }
             }
-            EXPECT_EQ(WithoutBlanks(joined), WithoutBlanks(text)) << "at " << width;
+            EXPECT_EQ(WithoutBlanks(joined), WithoutBlanks(c.text)) << "at " << width;
         }
     }
 }
