@@ -77,6 +77,9 @@ EDesktop DesktopRunningOnDisplay()
 {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return EDesktop::Unknown;
+    // Command lines alone first: the environments are read only where a desktop
+    // program runs at all.
+    if (DetectDesktop("", ListOwnProcesses()).kind == EDesktopKind::None) return EDesktop::Unknown;
     switch (DetectDesktop("", ListOwnProcesses(display)).kind) {
     case EDesktopKind::PcmanfmQt: return EDesktop::Lxqt;
     case EDesktopKind::Pcmanfm: return EDesktop::Lxde;
