@@ -301,7 +301,7 @@ std::unique_ptr<TCommandLauncherForm::TPreparedChange> TCommandLauncherForm::Pre
     // Without a desktop no wallpaper is built: the picture and the schedule stay.
     change->chosen =
         !m_environment.VirtualDesktop().Empty() && ChooseNextImage(change->picture, false, change->notFound);
-    change->building = change->chosen && StartWallpaperBuild(change->picture, ImageOptions.BkgColor,
+    change->building = change->chosen && BeginWallpaperBuild(change->picture, ImageOptions.BkgColor,
                                                              ImageOptions.WallpaperStyle, WallpaperBitmap);
     return change;
 }
@@ -315,6 +315,7 @@ void TCommandLauncherForm::ChangeNow()
     if (change->notFound) ShowErrorMsg(kImagesNotFound);
     if (change->chosen) {
         ShowProgress("Building wallpaper image...", 30);
+        if (change->building) m_build->MapCanvasAhead();
         if (change->building && (IsPlainWallpaper() || FinishWallpaperBuild())) {
             static const int percents[4] = {40, 50, 60, 70};
             RenderEffects(false, percents);
@@ -411,6 +412,14 @@ bool TCommandLauncherForm::BuildWallpaperImage(const std::string& path, TColor b
 // The picture's rows land on the canvas as they are decoded: it is never held
 // whole. The canvas is sized and cleared once the picture's header was read.
 bool TCommandLauncherForm::StartWallpaperBuild(const std::string& path, TColor background,
+                                               const CWallpaperStyleEx& style, TBitmap32& target)
+{
+    if (!BeginWallpaperBuild(path, background, style, target)) return false;
+    m_build->MapCanvasAhead();
+    return true;
+}
+
+bool TCommandLauncherForm::BeginWallpaperBuild(const std::string& path, TColor background,
                                                const CWallpaperStyleEx& style, TBitmap32& target)
 {
     FinishWallpaperBuild();

@@ -116,6 +116,10 @@ private:
     bool StartWallpaperBuild(const std::string& path, TColor background, const CWallpaperStyleEx& style,
                              TBitmap32& target);
     bool FinishWallpaperBuild();
+    // StartWallpaperBuild without mapping the canvas's memory in ahead of the
+    // rows, which StartWallpaperBuild then does while the rows are decoded.
+    bool BeginWallpaperBuild(const std::string& path, TColor background, const CWallpaperStyleEx& style,
+                             TBitmap32& target);
     // The first existing file among the candidates the next-index rule gives.
     bool SearchNextImage(std::string& path);
     // SelectNextImage without its message: notFound tells that no picture file

@@ -26,13 +26,6 @@ void CWallpaperBuild::Load(const std::string& path)
     m_rows.End(m_loaded);
 }
 
-bool CWallpaperBuild::WaitForBegin()
-{
-    if (!m_rows.WaitForBegin()) return false;
-    m_rows.MapCanvasAhead();
-    return true;
-}
-
 bool CWallpaperBuild::Finish()
 {
     if (m_thread.joinable()) m_thread.join();

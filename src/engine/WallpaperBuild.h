@@ -22,9 +22,11 @@ public:
     CWallpaperBuild& operator=(const CWallpaperBuild&) = delete;
 
     // True once the picture's size was read and the canvas sized and cleared
-    // around it; false when the picture does not load that far. The caller
-    // then has the canvas's memory mapped in while the rows are decoded.
-    bool WaitForBegin();
+    // around it; false when the picture does not load that far.
+    bool WaitForBegin() { return m_rows.WaitForBegin(); }
+    // After WaitForBegin: has the canvas's memory mapped in ahead of the rows
+    // (CPlacedPictureRows::MapCanvasAhead), on the caller's thread.
+    void MapCanvasAhead() const { m_rows.MapCanvasAhead(); }
     // True once canvas rows [0, rows) are final; false when they will not be.
     bool WaitForRows(int rows) { return m_rows.WaitForRows(rows); }
     // Waits for the end; true when the whole picture was placed.
