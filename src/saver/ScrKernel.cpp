@@ -206,11 +206,10 @@ void CScrKernel::PaintPreview(CScrBackBuffer& screen)
 {
     Frame = NewFrame(screen.Size());
     if (Frame.isNull()) return;
-    {
-        QPainter painter(&Frame);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(Frame.rect(), ScrPreviewImage());
-    }
+    // Stretched as the pictures are, repeating pixels rather than smoothing.
+    TBitmap32 frame = TakeAsBitmap(std::move(Frame));
+    TakeAsBitmap(QImage(ScrPreviewImage())).DrawTo(frame, frame.BoundsRect());
+    Frame = TakeAsFrame(std::move(frame));
     screen.Present(Frame);
 }
 

@@ -408,12 +408,17 @@ TEST_F(ScrKernelTest, PaintsTheBuiltInPictureStretchedOverThePreview)
         kernel.PaintPreview(screen);
         const QImage shown = screen.Snapshot();
         ASSERT_EQ(shown.size(), size);
-        const QImage expected = ScrPreviewImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        for (const QPoint point : {QPoint(1, 1), QPoint(size.width() / 2, size.height() - 2)}) {
-            const QRgb a = shown.pixel(point), b = expected.pixel(point);
-            EXPECT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)), 24)
-                << size.width() << " x " << size.height() << " at " << point.x() << ", " << point.y();
+        // Each pixel repeats the picture's pixel it falls on, unsmoothed.
+        const QImage& picture = ScrPreviewImage();
+        int wrong = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QPoint source(x * picture.width() / size.width(), y * picture.height() / size.height());
+                if (shown.pixel(x, y) != picture.pixel(source) && ++wrong <= 3)
+                    ADD_FAILURE() << size.width() << " x " << size.height() << " at " << x << ", " << y;
+            }
         }
+        EXPECT_EQ(wrong, 0);
     }
     EXPECT_EQ(ScrPreviewImage().size(), QSize(150, 104));
 }
