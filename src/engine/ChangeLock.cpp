@@ -28,6 +28,9 @@ CChangeLock::CChangeLock(const std::string& programFolder, const std::string& wa
 {
     Reported(m_programFolder);
     Reported(m_wallpaperFolder);
+    // What runs killed in the middle of a change left behind.
+    platform::CTemporaryFile::RemoveStale(programFolder + "TmpWPImg.BMP");
+    platform::CTemporaryFile::RemoveStale(wallpaperFile);
 }
 
 std::string CChangeLock::ProgramFolderLock(const std::string& programFolder)

@@ -2,7 +2,8 @@
 // program folder, whatever its runtime folder, takes the lock file beside the
 // files a change writes ("TmpWPImg.BMP" in the program folder, "Wallpaper.BMP"
 // in the Windows folder), the program folder's first. A lock that cannot be
-// taken is reported on stderr; the change then runs without it.
+// taken is reported on stderr; the change then runs without it. Stale temporary
+// files of those two files, left by runs that were killed, are removed.
 #pragma once
 
 #include "platform/FileLock.h"

@@ -323,10 +323,11 @@ void TCommandLauncherForm::ChangeNow()
             ApplyWallpaperImage(WallpaperBitmap);
         }
     }
+    // The icon and mail steps touch neither the wallpaper nor the schedule, and
+    // may wait on other programs or the user: other runs need not wait with them.
+    EndChange();
     ShowProgress("Setting desktop icon effects...", 90);
     ApplyDesktopIconEffects();
-    // The mail check may wait on the user: other runs need not wait with it.
-    EndChange();
     ShowProgress("Email checking...", 95);
     if (DaltoOptions.HideWhenCheckEmail) hide();
     CheckEmail();

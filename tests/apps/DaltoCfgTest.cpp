@@ -15,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <thread>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -54,8 +58,11 @@ protected:
         ASSERT_FALSE(error) << error.message();
         ASSERT_TRUE(fs::exists(ProgramFolder() + "config/ImgOpts.xml"));
         // The program folder is the folder of the running program file.
-        if (::link(DALTOCFG_BINARY, Program().c_str()) != 0) {
-            fs::copy_file(DALTOCFG_BINARY, Program(), error);
+        // Another build may be put to the same test by hand (tests/stress-change.sh).
+        const char* other = std::getenv("DALTOCFG_UNDER_TEST");
+        const std::string binary = other && *other ? other : DALTOCFG_BINARY;
+        if (::link(binary.c_str(), Program().c_str()) != 0) {
+            fs::copy_file(binary, Program(), error);
             ASSERT_FALSE(error) << error.message();
         }
         for (const char* name : {"config", "data", "run", "tmp", "home"})
@@ -283,49 +290,139 @@ TEST_F(DaltoCfgTest, ASecondCommandModeProcessEndsAtOnce)
     }
 }
 
-// Runs started from places that do not share a runtime folder (the log-in
-// entry, a terminal, cron), each on a screen of its own size, at the same time.
-TEST_F(DaltoCfgTest, OverlappingRunsTakeTurnsAndLeaveOneWholeWallpaper)
+namespace {
+
+int FigureFromEnvironment(const char* name, int fallback)
 {
-    const std::vector<QSize> sizes = {{400, 300}, {360, 270}, {320, 240}};
+    const char* value = std::getenv(name);
+    return value && *value ? std::atoi(value) : fallback;
+}
+
+// Counted over a stress run; all but runs are to be zero.
+struct TStressFigures {
+    int runs = 0, failedRuns = 0, kills = 0, tornFiles = 0, lostUpdates = 0, strayTemporaryFiles = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const TStressFigures& f)
+{
+    return out << "runs " << f.runs << ", failed runs " << f.failedRuns << ", kills " << f.kills << ", torn files "
+               << f.tornFiles << ", lost updates " << f.lostUpdates << ", stray temporary files "
+               << f.strayTemporaryFiles;
+}
+
+} // namespace
+
+// Runs started from places that do not share a runtime folder (the log-in
+// entry, a terminal, cron, ssh), each on a screen of its own size, at the same
+// time; then runs killed at random moments. Short here; tests/stress-change.sh
+// runs it at full length (DALTO_STRESS_ROUNDS, DALTO_STRESS_KILLS).
+TEST_F(DaltoCfgTest, OverlappingAndKilledRunsLeaveWholeFilesAndEveryUpdate)
+{
+    const int rounds = FigureFromEnvironment("DALTO_STRESS_ROUNDS", 2);
+    const int kills = FigureFromEnvironment("DALTO_STRESS_KILLS", 10);
+    const std::vector<QSize> sizes = {{400, 300}, {360, 270}, {320, 240}, {420, 315}, {380, 285}, {340, 255}};
     std::vector<std::unique_ptr<test_support::CXvfbServer>> servers;
     for (const QSize& size : sizes) {
         servers.push_back(std::make_unique<test_support::CXvfbServer>(std::to_string(size.width()) + "x" +
                                                                       std::to_string(size.height()) + "x24"));
         if (servers.back()->DisplayName().empty()) GTEST_SKIP() << "no Xvfb";
     }
-    constexpr int kRounds = 2;
-    for (int round = 0; round < kRounds; ++round) {
-        std::vector<std::unique_ptr<CProgramRun>> programs;
-        for (size_t i = 0; i < sizes.size(); ++i) {
-            const std::string runtime = folder.File("run" + std::to_string(i));
-            fs::create_directory(runtime);
-            fs::permissions(runtime, fs::perms::owner_all);
-            programs.push_back(std::make_unique<CProgramRun>(Program(), std::vector<std::string>{"-ChangeNow"},
-                                                             Environment(servers[i]->DisplayName(), runtime),
-                                                             folder.File("stderr" + std::to_string(i) + ".txt")));
-        }
-        for (size_t i = 0; i < programs.size(); ++i) {
-            const std::string errorFile = folder.File("stderr" + std::to_string(i) + ".txt");
-            const TRun run = Finish(*programs[i], errorFile, std::chrono::steady_clock::now());
-            ASSERT_TRUE(run.finished) << run.errors;
-            EXPECT_EQ(run.exitCode, 0) << run.errors;
-        }
+    // A long scheme, so that the picture index counts every change without wrapping.
+    std::string scheme = "<ImageSet Version=\"1\">";
+    const char* pictures[] = {"Aurora.jpg", "Meadow.jpg", "Sunset.bmp", "Night.pcx", "Tiles.gif"};
+    for (int i = 0; i < 5000; ++i) scheme += "<ImageRec ImageFileName=\"pictures/" + std::string(pictures[i % 5]) + "\" />";
+    ASSERT_TRUE(test_support::WriteBytes(ProgramFolder() + "config/Demo.ims", scheme + "</ImageSet>"));
+    // Desktop icon programs other tests may have started are no part of this.
+    ASSERT_TRUE(test_support::WriteBytes(ProgramFolder() + "config/DaltoOpts.xml",
+                                         "<DaltoOptions Version=\"1\"><HideChangerOnRun>False</HideChangerOnRun>"
+                                         "<EnableDesktopOptions>False</EnableDesktopOptions></DaltoOptions>"));
+
+    std::vector<std::string> runtimes;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        runtimes.push_back(folder.File("run" + std::to_string(i)));
+        fs::create_directory(runtimes.back());
+        fs::permissions(runtimes.back(), fs::perms::owner_all);
     }
-    // Every run advanced the schedule by one (five pictures, starting at index 1).
-    EXPECT_EQ(StoredImageIndex(), (1 + kRounds * int(sizes.size())) % 5);
+    const auto start = [&](size_t i) {
+        return std::make_unique<CProgramRun>(Program(), std::vector<std::string>{"-ChangeNow"},
+                                             Environment(servers[i]->DisplayName(), runtimes[i]),
+                                             folder.File("stderr" + std::to_string(i) + ".txt"));
+    };
+    // A whole file of one of the screen sizes; with pixels, also the very picture
+    // the root window of that screen shows.
+    const auto wallpaperIsWhole = [&](bool withPixels) {
+        TBitmap32 wallpaper;
+        if (!ReadWallpaper(wallpaper)) return false;
+        const QSize size(wallpaper.Width(), wallpaper.Height());
+        const size_t screen = size_t(std::find(sizes.begin(), sizes.end(), size) - sizes.begin());
+        std::error_code error;
+        if (screen == sizes.size() ||
+            fs::file_size(WallpaperFile(), error) != 54u + ((size.width() * 3u + 3u) & ~3u) * size.height())
+            return false;
+        if (!withPixels) return true;
+        test_support::CX11Probe probe(servers[screen]->DisplayName());
+        return probe.IsOpen() && bool(SamePixels(probe.Read(probe.PixmapProperty("_XROOTPMAP_ID")), wallpaper));
+    };
 
-    // The last run's picture, whole: its own screen's size, its root window's pixels.
-    TBitmap32 wallpaper;
-    ASSERT_TRUE(ReadWallpaper(wallpaper));
-    const QSize size(wallpaper.Width(), wallpaper.Height());
-    const size_t shown = size_t(std::find(sizes.begin(), sizes.end(), size) - sizes.begin());
-    ASSERT_LT(shown, sizes.size()) << size.width() << " x " << size.height();
-    EXPECT_EQ(fs::file_size(WallpaperFile()), 54u + ((size.width() * 3u + 3u) & ~3u) * size.height());
-    test_support::CX11Probe probe(servers[shown]->DisplayName());
-    ASSERT_TRUE(probe.IsOpen());
-    EXPECT_TRUE(SamePixels(probe.Read(probe.PixmapProperty("_XROOTPMAP_ID")), wallpaper));
+    const auto phaseStart = std::chrono::steady_clock::now();
+    const auto secondsSince = [](std::chrono::steady_clock::time_point from) {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - from).count();
+    };
+    TStressFigures figures;
+    int32_t index = 1;
+    auto slowest = std::chrono::milliseconds(0);
+    for (int round = 0; round < rounds; ++round) {
+        const auto began = std::chrono::steady_clock::now();
+        std::vector<std::unique_ptr<CProgramRun>> programs;
+        for (size_t i = 0; i < sizes.size(); ++i) programs.push_back(start(i));
+        int completed = 0;
+        for (size_t i = 0; i < programs.size(); ++i) {
+            const TRun run = Finish(*programs[i], folder.File("stderr" + std::to_string(i) + ".txt"), began);
+            const bool ok = run.finished && run.exitCode == 0 && run.errors.empty();
+            completed += ok;
+            if (!ok) ADD_FAILURE() << "round " << round << " run " << i << ": " << run.errors;
+        }
+        slowest = std::max(slowest, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - began));
+        figures.runs += completed;
+        figures.failedRuns += int(sizes.size()) - completed;
+        const int32_t now = StoredImageIndex();
+        figures.lostUpdates += completed - (now - index);
+        index = now;
+        figures.tornFiles += !wallpaperIsWhole(true);
+    }
 
-    EXPECT_EQ(test_support::TemporaryFilesBeside(ProgramFolder() + "TmpWPImg.BMP"), 0u);
-    EXPECT_EQ(test_support::TemporaryFilesBeside(WallpaperFile()), 0u);
+    std::cout << "[ FIGURES  ] overlapping rounds took " << secondsSince(phaseStart) << " s" << std::endl;
+    const auto killStart = std::chrono::steady_clock::now();
+    // From the start to a little past the end of one run.
+    std::mt19937 random(20261212);
+    std::uniform_int_distribution<int> moment(0, int(slowest.count() * 12 / 10 / int(sizes.size())));
+    // A run that ended before its moment came is no kill: another is started.
+    for (int k = 0; figures.kills < kills && k < 3 * kills; ++k) {
+        auto program = start(size_t(k) % sizes.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+        figures.kills += !program->WaitForEnd(std::chrono::milliseconds(0));
+        program->Kill();
+        figures.tornFiles += fs::exists(WallpaperFile()) && !wallpaperIsWhole(false);
+    }
+    figures.tornFiles += fs::exists(folder.File("config/dalto/registry/HKEY_CURRENT_USER.reg.corrupt"));
+    std::cout << "[ FIGURES  ] kills took " << secondsSince(killStart) << " s" << std::endl;
+
+    // Once what the killed runs left is stale, the next change clears it.
+    if (kills > 0) std::this_thread::sleep_for(std::chrono::seconds(11));
+    auto last = start(0);
+    const TRun run = Finish(*last, folder.File("stderr0.txt"), std::chrono::steady_clock::now());
+    EXPECT_TRUE(run.finished && run.exitCode == 0) << run.errors;
+    for (const std::string& file : {ProgramFolder() + "TmpWPImg.BMP", WallpaperFile(),
+                                    folder.File("config/dalto/registry/HKEY_CURRENT_USER.reg")})
+        figures.strayTemporaryFiles += int(test_support::TemporaryFilesBeside(file));
+
+    std::cout << "[ FIGURES  ] " << rounds << " rounds of " << sizes.size() << " overlapping runs, then kills: "
+              << figures << std::endl;
+    EXPECT_EQ(figures.runs, rounds * int(sizes.size()));
+    EXPECT_EQ(figures.kills, kills);
+    EXPECT_EQ(figures.failedRuns, 0);
+    EXPECT_EQ(figures.tornFiles, 0);
+    EXPECT_EQ(figures.lostUpdates, 0);
+    EXPECT_EQ(figures.strayTemporaryFiles, 0);
 }
