@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -147,6 +148,12 @@ protected:
     }
 
     std::string UserFolder() const { return folder.File("home-config/autostart/"); }
+    // With the Startup entry in place, opening asks no question: one box less.
+    void PlaceStartupEntry() const
+    {
+        WriteText(UserFolder() + "Morvale Wallpaper Changer.desktop",
+                  "[Desktop Entry]\nType=Application\nName=marker\nExec=marker\n");
+    }
     std::string CommonFolder() const { return folder.File("etc-xdg/autostart/"); }
     std::string SchemeName() const { return "frame-test-" + std::to_string(::getpid()); }
 
@@ -569,9 +576,7 @@ TEST_F(FrameTest, EveryHintBoxShowsOnceWhenTheWindowIsActivatedAgain)
          },
          {"Email account already exist"}},
     };
-    // The Startup question would be one more box at every opening.
-    WriteText(UserFolder() + "Morvale Wallpaper Changer.desktop",
-              "[Desktop Entry]\nType=Application\nName=marker\nExec=marker\n");
+    PlaceStartupEntry();
 
     for (const Case& c : cases) {
         RemoveOptionFiles();
@@ -599,6 +604,46 @@ TEST_F(FrameTest, EveryHintBoxShowsOnceWhenTheWindowIsActivatedAgain)
         window.reset();
     }
     platform::SetDialogs(&dialogs);
+}
+
+// Stepping through the glass panes on the shown window: a pane larger than its
+// place shows scaled into it and moves nothing else on the tab.
+TEST_F(FrameTest, GlassPanesSteppedThroughKeepTheImageOptionsLayout)
+{
+    // Under the program folder's lock, gone again whatever the outcome.
+    struct CPaneFolder {
+        QDir dir{QString::fromStdString(CPrjEnv::GetInstance()->GetGlassPanePath())};
+        bool emptyBefore = QDir().mkpath(dir.path()) && dir.isEmpty();
+        ~CPaneFolder()
+        {
+            for (const char* name : {"Amber.jpg", "Navy.jpg"}) dir.remove(name);
+            if (emptyBefore) dir.rmdir(dir.path());
+        }
+    } paneFolder;
+    for (const char* name : {"Amber", "Navy"}) {
+        QImage pane(1920, 1080, QImage::Format_RGB32);
+        pane.fill(Qt::darkBlue);
+        ASSERT_TRUE(pane.save(paneFolder.dir.filePath(QString(name) + ".jpg")));
+    }
+    PlaceStartupEntry();
+    CImageOptions options;
+    options.GlassPaneName = "Navy";
+    ASSERT_TRUE(options.SaveToXMLFile(CPrjEnv::GetInstance()->GetImgOptsFileName()));
+    TMainForm::ActivateHintShown = true;
+    Open();
+    ASSERT_TRUE(test_support::ShowActive(*window));
+    Find<QTabWidget>("ImagesPageControl")->setCurrentIndex(1);
+    test_support::ProcessEventsFor(100);
+    auto* paneGroup = Find<QWidget>("ImgOptGlassPaneOverlayGB");
+    auto* panesBox = Find<QComboBox>("ImgOptGlassPaneCB");
+    const QRect place = paneGroup->geometry();
+
+    for (int step = 0; step < panesBox->count(); ++step) {
+        Find<QAbstractButton>("ImgOptGlassPaneNextBtn")->click();
+        test_support::ProcessEventsFor(50);
+        EXPECT_EQ(paneGroup->geometry(), place) << panesBox->currentText().toStdString();
+    }
+    window.reset();
 }
 
 } // namespace
