@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 using namespace picturefixtures;
@@ -147,6 +149,11 @@ TEST(GifReader, RefusesBadFilesAndLeavesTargetUnchanged)
     Bytes hugeScreen = valid;
     PutU16At(hugeScreen, 6, 65535);
     PutU16At(hugeScreen, 8, 65535);
+    // As large as allowed, but the image data breaks off: refused before any
+    // canvas of that size is made and painted.
+    Bytes largeScreenCut(valid.begin(), valid.end() - 4);
+    PutU16At(largeScreenCut, 6, 16384);
+    PutU16At(largeScreenCut, 8, 16384);
     Bytes noImage(valid.begin(), valid.begin() + 13 + 12);
     noImage.push_back(0x3B);  // trailer right after the screen
     const std::vector<std::pair<const char*, Bytes>> cases = {
@@ -155,13 +162,16 @@ TEST(GifReader, RefusesBadFilesAndLeavesTargetUnchanged)
         {"screen larger than allowed", hugeScreen},
         {"no image before the trailer", noImage},
         {"pixel data cut short", Bytes(valid.begin(), valid.end() - 4)},
+        {"largest screen, pixel data cut short", largeScreenCut},
     };
     for (const auto& [name, file] : cases) {
         SCOPED_TRACE(name);
         TBitmap32 target;
         target.SetSize(1, 1);
         target.ScanLine(0)[0] = 0x12345678u;
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(ReadGifPicture(file.data(), file.size(), target));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
         ASSERT_EQ(target.Width(), 1);
         EXPECT_EQ(target.ScanLine(0)[0], 0x12345678u);
     }

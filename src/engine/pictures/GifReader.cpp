@@ -124,28 +124,29 @@ std::vector<int> StoredRowOrder(int height, bool interlaced)
     return rows;
 }
 
-void PutFrameRow(const GifPixelType* line, int frameRow, const GifImageDesc& frame,
-                 const ColourTable& table, TBitmap32& picture)
-{
-    const int y = frame.Top + frameRow;
-    if (y >= picture.Height() || frame.Left >= picture.Width()) return;
-    const int count = std::min(frame.Width, picture.Width() - frame.Left);
-    TColor32* out = picture.ScanLine(y) + frame.Left;
-    for (int x = 0; x < count; ++x) out[x] = table[line[x]];
-}
+// One decoded row of the frame, cut to the part that lands on the canvas.
+struct FrameRow {
+    int y;
+    std::vector<GifPixelType> pixels;
+};
 
-bool DecodeFrame(GifFileType* gif, const ColourTable& table, TBitmap32& picture)
+// The frame's rows that land on the canvas, all decoded before the canvas is
+// made: a file whose image data breaks off fails without first painting a
+// canvas that its header may make as large as the pixel limit.
+bool DecodeFrame(GifFileType* gif, const Canvas& canvas, std::vector<FrameRow>& rows)
 {
     const GifImageDesc& frame = gif->Image;
     if (frame.Width <= 0 || frame.Height <= 0) return true;
     std::vector<GifPixelType> line(size_t(frame.Width));
-    // Rows of a plain frame below the picture need not be decoded.
-    const int wanted = frame.Interlace ? frame.Height
-                                       : std::clamp(picture.Height() - frame.Top, 0, frame.Height);
+    // Rows of a plain frame below the canvas need not be decoded.
+    const int wanted = frame.Interlace ? frame.Height : std::clamp(canvas.height - frame.Top, 0, frame.Height);
+    const int visibleWidth = std::clamp(canvas.width - frame.Left, 0, frame.Width);
     const std::vector<int> order = StoredRowOrder(frame.Height, frame.Interlace);
     for (int i = 0; i < wanted; ++i) {
         if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return false;
-        PutFrameRow(line.data(), order[size_t(i)], frame, table, picture);
+        const int y = frame.Top + order[size_t(i)];
+        if (y < canvas.height && visibleWidth > 0)
+            rows.push_back({y, std::vector<GifPixelType>(line.begin(), line.begin() + visibleWidth)});
     }
     return true;
 }
@@ -168,11 +169,18 @@ bool DecodeFirstFrame(GifFileType* gif, TBitmap32& picture)
     if (canvas.width <= 0 || canvas.height <= 0
         || int64_t(canvas.width) * canvas.height > kMaxPicturePixels)
         return false;
+    std::vector<FrameRow> rows;
+    if (!DecodeFrame(gif, canvas, rows)) return false;
     if (!picture.SetSize(canvas.width, canvas.height)) return false;
 
     const TColor32 background = BackgroundColour(gif);
     FillPicture(picture, background);
-    return DecodeFrame(gif, BuildColourTable(*map, transparentIndex, background), picture);
+    const ColourTable table = BuildColourTable(*map, transparentIndex, background);
+    for (const FrameRow& row : rows) {
+        TColor32* out = picture.ScanLine(row.y) + frame.Left;
+        for (size_t x = 0; x < row.pixels.size(); ++x) out[x] = table[row.pixels[x]];
+    }
+    return true;
 }
 
 } // namespace
