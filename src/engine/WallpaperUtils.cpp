@@ -119,17 +119,18 @@ void WriteChangedString(platform::CRegistry& registry, const std::string& name, 
     registry.WriteString(name, value);
 }
 
-// Records the style and asks the running desktop to show the file. The key is
-// opened without creation and the opening is not tested: a key that does not
-// open makes the first access raise, and the desktop is then not asked.
-bool ShowByDesktop(const std::string& file, const TStyleValues& values)
+// Records the style and asks the running desktop to show the file (unless
+// askDesktop is false: none runs). The key is opened without creation and the
+// opening is not tested: a key that does not open makes the first access
+// raise, and the desktop is then not asked.
+bool ShowByDesktop(const std::string& file, const TStyleValues& values, bool askDesktop)
 {
     try {
         platform::CRegistry registry;
         registry.OpenKey(platform::RootKey::HKEY_CURRENT_USER, "\\Control Panel\\desktop\\", false);
         WriteChangedString(registry, "TileWallpaper", values.tileWallpaper);
         WriteChangedString(registry, "WallpaperStyle", values.wallpaperStyle);
-        return platform::SetDesktopSettingWallpaper(file, values.placement);
+        return askDesktop && platform::SetDesktopSettingWallpaper(file, values.placement);
     } catch (const platform::Error&) {
         return false;
     }
@@ -246,6 +247,9 @@ bool CWallpaperUtils::SetWallpaperBitmap(const TBitmap32& picture, const std::st
     const auto showByRoot = [&](platform::EWallpaperPlacement placement) {
         return ShowPictureByRootWindow(picture, upload, placement);
     };
+    // The upload goes only where no desktop of ours runs, which a moment ago
+    // took a look at every process to tell: it is not told twice.
+    const bool askDesktop = !upload.valid();
     CFreshFile fresh(file);
     std::string reason;
     const auto written = [&](uint64_t offset, const uint8_t*, size_t size) { fresh.Written(offset, size); };
@@ -254,7 +258,7 @@ bool CWallpaperUtils::SetWallpaperBitmap(const TBitmap32& picture, const std::st
         if (!platform::RowsReady(rowsReady, picture.Height())) return false;
         throw platform::Error(reason);
     }
-    if (file == TargetPath()) return ChangeWallpaper(file, style, showByRoot);
+    if (file == TargetPath()) return ChangeWallpaper(file, style, showByRoot, askDesktop);
     if (!platform::ForceDirectories(WindowsFolder, kFolderMode)) return false;
     // The file, written by us a moment ago, takes the target's place itself
     // where that moves nothing but it; else it is copied as any other.
@@ -262,13 +266,14 @@ bool CWallpaperUtils::SetWallpaperBitmap(const TBitmap32& picture, const std::st
         if (!fresh.Finish()) return false;
         // AUTO is resolved before the file replaces anything.
         if (style.value == CWallpaperStyleEx::AUTO && !AutoStyleOfBitmap(file, style)) return false;
-        if (::rename(file.c_str(), TargetPath().c_str()) == 0) return ShowTarget(style, showByRoot);
+        if (::rename(file.c_str(), TargetPath().c_str()) == 0) return ShowTarget(style, showByRoot, askDesktop);
     }
     if (!ReplaceTarget(file, style)) return false;
-    return ShowTarget(style, showByRoot);
+    return ShowTarget(style, showByRoot, askDesktop);
 }
 
-bool CWallpaperUtils::ChangeWallpaper(const std::string& file, CWallpaperStyleEx style, const TRootShow& showByRoot)
+bool CWallpaperUtils::ChangeWallpaper(const std::string& file, CWallpaperStyleEx style, const TRootShow& showByRoot,
+                                      bool askDesktop)
 {
     const std::string target = TargetPath();
     if (file != target) {
@@ -276,14 +281,14 @@ bool CWallpaperUtils::ChangeWallpaper(const std::string& file, CWallpaperStyleEx
     } else if (style.value == CWallpaperStyleEx::AUTO && !GetAutoWallpaperStyle(target, style)) {
         return false;
     }
-    return ShowTarget(style, showByRoot);
+    return ShowTarget(style, showByRoot, askDesktop);
 }
 
-bool CWallpaperUtils::ShowTarget(CWallpaperStyleEx style, const TRootShow& showByRoot)
+bool CWallpaperUtils::ShowTarget(CWallpaperStyleEx style, const TRootShow& showByRoot, bool askDesktop)
 {
     const TStyleValues values = StyleValues(style.value);
     // The desktop is always given the copy in the Windows folder, never the caller's file.
-    return ShowByDesktop(TargetPath(), values) || showByRoot(values.placement);
+    return ShowByDesktop(TargetPath(), values, askDesktop) || showByRoot(values.placement);
 }
 
 bool CWallpaperUtils::ReplaceTarget(const std::string& file, CWallpaperStyleEx& style)

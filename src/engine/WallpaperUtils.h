@@ -70,9 +70,11 @@ private:
     using TRootShow = std::function<bool(platform::EWallpaperPlacement placement)>;
 
     // SetWallpaperFile, with the way the root window shows the target.
-    bool ChangeWallpaper(const std::string& file, CWallpaperStyleEx style, const TRootShow& showByRoot);
-    // Records the style and has the desktop, or else the root window, show the target.
-    bool ShowTarget(CWallpaperStyleEx style, const TRootShow& showByRoot);
+    bool ChangeWallpaper(const std::string& file, CWallpaperStyleEx style, const TRootShow& showByRoot,
+                         bool askDesktop = true);
+    // Records the style and has the desktop, or else the root window, show the
+    // target; askDesktop false: no desktop of ours runs, the root window shows it.
+    bool ShowTarget(CWallpaperStyleEx style, const TRootShow& showByRoot, bool askDesktop = true);
     // GetAutoWallpaperStyle without the extension test.
     bool AutoStyleOfBitmap(const std::string& file, CWallpaperStyleEx& style);
     // Puts file in place of the target through a temporary copy beside it; AUTO
