@@ -13,6 +13,7 @@
 #include "model/CommandObject.h"
 #include "model/PrjEnv.h"
 #include "model/WallpaperStyleEx.h"
+#include "modules/gr32/ParallelBands.h"
 #include "modules/xUtils/XUtils.h"
 #include "platform/Conversions.h"
 #include "platform/FileProbe.h"
@@ -43,6 +44,9 @@ using platform::EMsgType;
 
 constexpr EBeep kQuestionBeep = EBeep::Question;
 constexpr EBeep kAsteriskBeep = EBeep::Asterisk;
+
+// Each thread checks at least this many pictures: fewer are not worth one.
+constexpr size_t kLookUpsPerThread = 2048;
 
 const char kSelectImageHint[] = "Hint:\nPlease select an image in the list!";
 const char kMissingImages[] = "One or more wallpaper images are missing, they are removed from the list.";
@@ -292,6 +296,20 @@ std::string TImagesPage::FindPicture(const std::string& fileName, platform::CFil
     return platform::FileExists(underProgram) ? underProgram : std::string();
 }
 
+std::vector<std::string> TImagesPage::FindSetPictures() const
+{
+    const CImageSet& set = m_models.ImageSet;
+    std::vector<std::string> found(static_cast<size_t>(set.GetCount()));
+    ForEachBand(found.size(), kLookUpsPerThread, [&](size_t begin, size_t end) {
+        platform::CFileProbe probe;
+        for (size_t index = begin; index < end; ++index) {
+            if (const CImageRec* record = set.GetAt(static_cast<int>(index)))
+                found[index] = FindPicture(record->ImageFileName, probe);
+        }
+    });
+    return found;
+}
+
 void TImagesPage::ImageSetToListView()
 {
     {
@@ -300,28 +318,28 @@ void TImagesPage::ImageSetToListView()
         m_ui->ImgListView->clear();
     }
     HidePreview();
-    const int count = m_models.ImageSet.GetCount();
-    std::vector<std::string> names;
-    names.reserve(static_cast<size_t>(count));
-    CFileNameSet seen(static_cast<size_t>(count));
-    platform::CFileProbe probe;
+    std::vector<std::string> names = FindSetPictures();
+    CFileNameSet seen(names.size());
+    size_t kept = 0;
     bool plainNames = true;
-    for (int index = 0; index < count; ++index) {
-        const CImageRec* record = m_models.ImageSet.GetAt(index);
-        if (record == nullptr) continue;
-        std::string found = FindPicture(record->ImageFileName, probe);
-        if (found.empty()) {
+    for (size_t index = 0; index < names.size(); ++index) {
+        if (m_models.ImageSet.GetAt(static_cast<int>(index)) == nullptr) continue;
+        if (names[index].empty()) {
             if (!MissingImagesWarned) {
                 ShowMessageDlg(kAsteriskBeep, EMsgType::Warning, kMissingImages, EMsgButtons::Ok);
                 MissingImagesWarned = true;
             }
-        } else if (IsSupportedImageFile(found)) {
-            // The set refers to the name where it stays: in the list reserved above.
-            names.push_back(std::move(found));
-            if (!seen.Add(names.back())) names.pop_back();
-            else plainNames = plainNames && IsPlainAbsoluteName(names.back());
+        } else if (IsSupportedImageFile(names[index])) {
+            // The names kept are packed at the front; the set refers to each
+            // where it stays.
+            if (kept != index) names[kept] = std::move(names[index]);
+            if (seen.Add(names[kept])) {
+                plainNames = plainNames && IsPlainAbsoluteName(names[kept]);
+                ++kept;
+            }
         }
     }
+    names.resize(kept);
     // Distinct full names that nothing needs to resolve are distinct rows.
     AddListRows(names, plainNames && ImgListViewMgr->Count() == 0);
 }

@@ -122,6 +122,9 @@ private:
     std::string FindPicture(const std::string& fileName) const;
     // The same for many pictures, most of them in few folders.
     std::string FindPicture(const std::string& fileName, platform::CFileProbe& probe) const;
+    // The name FindPicture finds for each picture of the set, in its order;
+    // empty where it finds none. The look-ups are spread over a few threads.
+    std::vector<std::string> FindSetPictures() const;
 
     std::unique_ptr<Ui::TImagesPage> m_ui;
     CSettingsModels& m_models;

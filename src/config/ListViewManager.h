@@ -56,22 +56,36 @@ std::string GetColumnText(const CProverbRec& record, int column);
 std::string GetColumnText(const CEmailAcntRec& record, int column);
 
 // A list row that owns its record; the record dies with the row, however the
-// row is removed (takeTopLevelItem and delete, clear(), the view's end).
+// row is removed (takeTopLevelItem and delete, clear(), the view's end). The
+// row's texts are its record's, made when asked for: a long list costs no text
+// conversions for the rows never shown.
 template <class T>
 class TRecordListItem : public QTreeWidgetItem {
 public:
     static constexpr int kItemType = QTreeWidgetItem::UserType + 1;
+    using ColumnTextFunc = std::function<std::string(const T&, int)>;
 
-    explicit TRecordListItem(std::unique_ptr<T> record)
-        : QTreeWidgetItem(kItemType), m_record(std::move(record))
+    // columnText must outlive the row.
+    TRecordListItem(std::unique_ptr<T> record, const ColumnTextFunc& columnText)
+        : QTreeWidgetItem(kItemType), m_record(std::move(record)), m_columnText(&columnText)
     {
     }
 
     T* Record() const { return m_record.get(); }
 
+    // Tells the view that the record's texts changed.
+    void RecordChanged() { emitDataChanged(); }
+
+    QVariant data(int column, int role) const override
+    {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && m_record && column >= 0)
+            return QString::fromStdString((*m_columnText)(*m_record, column));
+        return QTreeWidgetItem::data(column, role);
+    }
+
     QTreeWidgetItem* clone() const override
     {
-        auto* copy = new TRecordListItem<T>(m_record ? std::make_unique<T>(*m_record) : nullptr);
+        auto* copy = new TRecordListItem<T>(m_record ? std::make_unique<T>(*m_record) : nullptr, *m_columnText);
         copy->QTreeWidgetItem::operator=(*this);
         return copy;
     }
@@ -84,13 +98,14 @@ public:
 
 private:
     std::unique_ptr<T> m_record;
+    const ColumnTextFunc* m_columnText;
 };
 
 // The view owns the manager (it is the manager's parent): create it with new.
 template <class T>
 class ListViewManager : public QObject {
 public:
-    using ColumnTextFunc = std::function<std::string(const T&, int)>;
+    using ColumnTextFunc = typename TRecordListItem<T>::ColumnTextFunc;
 
     explicit ListViewManager(QTreeWidget& view, CListLayout layout = DefaultListLayout<T>(),
                              ColumnTextFunc columnText = nullptr)
@@ -125,13 +140,10 @@ public:
         m_view.addTopLevelItems(items);
     }
 
-    // Rewrites the row's texts from its record; a row without one is left alone.
+    // Shows the row's texts anew from its record; a row without one is left alone.
     void RefreshItem(QTreeWidgetItem* item)
     {
-        const T* record = RecordOf(item);
-        if (record == nullptr) return;
-        for (int column = 0; column < m_view.columnCount(); ++column)
-            item->setText(column, QString::fromStdString(m_columnText(*record, column)));
+        if (auto* row = dynamic_cast<TRecordListItem<T>*>(item)) row->RecordChanged();
     }
 
     static T* RecordOf(const QTreeWidgetItem* item)
@@ -177,9 +189,8 @@ public:
 private:
     QTreeWidgetItem* MakeItem(std::unique_ptr<T> record)
     {
-        auto* item = new TRecordListItem<T>(std::move(record));
+        auto* item = new TRecordListItem<T>(std::move(record), m_columnText);
         if (m_layout.CheckBoxes) item->setCheckState(0, Qt::Unchecked);
-        RefreshItem(item);
         return item;
     }
 

@@ -250,6 +250,33 @@ TEST_F(ImagesPageTest, ASchemeNamingAPictureTwiceListsItOnce)
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
+// Long enough for the look-ups to be spread over threads: the rows keep the
+// scheme's order, each picture listed once, the missing ones dropped.
+TEST_F(ImagesPageTest, ALongSchemeListsEachFoundPictureOnceInItsOrder)
+{
+    Files pictures;
+    for (int i = 0; i < 11; ++i) pictures.push_back(Picture("p" + std::to_string(i) + ".bmp"));
+    Files scheme;
+    Files expected;
+    for (int i = 0; i < 9000; ++i) {
+        if (i % 5 == 0) {
+            scheme.push_back(PictureFolder() + "gone" + std::to_string(i) + ".bmp");
+        } else {
+            scheme.push_back(pictures[static_cast<size_t>(i * 7 % 11)]);
+            if (std::find(expected.begin(), expected.end(), scheme.back()) == expected.end())
+                expected.push_back(scheme.back());
+        }
+    }
+    scheme.push_back(Picture("last.bmp"));
+    expected.push_back(scheme.back());
+    WriteScheme("Long", scheme);
+    models.ImageOptions.SchemeName = "Long";
+    Open();
+    EXPECT_EQ(Listed(), expected);
+    EXPECT_EQ(dialogs.BoxTexts(),
+              (std::vector<std::string>{"One or more wallpaper images are missing, they are removed from the list."}));
+}
+
 TEST_F(ImagesPageTest, ChoosingASchemeSavesTheShownListFirstButARefillSavesNothing)
 {
     OpenWithSchemes("Summer");

@@ -1,4 +1,5 @@
-// Pixel work that is the same for every row, spread over a few threads.
+// Work that is the same for every item (pixel row, file), spread over a few
+// threads.
 #pragma once
 
 #include <cstddef>
