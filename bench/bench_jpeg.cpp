@@ -87,11 +87,11 @@ void BM_StreamedOntoCanvas(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_DecodeJpegBestQuality)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DecodeJpegBestSpeed)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DecodeJpegThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LibjpegTurboFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_StreamedOntoCanvas)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecodeJpegBestQuality)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_DecodeJpegBestSpeed)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_DecodeJpegThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_LibjpegTurboFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_StreamedOntoCanvas)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // Our whole decode is libjpeg-turbo's plus a wrapper; the streamed one skips
 // the conversion of the rows the canvas drops and never holds the picture, so
@@ -99,17 +99,17 @@ BENCHMARK(BM_StreamedOntoCanvas)->Unit(benchmark::kMillisecond)->UseRealTime();
 // little on a file whose time goes into entropy decoding.
 bool PrintRatios(const RatioReporter& reporter)
 {
-    bool ok = reporter.PrintRatio("JPEG best quality / libjpeg-turbo", "BM_DecodeJpegBestQuality/real_time",
-                                  "BM_LibjpegTurboFloor/real_time", 1.1);
-    ok &= reporter.PrintRatio("streamed onto 3840x2160 / libjpeg-turbo", "BM_StreamedOntoCanvas/real_time",
-                              "BM_LibjpegTurboFloor/real_time", 0.9);
-    ok &= reporter.PrintRatio("JPEG best speed / best quality", "BM_DecodeJpegBestSpeed/real_time",
-                              "BM_DecodeJpegBestQuality/real_time", 1.1);
+    bool ok = reporter.PrintRatio("JPEG best quality / libjpeg-turbo", "BM_DecodeJpegBestQuality/min_time:2.000/real_time",
+                                  "BM_LibjpegTurboFloor/min_time:2.000/real_time", 1.1);
+    ok &= reporter.PrintRatio("streamed onto 3840x2160 / libjpeg-turbo", "BM_StreamedOntoCanvas/min_time:2.000/real_time",
+                              "BM_LibjpegTurboFloor/min_time:2.000/real_time", 0.9);
+    ok &= reporter.PrintRatio("JPEG best speed / best quality", "BM_DecodeJpegBestSpeed/min_time:2.000/real_time",
+                              "BM_DecodeJpegBestQuality/min_time:2.000/real_time", 1.1);
     // Reduced decoding spares the inverse DCT, the colour conversion and the
     // memory of the full size; the entropy decoding of the whole file, about
     // half of the time here, remains.
-    ok &= reporter.PrintRatio("JPEG thumbnail (1/8) / best speed", "BM_DecodeJpegThumbnail/real_time",
-                              "BM_DecodeJpegBestSpeed/real_time", 0.7);
+    ok &= reporter.PrintRatio("JPEG thumbnail (1/8) / best speed", "BM_DecodeJpegThumbnail/min_time:2.000/real_time",
+                              "BM_DecodeJpegBestSpeed/min_time:2.000/real_time", 0.7);
     return ok;
 }
 
