@@ -13,4 +13,4 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 DALTO_STRESS_ROUNDS=${ROUNDS:-70} DALTO_STRESS_KILLS=${KILLS:-500} \
   "$build/tests/test_apps" --gtest_filter='DaltoCfgTest.OverlappingAndKilledRunsLeaveWholeFilesAndEveryUpdate' |
-  grep -E '^\[ (FIGURES|  FAILED|       OK) ' || true
+  grep -E '^\[ *(FIGURES|FAILED|OK) *\]' || true
