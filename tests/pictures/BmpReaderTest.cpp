@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <functional>
 
 namespace {
@@ -242,6 +244,14 @@ TEST(BmpReader, RefusesDamagedIndexedAndRunLengthData)
          WithCompression(Indexed(8, {0x00, 0x09, 0x01, 0x02}), 1), 0},
         {"run-length jump without its bytes", WithCompression(Indexed(8, {0x00, 0x02, 0x01}), 1),
          0},
+        // Refused before a canvas of that size is made and painted.
+        {"largest run-length canvas, data ends before the last row",
+         With(WithCompression(Indexed(8, {0x03, 0x00, 0x00, 0x00}), 1),
+              [](BmpFields& s) {
+                  s.width = 16384;
+                  s.height = 16384;
+              }),
+         0},
         {"bit fields cut short", WithCompression(Fields(16, 2, {}), 3, {0xF800, 0x07E0, 0x001F}),
          58},
     };
@@ -250,7 +260,9 @@ TEST(BmpReader, RefusesDamagedIndexedAndRunLengthData)
         Bytes file = BmpFile(c.fields);
         if (c.keptBytes) file.resize(c.keptBytes);
         TBitmap32 target;
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(ReadBmpPicture(file.data(), file.size(), target));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
         EXPECT_TRUE(target.Empty());
     }
 }

@@ -292,19 +292,21 @@ bool DecodeUncompressed(const uint8_t* data, size_t size, const BmpLayout& layou
 }
 
 // Writes the pixels of run-length encoded rows; x and y count in file order.
+// Without a picture it only follows the rows, to try the data first.
 class RleCanvas {
 public:
-    RleCanvas(const BmpLayout& layout, TBitmap32& picture) : m_layout(layout), m_picture(picture)
+    RleCanvas(const BmpLayout& layout, TBitmap32* picture) : m_layout(layout), m_picture(picture)
     {
+        if (!picture) return;
         for (int y = 0; y < layout.height; ++y)
-            std::fill_n(picture.ScanLine(y), layout.width, layout.palette[0]);
+            std::fill_n(picture->ScanLine(y), layout.width, layout.palette[0]);
     }
 
     bool Done() const { return m_y >= m_layout.height; }
     void Put(unsigned index)
     {
-        if (m_x < m_layout.width && !Done())
-            m_picture.ScanLine(ImageRow(m_layout, m_y))[m_x] = m_layout.palette[index & 0xFF];
+        if (m_picture && m_x < m_layout.width && !Done())
+            m_picture->ScanLine(ImageRow(m_layout, m_y))[m_x] = m_layout.palette[index & 0xFF];
         if (m_x < m_layout.width) ++m_x;
     }
     void EndLine()
@@ -320,7 +322,7 @@ public:
 
 private:
     const BmpLayout& m_layout;
-    TBitmap32& m_picture;
+    TBitmap32* m_picture;
     int m_x = 0;
     int m_y = 0;
 };
@@ -341,8 +343,8 @@ void PutAbsolute(RleCanvas& canvas, const uint8_t* bytes, unsigned count, bool f
 
 // Runs of pixels, and escapes for end of line, end of bitmap, a jump and a
 // literal run. Data that stops before the last row (or end of bitmap) is
-// truncated.
-bool DecodeRle(const uint8_t* data, size_t size, const BmpLayout& layout, TBitmap32& picture)
+// truncated. Without a picture the data is only tried.
+bool DecodeRle(const uint8_t* data, size_t size, const BmpLayout& layout, TBitmap32* picture)
 {
     const bool fourBit = layout.compression == kBiRle4;
     const uint8_t* at = data + layout.pixelOffset;
@@ -389,9 +391,12 @@ bool ReadBmpPicture(const uint8_t* data, size_t size, TBitmap32& target)
 
     const bool rle = layout.compression == kBiRle8 || layout.compression == kBiRle4;
     if (!rle && !UncompressedDataFits(size, layout)) return false;
+    // Compressed data that breaks off fails before a canvas as large as its
+    // header claims is made and painted.
+    if (rle && !DecodeRle(data, size, layout, nullptr)) return false;
     TBitmap32 picture;
     if (!picture.SetSize(layout.width, layout.height)) return false;
-    const bool decoded = rle ? DecodeRle(data, size, layout, picture)
+    const bool decoded = rle ? DecodeRle(data, size, layout, &picture)
                              : DecodeUncompressed(data, size, layout, picture);
     if (!decoded) return false;
     // Only the pixels change hands: the target keeps its drawing settings.
