@@ -17,8 +17,10 @@ char FoldedAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - '
 // byte to the same text.
 std::string Folded(const std::string& name) { return QString::fromStdString(name).toCaseFolded().toStdString(); }
 
+} // namespace
+
 // FNV-1a over the folded name's bytes.
-uint64_t Hash(const std::string& name)
+uint64_t CFileNameSet::HashOf(const std::string& name)
 {
     uint64_t hash = 14695981039346656037ull;
     const auto add = [&hash](char c) { hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull; };
@@ -29,6 +31,8 @@ uint64_t Hash(const std::string& name)
     }
     return hash;
 }
+
+namespace {
 
 bool SameFolded(const std::string& a, const std::string& b)
 {
@@ -62,9 +66,15 @@ CFileNameSet::Slot* CFileNameSet::Find(uint64_t hash, const std::string& name)
     }
 }
 
-bool CFileNameSet::Add(const std::string& name)
+bool CFileNameSet::Add(const std::string& name) { return Add(name, HashOf(name)); }
+
+void CFileNameSet::Prefetch(uint64_t hash) const
 {
-    const uint64_t hash = Hash(name);
+    __builtin_prefetch(&m_slots[static_cast<size_t>(hash) & (m_slots.size() - 1)]);
+}
+
+bool CFileNameSet::Add(const std::string& name, uint64_t hash)
+{
     Slot* slot = Find(hash, name);
     if (slot->name != nullptr) return false;
     *slot = {hash, &name};

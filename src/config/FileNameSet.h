@@ -14,6 +14,12 @@ public:
 
     // Adds the name; false when the set holds it already, in any letter case.
     bool Add(const std::string& name);
+    // The same for a name whose HashOf is given (worked out ahead, on any thread).
+    bool Add(const std::string& name, uint64_t hash);
+    static uint64_t HashOf(const std::string& name);
+    // Readies the memory that an Add of this hash looks at first: a long run of
+    // Adds goes faster when each prefetches a few names ahead.
+    void Prefetch(uint64_t hash) const;
 
 private:
     struct Slot {

@@ -5,6 +5,7 @@
 #include "config/ControlEvents.h"
 #include "config/FileNameSet.h"
 #include "config/ImageOptionsTab.h"
+#include "config/ImageSchemeRead.h"
 #include "config/ListHelpers.h"
 #include "config/SchemeCombo.h"
 #include "config/SettingsFrame.h"
@@ -47,6 +48,8 @@ constexpr EBeep kAsteriskBeep = EBeep::Asterisk;
 
 // Each thread checks at least this many pictures: fewer are not worth one.
 constexpr size_t kLookUpsPerThread = 2048;
+// How many names ahead the duplicate check readies its table.
+constexpr size_t kLookAhead = 8;
 
 const char kSelectImageHint[] = "Hint:\nPlease select an image in the list!";
 const char kMissingImages[] = "One or more wallpaper images are missing, they are removed from the list.";
@@ -296,15 +299,18 @@ std::string TImagesPage::FindPicture(const std::string& fileName, platform::CFil
     return platform::FileExists(underProgram) ? underProgram : std::string();
 }
 
-std::vector<std::string> TImagesPage::FindSetPictures() const
+std::vector<std::string> TImagesPage::FindSetPictures(std::vector<uint64_t>& hashes) const
 {
     const CImageSet& set = m_models.ImageSet;
     std::vector<std::string> found(static_cast<size_t>(set.GetCount()));
+    hashes.assign(found.size(), 0);
     ForEachBand(found.size(), kLookUpsPerThread, [&](size_t begin, size_t end) {
         platform::CFileProbe probe;
         for (size_t index = begin; index < end; ++index) {
-            if (const CImageRec* record = set.GetAt(static_cast<int>(index)))
-                found[index] = FindPicture(record->ImageFileName, probe);
+            const CImageRec* record = set.GetAt(static_cast<int>(index));
+            if (record == nullptr) continue;
+            found[index] = FindPicture(record->ImageFileName, probe);
+            if (!found[index].empty()) hashes[index] = CFileNameSet::HashOf(found[index]);
         }
     });
     return found;
@@ -318,11 +324,13 @@ void TImagesPage::ImageSetToListView()
         m_ui->ImgListView->clear();
     }
     HidePreview();
-    std::vector<std::string> names = FindSetPictures();
+    std::vector<uint64_t> hashes;
+    std::vector<std::string> names = FindSetPictures(hashes);
     CFileNameSet seen(names.size());
     size_t kept = 0;
     bool plainNames = true;
     for (size_t index = 0; index < names.size(); ++index) {
+        if (index + kLookAhead < names.size()) seen.Prefetch(hashes[index + kLookAhead]);
         if (m_models.ImageSet.GetAt(static_cast<int>(index)) == nullptr) continue;
         if (names[index].empty()) {
             if (!MissingImagesWarned) {
@@ -333,7 +341,7 @@ void TImagesPage::ImageSetToListView()
             // The names kept are packed at the front; the set refers to each
             // where it stays.
             if (kept != index) names[kept] = std::move(names[index]);
-            if (seen.Add(names[kept])) {
+            if (seen.Add(names[kept], hashes[index])) {
                 plainNames = plainNames && IsPlainAbsoluteName(names[kept]);
                 ++kept;
             }
@@ -341,7 +349,7 @@ void TImagesPage::ImageSetToListView()
     }
     names.resize(kept);
     // Distinct full names that nothing needs to resolve are distinct rows.
-    AddListRows(names, plainNames && ImgListViewMgr->Count() == 0);
+    AddListRows(std::move(names), plainNames && ImgListViewMgr->Count() == 0);
 }
 
 void TImagesPage::ListViewToImageSet()
@@ -363,7 +371,7 @@ bool TImagesPage::IsSupportedImageFile(const std::string& fileName)
 
 void TImagesPage::AddImageFiles(const std::vector<std::string>& files) { AddListRows(files, false); }
 
-void TImagesPage::AddListRows(const std::vector<std::string>& files, bool distinctFullNames)
+void TImagesPage::AddListRows(std::vector<std::string> files, bool distinctFullNames)
 {
     if (files.empty()) return;
     const CChangeDetacher detached(*this);
@@ -381,9 +389,9 @@ void TImagesPage::AddListRows(const std::vector<std::string>& files, bool distin
     bool duplicates = false;
     std::vector<std::unique_ptr<CImageRec>> added;
     added.reserve(files.size());
-    for (const std::string& file : files) {
+    for (std::string& file : files) {
         auto record = std::make_unique<CImageRec>();
-        record->ImageFileName = ExpandFileName(file, folder);
+        record->ImageFileName = distinctFullNames ? std::move(file) : ExpandFileName(file, folder);
         if (distinctFullNames || listed->Add(record->ImageFileName)) added.push_back(std::move(record));
         else duplicates = true;
     }
@@ -470,12 +478,27 @@ void TImagesPage::ImgListViewChange() { KeepListSelection(*m_ui->ImgListView, La
 
 void TImagesPage::LoadScheme(const std::string& name)
 {
-    CImageSet& set = m_models.ImageSet;
-    if (set.LoadFromXMLFile(m_schemes->FileOf(name))) return;
-    ShowErrorMsg(set.GetErrMsg(), false);
+    std::string error;
+    if (ReadScheme(m_schemes->FileOf(name), error)) return;
+    ShowErrorMsg(error, false);
     // The records of the scheme shown before must not end up in this file.
-    set.Clear();
+    m_models.ImageSet.Clear();
     m_unreadableScheme = name;
+}
+
+void TImagesPage::StartReadingScheme(const std::string& name)
+{
+    if (!name.empty()) m_schemeRead = std::make_unique<CImageSchemeRead>(m_schemes->FileOf(name));
+}
+
+// The file read ahead serves when it is this one; a read of another is dropped.
+bool TImagesPage::ReadScheme(const std::string& file, std::string& error)
+{
+    const std::unique_ptr<CImageSchemeRead> ahead = std::move(m_schemeRead);
+    if (ahead && ahead->File() == file) return ahead->Take(m_models.ImageSet, error);
+    if (m_models.ImageSet.LoadFromXMLFile(file)) return true;
+    error = m_models.ImageSet.GetErrMsg();
+    return false;
 }
 
 void TImagesPage::SaveListToScheme(const std::string& name)

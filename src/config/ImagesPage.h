@@ -20,6 +20,7 @@ class CPrjEnv;
 namespace platform {
 class CFileProbe;
 }
+class CImageSchemeRead;
 class CSchemeCombo;
 class ISettingsFrame;
 class QAbstractButton;
@@ -45,6 +46,9 @@ public:
 
     // The image options to and from the controls of both tabs.
     void ImageOptionsToControls();
+    // Starts reading the named scheme's file ahead, for the list to be filled
+    // with it later.
+    void StartReadingScheme(const std::string& name);
     void ControlsToImageOptions();
     // The current scheme's pictures to and from the list.
     void ImageSetToListView();
@@ -107,6 +111,8 @@ private:
     void ShowPreview();
 
     void LoadScheme(const std::string& name);
+    // Loads the scheme file into the set; false with the reason when it cannot.
+    bool ReadScheme(const std::string& file, std::string& error);
     void SaveListToScheme(const std::string& name);
     // The writers of the New and Save-as flows; false (after an error box)
     // when the file was not written.
@@ -114,7 +120,7 @@ private:
     bool WriteListAsScheme(const std::string& name);
     // AddImageFiles; distinctFullNames: every name is full and plain, and none
     // matches another or a listed row in any letter case, so no look-up is made.
-    void AddListRows(const std::vector<std::string>& files, bool distinctFullNames);
+    void AddListRows(std::vector<std::string> files, bool distinctFullNames);
     bool IsCurrentPage() const;
     void ShowNewSchemeHint(const std::string& name);
     TColor BackgroundColor() const;
@@ -123,8 +129,9 @@ private:
     // The same for many pictures, most of them in few folders.
     std::string FindPicture(const std::string& fileName, platform::CFileProbe& probe) const;
     // The name FindPicture finds for each picture of the set, in its order;
-    // empty where it finds none. The look-ups are spread over a few threads.
-    std::vector<std::string> FindSetPictures() const;
+    // empty where it finds none; hashes := the CFileNameSet hash of each found
+    // name. The look-ups are spread over a few threads.
+    std::vector<std::string> FindSetPictures(std::vector<uint64_t>& hashes) const;
 
     std::unique_ptr<Ui::TImagesPage> m_ui;
     CSettingsModels& m_models;
@@ -133,6 +140,7 @@ private:
     TImageOptionsTab* m_optionsTab;
     ListViewManager<CImageRec>* ImgListViewMgr;
     std::unique_ptr<CSchemeCombo> m_schemes;
+    std::unique_ptr<CImageSchemeRead> m_schemeRead;
     QButtonGroup* m_styleGroup;
     CWallpaperPreview m_preview;
     int m_changeDetached = 0;

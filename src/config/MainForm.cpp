@@ -162,6 +162,7 @@ void TMainForm::CreatePages()
     const auto place = [](QWidget* sheet, QWidget* page) { sheet->layout()->addWidget(page); };
     m_imagesPage = new TImagesPage(m_models, *this, ui->TabSheet_Images);
     place(ui->TabSheet_Images, m_imagesPage);
+    StartReadingImageScheme();
     m_proverbsPage = new TProverbsPage(m_models, *this, ui->TabSheet_Proverbs);
     place(ui->TabSheet_Proverbs, m_proverbsPage);
     m_calendarPage = new TCalendarPage(m_models, *this, ui->TabSheet_Calendar);
@@ -172,6 +173,14 @@ void TMainForm::CreatePages()
     place(ui->TabSheet_Options, m_optionsPage);
     m_aboutPage = new TAboutPage(m_models, *this, ui->TabSheet_About);
     place(ui->TabSheet_About, m_aboutPage);
+}
+
+// A long image scheme is read while the other pages are built.
+void TMainForm::StartReadingImageScheme()
+{
+    CImageOptions options;
+    options.LoadFromXMLFile(CPrjEnv::GetInstance()->GetImgOptsFileName());
+    m_imagesPage->StartReadingScheme(options.SchemeName);
 }
 
 void TMainForm::ConnectHandlers()

@@ -51,6 +51,7 @@ public:
     void SetControlsReady(bool ready) override { m_controlsReady = ready; }
 
     // All files into the models, then the models into the controls.
+    void StartReadingImageScheme();
     void LoadAllOptions();
     // The controls into the models, then all models into their files.
     void SaveAllOptions();

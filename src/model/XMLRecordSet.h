@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 template <class TRecord> class AXMLRecordSet : public AXMLSerializable {
@@ -32,6 +33,12 @@ public:
     TRecord* GetAt(int index) const { return InRange(index) ? m_records[index].get() : nullptr; }
     // A copy owned by the caller. Null out of range.
     TRecord* CloneAt(int index) const { return InRange(index) ? CopyOf(*m_records[index]).release() : nullptr; }
+    // This set's records become the other's; the other is left empty.
+    void TakeRecords(AXMLRecordSet& other)
+    {
+        m_records = std::move(other.m_records);
+        other.m_records.clear();
+    }
     void DeleteAt(int index)
     {
         if (InRange(index)) m_records.erase(m_records.begin() + index);

@@ -456,6 +456,33 @@ TEST_F(ImagesPageTest, AnUnreadableSchemeIsNotOverwrittenWithTheSchemeShownBefor
     EXPECT_EQ(ReadScheme("Broken"), (Files{PictureFolder() + "shell.bmp"}));
 }
 
+// A scheme read ahead while the window is built fills the list just as one
+// read when the list is filled, error box included; a read ahead of another
+// scheme is dropped.
+TEST_F(ImagesPageTest, ASchemeReadAheadListsWhatAReadAtOnceLists)
+{
+    WriteScheme("Summer", {Picture("beach.bmp"), Picture("sun.bmp")});
+    WriteScheme("Winter", {Picture("snow.bmp")});
+    WriteBytes(SchemeFile("Broken"), "<ImageSet Version=\"1\"><Image");
+    const auto open = [&](const std::string& readAhead, const std::string& shown) {
+        page.reset();
+        dialogs.boxes.clear();
+        models.ImageSet.Clear();
+        models.ImageOptions.SchemeName = shown;
+        page = std::make_unique<TImagesPage>(models, frame, nullptr, env.get());
+        page->StartReadingScheme(readAhead);
+        page->ImageOptionsToControls();
+        return std::make_pair(Listed(), dialogs.BoxTexts());
+    };
+    EXPECT_EQ(open("", "Summer").first.size(), 2u);
+    EXPECT_EQ(open("", "Broken").second.size(), 1u);
+    for (const std::string shown : {"Summer", "Broken"}) {
+        const auto atOnce = open("", shown);
+        EXPECT_EQ(open(shown, shown), atOnce) << shown;
+        EXPECT_EQ(open("Winter", shown), atOnce) << shown;
+    }
+}
+
 TEST_F(ImagesPageTest, SchemeNamesDifferingInCaseAreDifferentSchemes)
 {
     // Listed, it would be opened as "Upper.ims", which does not exist.

@@ -1,7 +1,8 @@
 // Feeds arbitrary text to the loaders of every option and set file, then saves
 // and reloads what was loaded. First it holds the nesting scan that guards the
 // parser's recursion to what the parser really builds: the scan may never find
-// a text shallower than its tree.
+// a text shallower than its tree; and an image scheme, as a text and as a file,
+// must load just as the XML library reads it, whatever reader takes it.
 #include "model/CalendarOptions.h"
 #include "model/CommandList.h"
 #include "model/DaltoOptions.h"
@@ -13,9 +14,16 @@
 #include "model/ProverbSet.h"
 #include "model/XMLNestingScan.h"
 
+#include "platform/TextFile.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <unistd.h>
 
 #include <tinyxml.h>
 
@@ -46,12 +54,51 @@ void CheckNestingScan(const std::string& text)
     if (CXMLNestingScan::DepthOfTree(document) > scanned) __builtin_trap();
 }
 
+void ExpectSameImageSets(const std::function<bool(CImageSet&)>& load,
+                         const std::function<bool(CImageSet&)>& libraryLoad)
+{
+    CImageSet set, library;
+    set.Add(CImageRec("/kept/before.jpg"));
+    library.Add(CImageRec("/kept/before.jpg"));
+    if (load(set) != libraryLoad(library) || set.GetCount() != library.GetCount()
+        || set.GetErrMsg() != library.GetErrMsg())
+        __builtin_trap();
+    for (int i = 0; i < set.GetCount(); ++i)
+        if (set.GetAt(i)->ImageFileName != library.GetAt(i)->ImageFileName) __builtin_trap();
+}
+
+const std::string& SchemeFile()
+{
+    static const std::string path = [] {
+        char name[] = "/tmp/fuzz_model_xml.XXXXXX";
+        const int fd = ::mkstemp(name);
+        if (fd < 0) std::abort();
+        ::close(fd);
+        std::atexit([] { std::remove(SchemeFile().c_str()); });
+        return std::string(name);
+    }();
+    return path;
+}
+
+void CheckImageSetReaders(const std::string& text)
+{
+    ExpectSameImageSets([&](CImageSet& set) { return set.LoadFromXMLString(text); },
+                        [&](CImageSet& set) { return set.AXMLSerializable::LoadFromXMLString(text); });
+    // A file goes by its bytes; as the library sees it, its line breaks are CR LF.
+    std::ofstream(SchemeFile(), std::ios::binary | std::ios::trunc) << text;
+    ExpectSameImageSets([&](CImageSet& set) { return set.LoadFromXMLFile(SchemeFile()); },
+                        [&](CImageSet& set) {
+                            return set.AXMLSerializable::LoadFromXMLString(platform::LoadStringFromFile(SchemeFile()));
+                        });
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     CheckNestingScan(text);
+    CheckImageSetReaders(text);
     LoadSaveReload<CDaltoOptions>(text);
     LoadSaveReload<CImageOptions>(text);
     LoadSaveReload<CImageSet>(text);

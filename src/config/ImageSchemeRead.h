@@ -1,0 +1,33 @@
+// An image scheme file read on a thread of its own, while the settings window
+// builds its pages: a long scheme is then mostly read by the time the list is
+// filled.
+#pragma once
+
+#include "model/ImageSet.h"
+
+#include <string>
+#include <thread>
+
+class CImageSchemeRead {
+public:
+    // Starts reading the file.
+    explicit CImageSchemeRead(std::string file);
+    // Waits for the thread.
+    ~CImageSchemeRead();
+    CImageSchemeRead(const CImageSchemeRead&) = delete;
+    CImageSchemeRead& operator=(const CImageSchemeRead&) = delete;
+
+    const std::string& File() const { return m_file; }
+    // Waits for the read. True with the scheme's records now in set (its own
+    // records go), as LoadFromXMLFile would leave them; false, set unchanged, with
+    // the reason LoadFromXMLFile would give. Once only.
+    bool Take(CImageSet& set, std::string& error);
+
+private:
+    void Wait();
+
+    std::string m_file;
+    CImageSet m_set;
+    bool m_loaded = false;
+    std::thread m_thread;
+};
