@@ -3,9 +3,12 @@
 #include <system_error>
 #include <utility>
 
-CImageSchemeRead::CImageSchemeRead(std::string file) : m_file(std::move(file))
+CImageSchemeRead::CImageSchemeRead(std::string file, TAfterRead afterRead) : m_file(std::move(file))
 {
-    const auto read = [this] { m_loaded = m_set.LoadFromXMLFile(m_file); };
+    const auto read = [this, afterRead = std::move(afterRead)] {
+        m_loaded = m_set.LoadFromXMLFile(m_file);
+        if (m_loaded && afterRead) afterRead(m_set);
+    };
     try {
         m_thread = std::thread(read);
     } catch (const std::system_error&) {

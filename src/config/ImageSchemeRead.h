@@ -5,13 +5,17 @@
 
 #include "model/ImageSet.h"
 
+#include <functional>
 #include <string>
 #include <thread>
 
 class CImageSchemeRead {
 public:
-    // Starts reading the file.
-    explicit CImageSchemeRead(std::string file);
+    using TAfterRead = std::function<void(const CImageSet&)>;
+
+    // Starts reading the file; afterRead, if given, is then called on the same
+    // thread with the set read, when it was.
+    explicit CImageSchemeRead(std::string file, TAfterRead afterRead = nullptr);
     // Waits for the thread.
     ~CImageSchemeRead();
     CImageSchemeRead(const CImageSchemeRead&) = delete;

@@ -11,6 +11,7 @@
 #include "config/SettingsFrame.h"
 #include "config/SettingsModels.h"
 #include "engine/Functions.h"
+#include "engine/pictures/GraphUtils.h"
 #include "model/CommandObject.h"
 #include "model/PrjEnv.h"
 #include "model/WallpaperStyleEx.h"
@@ -100,6 +101,18 @@ bool IsPlainAbsoluteName(const std::string& name)
             return false;
     }
     return true;
+}
+
+// The picture a list filled with the set likely previews first, as its last
+// row is selected: the set's last, when it is a full plain name of a supported
+// picture. Empty otherwise.
+std::string LikelyFirstPreview(const CImageSet& set)
+{
+    const CImageRec* last = set.GetAt(set.GetCount() - 1);
+    if (last == nullptr || !IsPlainAbsoluteName(last->ImageFileName)
+        || !TImagesPage::IsSupportedImageFile(last->ImageFileName))
+        return {};
+    return last->ImageFileName;
 }
 
 // The full form of a file name: relative names are taken from the current
@@ -488,14 +501,29 @@ void TImagesPage::LoadScheme(const std::string& name)
 
 void TImagesPage::StartReadingScheme(const std::string& name)
 {
-    if (!name.empty()) m_schemeRead = std::make_unique<CImageSchemeRead>(m_schemes->FileOf(name));
+    if (name.empty()) return;
+    // Made here, so that the thread finds the instance.
+    CGraphUtils::GetInstance();
+    const QSize desktop = m_preview.DesktopSize();
+    const QSize shown = m_preview.ShownSize();
+    m_schemeRead = std::make_unique<CImageSchemeRead>(
+        m_schemes->FileOf(name), [this, desktop, shown](const CImageSet& set) {
+            const std::string picture = LikelyFirstPreview(set);
+            if (!picture.empty()) m_firstPreview = CWallpaperPreview::DecodePicture(picture, desktop, shown);
+        });
 }
 
 // The file read ahead serves when it is this one; a read of another is dropped.
 bool TImagesPage::ReadScheme(const std::string& file, std::string& error)
 {
-    const std::unique_ptr<CImageSchemeRead> ahead = std::move(m_schemeRead);
-    if (ahead && ahead->File() == file) return ahead->Take(m_models.ImageSet, error);
+    std::unique_ptr<CImageSchemeRead> ahead = std::move(m_schemeRead);
+    if (ahead && ahead->File() == file) {
+        const bool read = ahead->Take(m_models.ImageSet, error);
+        m_preview.Offer(std::move(m_firstPreview));
+        return read;
+    }
+    ahead.reset();
+    m_firstPreview = CPreviewPicture();
     if (m_models.ImageSet.LoadFromXMLFile(file)) return true;
     error = m_models.ImageSet.GetErrMsg();
     return false;

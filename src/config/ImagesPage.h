@@ -47,7 +47,8 @@ public:
     // The image options to and from the controls of both tabs.
     void ImageOptionsToControls();
     // Starts reading the named scheme's file ahead, for the list to be filled
-    // with it later.
+    // with it later, and then decoding the picture the list will likely
+    // preview first.
     void StartReadingScheme(const std::string& name);
     void ControlsToImageOptions();
     // The current scheme's pictures to and from the list.
@@ -140,6 +141,8 @@ private:
     TImageOptionsTab* m_optionsTab;
     ListViewManager<CImageRec>* ImgListViewMgr;
     std::unique_ptr<CSchemeCombo> m_schemes;
+    // Written by the scheme's read ahead until it is taken.
+    CPreviewPicture m_firstPreview;
     std::unique_ptr<CImageSchemeRead> m_schemeRead;
     QButtonGroup* m_styleGroup;
     CWallpaperPreview m_preview;

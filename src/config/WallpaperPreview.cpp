@@ -103,11 +103,12 @@ bool CWallpaperPreview::IsDrawn(const std::string& fileName, TColor color, int s
 
 // A picture is needed at the size it is shown at within the desktop, and at
 // the shown size itself when a style stretches it.
-bool CWallpaperPreview::LoadPicture(const std::string& fileName)
+CPreviewPicture CWallpaperPreview::DecodePicture(const std::string& fileName, QSize desktop, QSize shown)
 {
-    if (fileName == m_loadedFile && !m_picture.Empty()) return true;
-    const QSize desktop = m_desktopSize();
-    const QSize shown = m_shownSize;
+    CPreviewPicture decoded;
+    decoded.File = fileName;
+    decoded.DesktopSize = desktop;
+    decoded.ShownSize = shown;
     QSize ownSize;
     const TNeededSize neededSize = [&](int width, int height) {
         ownSize = QSize(width, height);
@@ -118,11 +119,28 @@ bool CWallpaperPreview::LoadPicture(const std::string& fileName)
         return TPictureSize{int(std::ceil(width * scale)), int(std::ceil(height * scale))};
     };
     QImage picture;
-    if (!CGraphUtils::GetInstance()->LoadImageFile(fileName, picture, false, neededSize)) return false;
-    TBitmap32 converted;
-    if (!converted.Assign(picture)) return false;
-    m_picture = std::move(converted);
-    m_pictureSize = ownSize.isEmpty() ? QSize(m_picture.Width(), m_picture.Height()) : ownSize;
+    if (!CGraphUtils::GetInstance()->LoadImageFile(fileName, picture, false, neededSize)) return decoded;
+    if (!decoded.Picture.Assign(picture)) return decoded;
+    decoded.OwnSize = ownSize.isEmpty() ? QSize(decoded.Picture.Width(), decoded.Picture.Height()) : ownSize;
+    decoded.Loaded = true;
+    return decoded;
+}
+
+void CWallpaperPreview::Offer(CPreviewPicture decoded) { m_offered = std::move(decoded); }
+
+bool CWallpaperPreview::LoadPicture(const std::string& fileName)
+{
+    if (fileName == m_loadedFile && !m_picture.Empty()) return true;
+    const QSize desktop = m_desktopSize();
+    CPreviewPicture decoded;
+    if (m_offered.File == fileName && m_offered.DesktopSize == desktop && m_offered.ShownSize == m_shownSize)
+        decoded = std::move(m_offered);
+    else
+        decoded = DecodePicture(fileName, desktop, m_shownSize);
+    m_offered = CPreviewPicture();
+    if (!decoded.Loaded) return false;
+    m_picture = std::move(decoded.Picture);
+    m_pictureSize = decoded.OwnSize;
     m_loadedFile = fileName;
     m_drawn = false;
     return true;

@@ -27,6 +27,16 @@ bool ComposeWallpaperPreview(const TBitmap32& picture, TColor color, int style, 
 bool ComposeWallpaperPreview(const TBitmap32& picture, QSize pictureSize, TColor color, int style,
                              QSize desktopSize, QSize canvasSize, TBitmap32& canvas);
 
+// A picture decoded for the preview of a desktop and shown size.
+struct CPreviewPicture {
+    std::string File;
+    QSize DesktopSize;
+    QSize ShownSize;
+    bool Loaded = false;
+    TBitmap32 Picture;
+    QSize OwnSize;
+};
+
 class CWallpaperPreview {
 public:
     explicit CWallpaperPreview(std::function<QSize()> desktopSize = VirtualDesktopSize);
@@ -34,6 +44,14 @@ public:
     // The size the preview is shown at; empty (the start) draws at the
     // desktop's own size.
     void SetShownSize(QSize shownSize) { m_shownSize = shownSize; }
+    QSize ShownSize() const { return m_shownSize; }
+    QSize DesktopSize() const { return m_desktopSize(); }
+
+    // Decodes the file as LoadPicture does for these sizes; on any thread.
+    static CPreviewPicture DecodePicture(const std::string& fileName, QSize desktop, QSize shown);
+    // A picture decoded ahead: the next LoadPicture takes it when it asks for
+    // that file at the same sizes, failure included, and drops it otherwise.
+    void Offer(CPreviewPicture decoded);
 
     // Whether the canvas already shows this file in this colour and style.
     bool IsDrawn(const std::string& fileName, TColor color, int style) const;
@@ -59,6 +77,7 @@ private:
     QSize m_pictureSize;
     TBitmap32 m_desktop;
     std::string m_loadedFile;
+    CPreviewPicture m_offered;
     TColor m_drawnColor = 0;
     int m_drawnStyle = 0;
     bool m_drawn = false;

@@ -456,14 +456,16 @@ TEST_F(ImagesPageTest, AnUnreadableSchemeIsNotOverwrittenWithTheSchemeShownBefor
     EXPECT_EQ(ReadScheme("Broken"), (Files{PictureFolder() + "shell.bmp"}));
 }
 
-// A scheme read ahead while the window is built fills the list just as one
-// read when the list is filled, error box included; a read ahead of another
-// scheme is dropped.
+// A scheme read ahead while the window is built fills the list and previews
+// its picture just as one read when the list is filled, error boxes included;
+// a read ahead of another scheme is dropped.
 TEST_F(ImagesPageTest, ASchemeReadAheadListsWhatAReadAtOnceLists)
 {
     WriteScheme("Summer", {Picture("beach.bmp"), Picture("sun.bmp")});
     WriteScheme("Winter", {Picture("snow.bmp")});
     WriteBytes(SchemeFile("Broken"), "<ImageSet Version=\"1\"><Image");
+    WriteBytes(PictureFolder() + "bad.jpg", "not a picture");
+    WriteScheme("Bad", {Picture("shell.bmp"), PictureFolder() + "bad.jpg"});
     const auto open = [&](const std::string& readAhead, const std::string& shown) {
         page.reset();
         dialogs.boxes.clear();
@@ -472,11 +474,14 @@ TEST_F(ImagesPageTest, ASchemeReadAheadListsWhatAReadAtOnceLists)
         page = std::make_unique<TImagesPage>(models, frame, nullptr, env.get());
         page->StartReadingScheme(readAhead);
         page->ImageOptionsToControls();
-        return std::make_pair(Listed(), dialogs.BoxTexts());
+        return std::make_tuple(Listed(), dialogs.BoxTexts(), PreviewShown(), page->Preview().LoadedFile(),
+                               page->Preview().DecodedSize());
     };
-    EXPECT_EQ(open("", "Summer").first.size(), 2u);
-    EXPECT_EQ(open("", "Broken").second.size(), 1u);
-    for (const std::string shown : {"Summer", "Broken"}) {
+    EXPECT_EQ(std::get<0>(open("", "Summer")).size(), 2u);
+    EXPECT_EQ(std::get<3>(open("", "Summer")), PictureFolder() + "sun.bmp");
+    EXPECT_EQ(std::get<1>(open("", "Broken")).size(), 1u);
+    EXPECT_EQ(std::get<1>(open("", "Bad")).size(), 1u);
+    for (const std::string shown : {"Summer", "Broken", "Bad"}) {
         const auto atOnce = open("", shown);
         EXPECT_EQ(open(shown, shown), atOnce) << shown;
         EXPECT_EQ(open("Winter", shown), atOnce) << shown;
@@ -1004,6 +1009,46 @@ TEST(WallpaperPreviewTest, AJpegIsDecodedAsLargeAsItIsShownAndPlacedByItsOwnSize
         };
         for (const QPoint& p : c.red) EXPECT_TRUE(near(preview.Desktop().Pixel(p.x(), p.y()), red)) << p.x() << "," << p.y();
         for (const QPoint& p : c.blue) EXPECT_EQ(preview.Desktop().Pixel(p.x(), p.y()), blue) << p.x() << "," << p.y();
+    }
+}
+
+// A picture decoded ahead serves only the file and sizes it was decoded for.
+TEST(WallpaperPreviewTest, AnOfferedPictureServesOnlyItsFileAtItsSizes)
+{
+    test_support::TempFolder folder;
+    const std::string file = folder.File("offered.jpg");
+    const std::string other = folder.File("other.jpg");
+    const auto save = [](const std::string& path, int width, int height) {
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(QColor(255, 0, 0));
+        return picture.save(QString::fromStdString(path), "JPG", 90);
+    };
+    ASSERT_TRUE(save(file, 400, 300));
+    ASSERT_TRUE(save(other, 400, 300));
+    const QSize desktop(800, 600);
+    const CPreviewPicture offered = CWallpaperPreview::DecodePicture(file, desktop, QSize(100, 75));
+    ASSERT_TRUE(offered.Loaded);
+    ASSERT_TRUE(save(file, 800, 600)); // what is read now differs from the offer
+    struct Case {
+        const char* name;
+        std::string loaded;
+        QSize shown, decoded;
+    };
+    const std::vector<Case> cases = {
+        {"taken", file, QSize(100, 75), QSize(100, 75)},
+        {"another file", other, QSize(100, 75), QSize(100, 75)},
+        {"another shown size", file, QSize(200, 150), QSize(200, 150)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWallpaperPreview preview([&] { return desktop; });
+        preview.SetShownSize(c.shown);
+        preview.Offer(offered);
+        ASSERT_TRUE(preview.LoadPicture(c.loaded));
+        EXPECT_EQ(preview.DecodedSize(), c.decoded);
+        EXPECT_EQ(preview.PictureSize(), c.name == std::string("taken") ? QSize(400, 300)
+                                         : c.loaded == file           ? QSize(800, 600)
+                                                                      : QSize(400, 300));
     }
 }
 
