@@ -4,9 +4,12 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
+
+const char kShortestEntry[] = "<ImageRec ImageFileName=\"\" />";
 
 // The names of a scheme text in the form the program writes: the root with its
 // version, then one element per picture with the one attribute in double
@@ -26,7 +29,10 @@ public:
     // The size of the text with its line breaks made CR LF, once Read accepted it.
     size_t NormalizedSize() const { return m_size + m_addedByBreaks + (m_endsInBreak ? 0 : 2); }
 
-    bool Read(std::vector<std::string>& names)
+    // Each name as it stands in the text, without a copy.
+    using TName = std::pair<const char*, size_t>;
+
+    bool Read(std::vector<TName>& names)
     {
         SkipSpace();
         if (Take("<ImageSet Version=\"1\" />")) return AtEnd();
@@ -39,7 +45,7 @@ public:
             while (m_p < m_end && IsPlainNameByte(static_cast<unsigned char>(*m_p))) ++m_p;
             const char* nameEnd = m_p;
             if (!Take("\" />")) return false;
-            names.emplace_back(name, nameEnd);
+            names.emplace_back(name, static_cast<size_t>(nameEnd - name));
         }
     }
 
@@ -84,13 +90,16 @@ private:
 
 bool CImageSet::LoadWrittenForm(const std::string& text)
 {
-    std::vector<std::string> names;
+    std::vector<CWrittenSchemeReader::TName> names;
+    // Room for as many entries as the text could hold: only what is used is touched.
+    names.reserve(text.size() / (sizeof(kShortestEntry) - 1));
     CWrittenSchemeReader reader(text);
     if (!reader.Read(names) || reader.NormalizedSize() > kMaxDocumentBytes) return false;
     Clear();
-    for (std::string& name : names) {
+    Reserve(names.size());
+    for (const auto& [name, length] : names) {
         auto record = std::make_unique<CImageRec>();
-        record->ImageFileName = std::move(name);
+        record->ImageFileName.assign(name, length);
         if (HasKey(*record)) AddOwned(record.release());
     }
     return true;

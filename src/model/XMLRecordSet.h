@@ -15,6 +15,8 @@ template <class TRecord> class AXMLRecordSet : public AXMLSerializable {
 public:
     int GetCount() const { return static_cast<int>(m_records.size()); }
     void Clear() { m_records.clear(); }
+    // Room for this many records in all, for a long run of adds.
+    void Reserve(size_t count) { m_records.reserve(count); }
 
     // Appends a copy; the caller keeps its record.
     bool Add(const TRecord& record)
