@@ -5,7 +5,7 @@
 #include "config/ControlEvents.h"
 #include "config/FileNameSet.h"
 #include "config/ImageOptionsTab.h"
-#include "config/ImageSchemeRead.h"
+#include "model/ImageSchemeRead.h"
 #include "config/ListHelpers.h"
 #include "config/SchemeCombo.h"
 #include "config/SettingsFrame.h"

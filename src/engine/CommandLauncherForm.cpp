@@ -15,6 +15,7 @@
 #include "engine/pictures/Gr32Utils.h"
 #include "model/CommandList.h"
 #include "model/CommandObject.h"
+#include "model/ImageSchemeRead.h"
 #include "model/PrjEnv.h"
 #include "model/StringMap.h"
 #include "modules/gr32/Color32.h"
@@ -231,8 +232,7 @@ void TCommandLauncherForm::ReadConfigData(bool withMail)
 {
     CPrjEnv& env = *CPrjEnv::GetInstance();
     ImageOptions.LoadFromXMLFile(env.GetImgOptsFileName());
-    if (!ImageOptions.SchemeName.empty())
-        ImageSet.LoadFromXMLFile(env.GetImageSchemePath() + ImageOptions.SchemeName + env.GetImageSchemeExt());
+    ReadImageScheme();
     ProverbOptions.LoadFromXMLFile(env.GetPvbOptsFileName());
     if (!ProverbOptions.SchemeName.empty())
         ProverbSet.LoadFromXMLFile(env.GetProverbSchemePath() + ProverbOptions.SchemeName + env.GetProverbSchemeExt());
@@ -240,6 +240,40 @@ void TCommandLauncherForm::ReadConfigData(bool withMail)
     if (!withMail) return;
     EmailAcntSet.LoadFromXMLFile(env.GetEmlAcntsFileName());
     EmailChkOptions.LoadFromXMLFile(env.GetEmlChkOptsFileName());
+}
+
+namespace {
+
+std::string ImageSchemeFile(const CImageOptions& options)
+{
+    const CPrjEnv& env = *CPrjEnv::GetInstance();
+    return options.SchemeName.empty() ? std::string()
+                                      : env.GetImageSchemePath() + options.SchemeName + env.GetImageSchemeExt();
+}
+
+} // namespace
+
+std::unique_ptr<CImageSchemeRead> TCommandLauncherForm::ReadImageSchemeAhead()
+{
+    CImageOptions options;
+    options.LoadFromXMLFile(CPrjEnv::GetInstance()->GetImgOptsFileName());
+    const std::string file = ImageSchemeFile(options);
+    return file.empty() ? nullptr : std::make_unique<CImageSchemeRead>(file);
+}
+
+void TCommandLauncherForm::UseImageSchemeReadAhead(std::unique_ptr<CImageSchemeRead> read)
+{
+    m_schemeRead = std::move(read);
+}
+
+void TCommandLauncherForm::ReadImageScheme()
+{
+    const std::string file = ImageSchemeFile(ImageOptions);
+    if (file.empty()) return;
+    const std::unique_ptr<CImageSchemeRead> ahead = std::move(m_schemeRead);
+    std::string error;
+    if (ahead && ahead->File() == file && ahead->Take(ImageSet, error)) return;
+    ImageSet.LoadFromXMLFile(file);
 }
 
 bool TCommandLauncherForm::HasGlassPane() const

@@ -27,6 +27,7 @@
 
 class CCommandList;
 class CChangeLock;
+class CImageSchemeRead;
 class CStringMap;
 class CWallpaperBuild;
 
@@ -59,6 +60,11 @@ public:
 
     // Runs the commands of the list in order; the one entry point of the engine.
     void ExecuteCommandList(const CCommandList& list);
+    // Starts reading the image scheme that the options name, before the
+    // launcher exists (while the toolkit starts); null without a scheme.
+    static std::unique_ptr<CImageSchemeRead> ReadImageSchemeAhead();
+    // The first read of the image scheme takes this read when it is of the same file.
+    void UseImageSchemeReadAhead(std::unique_ptr<CImageSchemeRead> read);
     void ShowProgress(const std::string& text, int percent);
     void LoadLastChangeState();
     void SaveLastChangeState();
@@ -104,6 +110,9 @@ private:
     void ShowCentredOnDesktop();
     // The option and scheme files every change reads; ChangeNow adds the mail files.
     void ReadConfigData(bool withMail);
+    // The image scheme named by the options, loaded into ImageSet; the file read
+    // ahead serves when it is this one.
+    void ReadImageScheme();
     // Grey scale, glass pane, proverb and calendar over the built wallpaper.
     void RenderEffects(bool forced, const int percents[4]);
     bool HasGlassPane() const;
@@ -148,4 +157,5 @@ private:
     // A scheduled change at the head of a list, prepared before the window
     // appeared so that its picture decodes meanwhile.
     std::unique_ptr<TPreparedChange> m_preparedChange;
+    std::unique_ptr<CImageSchemeRead> m_schemeRead;
 };

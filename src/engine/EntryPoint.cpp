@@ -4,6 +4,7 @@
 #include "engine/Functions.h"
 #include "model/CommandList.h"
 #include "model/CommandObject.h"
+#include "model/ImageSchemeRead.h"
 #include "platform/SessionBus.h"
 #include "platform/StepTrace.h"
 #include "platform/gui/ApplicationTitle.h"
@@ -41,7 +42,7 @@ void ShowException(const std::string& message)
     platform::Dialogs().MessageBox(platform::EMsgType::Error, "", message, platform::EMsgButtons::Ok);
 }
 
-int RunCommandMode(const std::vector<std::string>& arguments)
+int RunCommandMode(const std::vector<std::string>& arguments, std::unique_ptr<CImageSchemeRead> schemeRead)
 {
     if (platform::IsInstanceRunning(kCommandMutex)) {
         platform::ActivateRunningInstance(kCommandTitle);
@@ -52,6 +53,7 @@ int RunCommandMode(const std::vector<std::string>& arguments)
     CCommandList list;
     if (!BuildCommandList(arguments, list)) return 0;
     TCommandLauncherForm launcher;
+    launcher.UseImageSchemeReadAhead(std::move(schemeRead));
     activation.SetWindow(&launcher);
     launcher.ExecuteCommandList(list);
     EndProcessNow();
@@ -125,9 +127,12 @@ int RunDaltoCfg(int argc, char** argv)
                                                         : std::vector<std::string>();
     UseOffscreenWithoutDisplay();
     platform::ForbidSessionBusAutolaunch();
+    // A scheduled change reads its image scheme while the toolkit starts.
+    std::unique_ptr<CImageSchemeRead> schemeRead =
+        !arguments.empty() && arguments.front() == "-ChangeNow" ? TCommandLauncherForm::ReadImageSchemeAhead() : nullptr;
     QApplication application(argc, argv);
     try {
-        return arguments.empty() ? RunSettingsMode() : RunCommandMode(arguments);
+        return arguments.empty() ? RunSettingsMode() : RunCommandMode(arguments, std::move(schemeRead));
     } catch (const std::exception& error) {
         ShowException(error.what());
     } catch (...) {

@@ -1,6 +1,7 @@
 // Pictures, image schemes and the image options.
 #include "model/ImageOptions.h"
 #include "model/ImageRec.h"
+#include "model/ImageSchemeRead.h"
 #include "model/ImageSet.h"
 #include "modules/xUtils/XUtils.h"
 #include "platform/TextFile.h"
@@ -209,6 +210,32 @@ TEST(ImageSet, WrittenSchemesLoadAsTheXmlLibraryReadsThem)
     CImageSet reloaded;
     ASSERT_TRUE(reloaded.LoadFromXMLFile(file));
     EXPECT_EQ(FileNames(reloaded), FileNames(written));
+}
+
+// A scheme read on a thread leaves the set and the reason as a read at once
+// does; what follows the read runs only after a read that succeeded.
+TEST(ImageSet, AReadOnAThreadGivesWhatAReadAtOnceGives)
+{
+    TempFolder folder;
+    CImageSet written;
+    written.Add(CImageRec("/pics/a.jpg"));
+    written.Add(CImageRec("/pics/b.jpg"));
+    ASSERT_TRUE(written.SaveToXMLFile(folder.File("Good.ims")));
+    std::ofstream(folder.File("Broken.ims"), std::ios::binary) << "<ImageSet Version=\"1\"><Image";
+    for (const std::string name : {"Good.ims", "Broken.ims", "Missing.ims"}) {
+        SCOPED_TRACE(name);
+        CImageSet atOnce, taken;
+        atOnce.Add(CImageRec("/kept/before.jpg"));
+        taken.Add(CImageRec("/kept/before.jpg"));
+        const bool read = atOnce.LoadFromXMLFile(folder.File(name));
+        int followed = 0;
+        CImageSchemeRead ahead(folder.File(name), [&](const CImageSet& set) { followed = set.GetCount(); });
+        std::string error;
+        EXPECT_EQ(ahead.Take(taken, error), read);
+        EXPECT_EQ(FileNames(taken), FileNames(atOnce));
+        EXPECT_EQ(error, read ? "" : atOnce.GetErrMsg());
+        EXPECT_EQ(followed, read ? 2 : 0);
+    }
 }
 
 TEST(ImageOptions, DefaultsAsStored)

@@ -1,6 +1,6 @@
-// An image scheme file read on a thread of its own, while the settings window
-// builds its pages: a long scheme is then mostly read by the time the list is
-// filled.
+// An image scheme file read on a thread of its own while the program sets up
+// (the toolkit, a window's pages): a long scheme is then mostly read by the
+// time it is needed.
 #pragma once
 
 #include "model/ImageSet.h"

@@ -1,4 +1,4 @@
-#include "config/ImageSchemeRead.h"
+#include "model/ImageSchemeRead.h"
 
 #include <system_error>
 #include <utility>
