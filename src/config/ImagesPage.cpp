@@ -501,6 +501,9 @@ void TImagesPage::LoadScheme(const std::string& name)
 
 void TImagesPage::StartReadingScheme(const std::string& name)
 {
+    // A read started before ends first: the thread of each writes m_firstPreview.
+    m_schemeRead.reset();
+    m_firstPreview = CPreviewPicture();
     if (name.empty()) return;
     // Made here, so that the thread finds the instance.
     CGraphUtils::GetInstance();
