@@ -9,8 +9,15 @@
 #include <cstdint>
 #include <functional>
 
-// Largest picture any reader accepts, in pixels.
+// Largest picture any reader accepts, in pixels. Fuzz builds take less: a tiny
+// file may describe a picture of the full size (a run-length bitmap that ends
+// at once, a GIF screen around a small frame), and under the sanitizers making
+// and painting 1 GiB outlasts the time a fuzz run gives one input.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr int64_t kMaxPicturePixels = int64_t(1) << 24;
+#else
 constexpr int64_t kMaxPicturePixels = int64_t(1) << 28;
+#endif
 
 using PictureReader = bool (*)(const uint8_t* data, size_t size, TBitmap32& target);
 
