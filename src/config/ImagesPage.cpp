@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,6 +37,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -503,7 +505,8 @@ void TImagesPage::StartReadingScheme(const std::string& name)
 {
     // A read started before ends first: the thread of each writes m_firstPreview.
     m_schemeRead.reset();
-    m_firstPreview = CPreviewPicture();
+    m_firstPreview = {};
+    if (!isVisible()) m_previewAfterPaint = true;
     if (name.empty()) return;
     // Made here, so that the thread finds the instance.
     CGraphUtils::GetInstance();
@@ -512,7 +515,12 @@ void TImagesPage::StartReadingScheme(const std::string& name)
     m_schemeRead = std::make_unique<CImageSchemeRead>(
         m_schemes->FileOf(name), [this, desktop, shown](const CImageSet& set) {
             const std::string picture = LikelyFirstPreview(set);
-            if (!picture.empty()) m_firstPreview = CWallpaperPreview::DecodePicture(picture, desktop, shown);
+            // On a thread of its own, so that the list is filled meanwhile;
+            // deferred to its use when no thread is to spare.
+            if (!picture.empty())
+                m_firstPreview = std::async(std::launch::async | std::launch::deferred, [picture, desktop, shown] {
+                    return CWallpaperPreview::DecodePicture(picture, desktop, shown);
+                });
         });
 }
 
@@ -521,12 +529,10 @@ bool TImagesPage::ReadScheme(const std::string& file, std::string& error)
 {
     std::unique_ptr<CImageSchemeRead> ahead = std::move(m_schemeRead);
     if (ahead && ahead->File() == file) {
-        const bool read = ahead->Take(m_models.ImageSet, error);
-        m_preview.Offer(std::move(m_firstPreview));
-        return read;
+        return ahead->Take(m_models.ImageSet, error);
     }
     ahead.reset();
-    m_firstPreview = CPreviewPicture();
+    m_firstPreview = {};
     if (m_models.ImageSet.LoadFromXMLFile(file)) return true;
     error = m_models.ImageSet.GetErrMsg();
     return false;
@@ -618,8 +624,19 @@ void TImagesPage::HidePreview() { m_ui->PreviewImage->hide(); }
 
 void TImagesPage::ShowPreview() { m_ui->PreviewImage->show(); }
 
+void TImagesPage::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!std::exchange(m_previewAfterPaint, false) || !std::exchange(m_previewPending, false)) return;
+    QTimer::singleShot(0, this, [this] { PreviewSelectedImage(); });
+}
+
 void TImagesPage::PreviewSelectedImage()
 {
+    if (m_previewAfterPaint) {
+        m_previewPending = true;
+        return;
+    }
     const CImageRec* record = ImgListViewMgr->SelectedRecord();
     if (record == nullptr) {
         HidePreview();
@@ -652,6 +669,8 @@ void TImagesPage::PreviewSelectedImage()
 bool TImagesPage::PreviewWallpaper(const std::string& fileName, TColor color, int style)
 {
     if (m_preview.IsDrawn(fileName, color, style)) return false;
+    // Its thread sets m_firstPreview until the scheme read ahead is taken.
+    if (!m_schemeRead && m_firstPreview.valid()) m_preview.Offer(m_firstPreview.get());
     if (!m_preview.LoadPicture(fileName)) {
         HidePreview();
         if (ShowMessageDlg(kAsteriskBeep, EMsgType::Confirmation, kImageLoadQuestion, EMsgButtons::YesNo)

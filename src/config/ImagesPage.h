@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +49,9 @@ public:
     void ImageOptionsToControls();
     // Starts reading the named scheme's file ahead, for the list to be filled
     // with it later, and then decoding the picture the list will likely
-    // preview first.
+    // preview first. Called before the page is shown, it also holds back the
+    // preview until right after the page's first paint, so that the window
+    // appears without waiting for that picture.
     void StartReadingScheme(const std::string& name);
     void ControlsToImageOptions();
     // The current scheme's pictures to and from the list.
@@ -96,6 +99,7 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // Detaches the list's change handler while it lives; the select handler
@@ -141,8 +145,9 @@ private:
     TImageOptionsTab* m_optionsTab;
     ListViewManager<CImageRec>* ImgListViewMgr;
     std::unique_ptr<CSchemeCombo> m_schemes;
-    // Written by the scheme's read ahead until it is taken.
-    CPreviewPicture m_firstPreview;
+    // Set by the scheme's read ahead: the decoding of the picture its list
+    // likely previews first, offered to the preview when it loads a picture.
+    std::future<CPreviewPicture> m_firstPreview;
     std::unique_ptr<CImageSchemeRead> m_schemeRead;
     QButtonGroup* m_styleGroup;
     CWallpaperPreview m_preview;
@@ -159,6 +164,10 @@ private:
     // stays empty, so a file that may still be repaired is not overwritten.
     std::string m_unreadableScheme;
 
+    // The preview waits for the page's first paint; pending: an item was
+    // selected meanwhile.
+    bool m_previewAfterPaint = false;
+    bool m_previewPending = false;
     std::string LastPreviewFile;
     TColor LastPreviewColor = 0;
     int LastPreviewStyle = 0;

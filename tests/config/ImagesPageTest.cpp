@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +76,25 @@ public:
     Files openFolders;
     std::optional<std::string> chosenFolder;
     Files offeredFolders;
+};
+
+// Tells when a widget has painted.
+class CPaintWatch : public QObject {
+public:
+    CPaintWatch(QWidget& widget, bool& painted) : m_widget(widget), m_painted(painted)
+    {
+        m_widget.installEventFilter(this);
+    }
+    ~CPaintWatch() override { m_widget.removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) m_painted = true;
+        return false;
+    }
+
+private:
+    QWidget& m_widget;
+    bool& m_painted;
 };
 
 // Keeps every command the page runs, with its parameters in order.
@@ -183,6 +203,17 @@ protected:
         emit SchemeCombo().activated(SchemeCombo().currentIndex());
     }
     bool PreviewShown() const { return !PreviewImage().isHidden(); }
+    // Shows the page, lets it paint, and runs the calls it queued then.
+    void ShowAndPaint()
+    {
+        bool painted = false;
+        CPaintWatch watch(*page, painted);
+        page->show();
+        QElapsedTimer clock;
+        clock.start();
+        while (!painted && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents();
+    }
 
     test_support::TempFolder program;
     std::unique_ptr<CPrjEnv> env;
@@ -458,7 +489,8 @@ TEST_F(ImagesPageTest, AnUnreadableSchemeIsNotOverwrittenWithTheSchemeShownBefor
 
 // A scheme read ahead while the window is built fills the list and previews
 // its picture just as one read when the list is filled, error boxes included;
-// a read ahead of another scheme is dropped.
+// a read ahead of another scheme is dropped. The preview, with its boxes, waits
+// until the page has first been painted.
 TEST_F(ImagesPageTest, ASchemeReadAheadListsWhatAReadAtOnceLists)
 {
     WriteScheme("Summer", {Picture("beach.bmp"), Picture("sun.bmp")});
@@ -466,6 +498,11 @@ TEST_F(ImagesPageTest, ASchemeReadAheadListsWhatAReadAtOnceLists)
     WriteBytes(SchemeFile("Broken"), "<ImageSet Version=\"1\"><Image");
     WriteBytes(PictureFolder() + "bad.jpg", "not a picture");
     WriteScheme("Bad", {Picture("shell.bmp"), PictureFolder() + "bad.jpg"});
+    const auto state = [&] {
+        return std::make_tuple(Listed(), dialogs.BoxTexts(), PreviewShown(), page->Preview().LoadedFile(),
+                               page->Preview().DecodedSize());
+    };
+    // The state right after the page is built, and once it has been painted.
     const auto open = [&](const std::string& readAhead, const std::string& shown) {
         page.reset();
         dialogs.boxes.clear();
@@ -474,13 +511,21 @@ TEST_F(ImagesPageTest, ASchemeReadAheadListsWhatAReadAtOnceLists)
         page = std::make_unique<TImagesPage>(models, frame, nullptr, env.get());
         page->StartReadingScheme(readAhead);
         page->ImageOptionsToControls();
-        return std::make_tuple(Listed(), dialogs.BoxTexts(), PreviewShown(), page->Preview().LoadedFile(),
-                               page->Preview().DecodedSize());
+        const auto built = state();
+        ShowAndPaint();
+        return std::make_pair(built, state());
     };
-    EXPECT_EQ(std::get<0>(open("", "Summer")).size(), 2u);
-    EXPECT_EQ(std::get<3>(open("", "Summer")), PictureFolder() + "sun.bmp");
-    EXPECT_EQ(std::get<1>(open("", "Broken")).size(), 1u);
-    EXPECT_EQ(std::get<1>(open("", "Bad")).size(), 1u);
+    const auto summer = open("Summer", "Summer");
+    EXPECT_EQ(std::get<0>(summer.first).size(), 2u);
+    EXPECT_FALSE(std::get<2>(summer.first)) << "nothing previewed before the first paint";
+    EXPECT_EQ(std::get<3>(summer.first), "");
+    EXPECT_TRUE(std::get<2>(summer.second));
+    EXPECT_EQ(std::get<3>(summer.second), PictureFolder() + "sun.bmp");
+    const auto bad = open("Bad", "Bad");
+    EXPECT_TRUE(std::get<1>(bad.first).empty()) << "no box before the first paint";
+    EXPECT_EQ(std::get<1>(bad.second), (std::vector<std::string>{"Image loading error, remove this item from list?"}));
+    EXPECT_FALSE(std::get<2>(bad.second));
+    EXPECT_EQ(std::get<1>(open("", "Broken").second).size(), 1u);
     for (const std::string shown : {"Summer", "Broken", "Bad"}) {
         const auto atOnce = open("", shown);
         EXPECT_EQ(open(shown, shown), atOnce) << shown;
