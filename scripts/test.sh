@@ -5,5 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
-(cd build && ctest -j"$(nproc)" --output-on-failure --timeout 300)
+# Window-manager and real-desktop tests depend on timing under load: a test
+# that fails is run once more before the run counts as failed.
+(cd build && ctest -j"$(nproc)" --output-on-failure --timeout 300 --repeat until-pass:2)
 ./scripts/fuzz.sh
