@@ -287,17 +287,19 @@ bool TCommandLauncherForm::IsPlainWallpaper() const
            !DaltoOptions.EnableCalendarRender;
 }
 
+std::string TCommandLauncherForm::GlassPaneFile() const
+{
+    const CPrjEnv& env = *CPrjEnv::GetInstance();
+    return env.GetGlassPanePath() + ImageOptions.GlassPaneName + env.GetGlassPaneExt();
+}
+
 // percents: grey scale, glass pane, proverb, calendar.
-void TCommandLauncherForm::RenderEffects(bool forced, const int percents[4])
+void TCommandLauncherForm::RenderEffects(bool forced, const int percents[4], bool pictureEffectsLaid)
 {
     ShowProgress("Wallpaper image effect rendering...", percents[0]);
-    ApplyGrayscaleEffect(WallpaperBitmap, ImageOptions.EnableGrayScale);
+    if (!pictureEffectsLaid) ApplyGrayscaleEffect(WallpaperBitmap, ImageOptions.EnableGrayScale);
     ShowProgress("Glass pane effect rendering...", percents[1]);
-    if (HasGlassPane()) {
-        const CPrjEnv& env = *CPrjEnv::GetInstance();
-        ApplyGlassPaneEffect(WallpaperBitmap, env.GetGlassPanePath() + ImageOptions.GlassPaneName + env.GetGlassPaneExt(),
-                             ImageOptions.Alpha);
-    }
+    if (!pictureEffectsLaid && HasGlassPane()) ApplyGlassPaneEffect(WallpaperBitmap, GlassPaneFile(), ImageOptions.Alpha);
     ShowProgress("Proverb rendering...", percents[2]);
     CProverbRec proverb;
     if (SelectNextProverb(proverb, forced)) RenderProverbStep(WallpaperBitmap, proverb);
@@ -350,9 +352,9 @@ void TCommandLauncherForm::ChangeNow()
     if (change->chosen) {
         ShowProgress("Building wallpaper image...", 30);
         if (change->building) m_build->MapCanvasAhead();
-        if (change->building && (IsPlainWallpaper() || FinishWallpaperBuild())) {
+        if (change->building && (IsPlainWallpaper() || FinishWallpaperBuildWithPictureEffects())) {
             static const int percents[4] = {40, 50, 60, 70};
-            RenderEffects(false, percents);
+            RenderEffects(false, percents, true);
             ShowProgress("Setting wallpaper...", 80);
             ApplyWallpaperImage(WallpaperBitmap);
         }
@@ -473,6 +475,36 @@ bool TCommandLauncherForm::FinishWallpaperBuild()
     const bool placed = m_build->Finish();
     m_build.reset();
     return placed;
+}
+
+bool TCommandLauncherForm::FinishWallpaperBuildWithPictureEffects()
+{
+    TBitmap32 pane;
+    const bool hasPane = HasGlassPane() && CGr32Utils::GetInstance()->LoadImageFile(GlassPaneFile(), pane, true);
+    if (hasPane)
+        gr32blend::PrepareOverlay(pane, unsigned(std::clamp(ImageOptions.Alpha, 0, 255)),
+                                  gr32blend::EOverlayAlpha::FromIntensity);
+    const TBitmap32* const overlay = hasPane ? &pane : nullptr;
+    // Small enough for the effects to keep pace with the decoding on this thread.
+    constexpr int kBandRows = 64;
+    const int height = WallpaperBitmap.Height();
+    int laid = 0;
+    while (m_build && laid < height) {
+        const int end = std::min(height, laid + kBandRows);
+        if (!m_build->WaitForRows(end)) break;
+        LayPictureEffects(overlay, laid, end);
+        laid = end;
+    }
+    if (!FinishWallpaperBuild()) return false;
+    LayPictureEffects(overlay, laid, height);
+    return true;
+}
+
+void TCommandLauncherForm::LayPictureEffects(const TBitmap32* pane, int firstRow, int endRow)
+{
+    if (firstRow >= endRow) return;
+    if (ImageOptions.EnableGrayScale) ColorToGrayscaleRows(WallpaperBitmap, firstRow, endRow);
+    if (pane) gr32blend::BlendOverlayRows(WallpaperBitmap, *pane, firstRow, endRow);
 }
 
 bool TCommandLauncherForm::ApplyGrayscaleEffect(TBitmap32& bitmap, bool enabled)

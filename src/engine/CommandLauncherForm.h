@@ -113,8 +113,17 @@ private:
     // The image scheme named by the options, loaded into ImageSet; the file read
     // ahead serves when it is this one.
     void ReadImageScheme();
-    // Grey scale, glass pane, proverb and calendar over the built wallpaper.
-    void RenderEffects(bool forced, const int percents[4]);
+    // Grey scale, glass pane, proverb and calendar over the built wallpaper;
+    // with pictureEffectsLaid the first two were laid already, and only their
+    // steps are shown.
+    void RenderEffects(bool forced, const int percents[4], bool pictureEffectsLaid = false);
+    // FinishWallpaperBuild, with grey scale and glass pane laid band by band as
+    // the canvas's rows arrive (the pane loaded meanwhile): the decoding's end
+    // leaves only the last band to do. True when the whole picture was placed.
+    bool FinishWallpaperBuildWithPictureEffects();
+    std::string GlassPaneFile() const;
+    // Grey scale, then the prepared pane, over canvas rows [firstRow, endRow).
+    void LayPictureEffects(const TBitmap32* pane, int firstRow, int endRow);
     bool HasGlassPane() const;
     // No effect step will draw on the built wallpaper: its rows can be written
     // and sent while the picture is still being decoded.

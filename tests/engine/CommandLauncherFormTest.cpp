@@ -576,17 +576,27 @@ TEST_F(CommandLauncherFormTest, GreyScaleConvertsTheCanvasInPlaceWhenSwitchedOn)
     EXPECT_EQ(canvas.Pixel(3, 1), Gray32(Intensity(Color32(10, 200, 30))));
 }
 
+// ChangeNow lays grey scale and pane band by band as the picture's rows arrive;
+// ChangePreview lays them over the whole canvas once it is built. Both must
+// give the same pixels.
 TEST_F(CommandLauncherFormTest, AGlassPaneIsLaidOnlyWhenNamedAndFound)
 {
     UseAcceptingDesktop();
+    // Taller than several bands of rows.
+    desktop = Rect32(0, 0, 301, 203);
     // Black panes, which cover the picture entirely at full master alpha. The
     // names that mean "no pane" get files too, so that only the rule keeps them off.
     const std::string paneFolder = CPrjEnv::GetInstance()->GetGlassPanePath();
     const bool madeFolder = ::mkdir(paneFolder.c_str(), 0700) == 0;
     const std::string dark = "launcher-test-dark-" + std::to_string(::getpid());
+    const std::string shaded = "launcher-test-shaded-" + std::to_string(::getpid());
     const std::vector<std::string> paneFiles = {"(None)", "", "(none)", dark};
     for (const std::string& name : paneFiles)
         ASSERT_TRUE(Uniform(8, 8, qRgb(0, 0, 0)).save(QString::fromStdString(paneFolder + name + ".jpg"), "JPG"));
+    QImage shades(37, 23, QImage::Format_RGB32);
+    for (int y = 0; y < shades.height(); ++y)
+        for (int x = 0; x < shades.width(); ++x) shades.setPixel(x, y, qRgb(x * 7, y * 11, (x * y) % 256));
+    ASSERT_TRUE(shades.save(QString::fromStdString(paneFolder + shaded + ".jpg"), "JPG"));
     struct RemovePanes {
         std::vector<std::string> files;
         std::string folder;
@@ -598,23 +608,53 @@ TEST_F(CommandLauncherFormTest, AGlassPaneIsLaidOnlyWhenNamedAndFound)
         }
     } removePanes{{}, paneFolder, madeFolder};
     for (const std::string& name : paneFiles) removePanes.files.push_back(paneFolder + name + ".jpg");
+    removePanes.files.push_back(paneFolder + shaded + ".jpg");
 
     struct TCase {
         std::string name;
         bool laid;
+        bool grey = false;
+        int alpha = 255;
     };
     const std::vector<TCase> cases = {
-        {"(None)", false}, {"", false}, {"launcher-test-missing", false}, {"(none)", true}, {dark, true},
+        {"(None)", false},
+        {"", false},
+        {"launcher-test-missing", false},
+        {"(none)", true},
+        {dark, true},
+        {"(None)", false, true},
+        {shaded, true, true, 80},
     };
+    // Red with a few marks, so that bands of rows differ.
+    QImage picture = Uniform(8, 8, qRgb(255, 0, 0));
+    picture.setPixel(7, 7, qRgb(0, 255, 0));
+    picture.setPixel(2, 5, qRgb(10, 20, 200));
     for (const TCase& c : cases) {
-        auto launcher = MakeLauncher();
-        UsePictures(*launcher, Uniform(8, 8, qRgb(255, 0, 0)));
-        launcher->ImageOptions.GlassPaneName = c.name;
-        launcher->ImageOptions.Alpha = 255;
-        launcher->ExecuteCommandList(*Commands({"ChangePreview"}));
-        const TColor32 pixel = launcher->WallpaperBitmap.Pixel(50, 25);
-        if (c.laid) EXPECT_LT(RedComponent(pixel), 8) << "'" << c.name << "'";
-        else EXPECT_EQ(pixel, kRed) << "'" << c.name << "'";
+        const std::string label = "'" + c.name + "'" + (c.grey ? " grey" : "");
+        std::unique_ptr<TCommandLauncherForm> composed[2];
+        const char* commands[2] = {"ChangePreview", "ChangeNow"};
+        for (int run = 0; run < 2; ++run) {
+            composed[run] = MakeLauncher();
+            TCommandLauncherForm& launcher = *composed[run];
+            UsePictures(launcher, picture);
+            launcher.ImageOptions.GlassPaneName = c.name;
+            launcher.ImageOptions.Alpha = c.alpha;
+            launcher.ImageOptions.EnableGrayScale = c.grey;
+            launcher.ExecuteCommandList(*Commands({commands[run]}));
+        }
+        const TBitmap32& sequential = composed[0]->WallpaperBitmap;
+        const TColor32 uncovered = c.grey ? Gray32(Intensity(kRed)) : kRed;
+        const TColor32 pixel = sequential.Pixel(50, 25);
+        if (!c.laid) EXPECT_EQ(pixel, uncovered) << label;
+        else if (c.name == shaded) EXPECT_NE(pixel, uncovered) << label;
+        else EXPECT_LT(RedComponent(pixel), 8) << label;
+        const TBitmap32& banded = composed[1]->WallpaperBitmap;
+        ASSERT_EQ(banded.Width(), sequential.Width()) << label;
+        ASSERT_EQ(banded.Height(), sequential.Height()) << label;
+        int differing = 0;
+        for (int y = 0; y < sequential.Height(); ++y)
+            for (int x = 0; x < sequential.Width(); ++x) differing += banded.Pixel(x, y) != sequential.Pixel(x, y);
+        EXPECT_EQ(differing, 0) << label;
     }
     EXPECT_TRUE(dialogs.texts.empty());
 }

@@ -37,14 +37,21 @@ void AlphaFromIntensity(TBitmap32& overlay)
         pixel[i] = SetAlpha(pixel[i], uint8_t(255 - Intensity(pixel[i])));
 }
 
-void DrawOverlay(TBitmap32& overlay, TBitmap32& target, unsigned masterAlpha)
+} // namespace
+
+void PrepareOverlay(TBitmap32& overlay, unsigned masterAlpha, EOverlayAlpha alpha)
 {
+    if (alpha == EOverlayAlpha::FromIntensity) AlphaFromIntensity(overlay);
+    else overlay.ResetAlpha();
     overlay.DrawMode = dmBlend;
     overlay.MasterAlpha = uint8_t(std::min(masterAlpha, 255u));
-    overlay.DrawTo(target, target.BoundsRect());
 }
 
-} // namespace
+void BlendOverlayRows(TBitmap32& base, const TBitmap32& overlay, int firstRow, int endRow)
+{
+    base.DrawMode = dmBlend;
+    overlay.DrawRowsTo(base, base.BoundsRect(), firstRow, endRow);
+}
 
 void Blend(TBitmap32& base, TBitmap32& overlay, TBitmap32& target, unsigned masterAlpha,
            EOverlayAlpha alpha)
@@ -56,9 +63,8 @@ void Blend(TBitmap32& base, TBitmap32& overlay, TBitmap32& target, unsigned mast
         return;
     }
     DrawBase(base, target);
-    if (alpha == EOverlayAlpha::FromIntensity) AlphaFromIntensity(overlay);
-    else overlay.ResetAlpha();
-    DrawOverlay(overlay, target, masterAlpha);
+    PrepareOverlay(overlay, masterAlpha, alpha);
+    BlendOverlayRows(target, overlay, 0, target.Height());
 }
 
 } // namespace gr32blend

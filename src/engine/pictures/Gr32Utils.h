@@ -55,4 +55,8 @@ enum class EOverlayAlpha {
 // overlay the master alpha and its new alpha channel. overlay may be target.
 void Blend(TBitmap32& base, TBitmap32& overlay, TBitmap32& target, unsigned masterAlpha,
            EOverlayAlpha alpha);
+// Blend in steps, target being base: the overlay made ready once, then base's
+// rows blended in ranges, in any order, as they become final.
+void PrepareOverlay(TBitmap32& overlay, unsigned masterAlpha, EOverlayAlpha alpha);
+void BlendOverlayRows(TBitmap32& base, const TBitmap32& overlay, int firstRow, int endRow);
 } // namespace gr32blend

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -19,16 +20,24 @@ namespace {
 constexpr int64_t kMaxPixels = int64_t(1) << 28;
 // Larger glyphs only cost time and memory; nothing on a desktop needs them.
 
-// Source and target must not share memory; the target's own Bits() makes sure
-// of that when they share by copy.
-void Transfer(const TPixelMap& map, const TBitmap32& source, TBitmap32& target)
+void GrayscalePixels(TColor32* dst, const TColor32* src, size_t count)
 {
-    TColor32* const targetBits = target.Bits();
-    map.Transfer(source.Bits(), size_t(source.Width()), targetBits, size_t(target.Width()), source.DrawMode,
-                 source.MasterAlpha);
+    ForEachBand(count, size_t(1) << 20,
+                [dst, src](size_t begin, size_t end) { GrayscaleLine(dst + begin, src + begin, end - begin); });
 }
 
-void DrawMapped(const TPixelMap& map, const TBitmap32& source, TBitmap32& target)
+// Source and target must not share memory; the target's own Bits() makes sure
+// of that when they share by copy.
+void Transfer(const TPixelMap& map, const TBitmap32& source, TBitmap32& target, int firstRow, int endRow)
+{
+    TColor32* const targetBits = target.Bits();
+    map.TransferTargetRows(source.Bits(), size_t(source.Width()), targetBits, size_t(target.Width()), source.DrawMode,
+                           source.MasterAlpha, firstRow, endRow);
+}
+
+// Only target rows [firstRow, endRow) are drawn.
+void DrawMapped(const TPixelMap& map, const TBitmap32& source, TBitmap32& target, int firstRow = 0,
+                int endRow = INT_MAX)
 {
     if (map.Empty()) return;
     if (&source == &target) {
@@ -37,10 +46,10 @@ void DrawMapped(const TPixelMap& map, const TBitmap32& source, TBitmap32& target
         // The snapshot shares the pixels; target.Bits() then gives the target
         // fresh ones, so no pixel is read after it was overwritten.
         const TBitmap32 snapshot(source);
-        Transfer(map, snapshot, target);
+        Transfer(map, snapshot, target, firstRow, endRow);
         return;
     }
-    Transfer(map, source, target);
+    Transfer(map, source, target, firstRow, endRow);
 }
 
 
@@ -120,6 +129,12 @@ void TBitmap32::DrawTo(TBitmap32& target, const TRect32& dstRect, const TRect32&
                target);
 }
 
+void TBitmap32::DrawRowsTo(TBitmap32& target, const TRect32& dstRect, int firstRow, int endRow) const
+{
+    DrawMapped(TPixelMap::Stretch(dstRect, BoundsRect(), Width(), Height(), target.Width(), target.Height()), *this,
+               target, firstRow, endRow);
+}
+
 void TBitmap32::TileTo(TBitmap32& target) const
 {
     DrawMapped(TPixelMap::Tile(Width(), Height(), target.Width(), target.Height()), *this, target);
@@ -197,11 +212,18 @@ bool ColorToGrayscale(TBitmap32& target, const TBitmap32& source)
 {
     if (&target != &source && !target.SetSize(source.Width(), source.Height())) return false;
     if (source.Empty()) return true;
-    const size_t count = size_t(source.Width()) * size_t(source.Height());
     // The target's Bits() first: when both share pixels, the target gets its own.
     TColor32* const dst = target.Bits();
-    const TColor32* const src = source.Bits();
-    ForEachBand(count, size_t(1) << 20,
-                [dst, src](size_t begin, size_t end) { GrayscaleLine(dst + begin, src + begin, end - begin); });
+    GrayscalePixels(dst, source.Bits(), size_t(source.Width()) * size_t(source.Height()));
     return true;
+}
+
+void ColorToGrayscaleRows(TBitmap32& bitmap, int firstRow, int endRow)
+{
+    const int first = std::max(firstRow, 0);
+    const int end = std::min(endRow, bitmap.Height());
+    if (first >= end) return;
+    const size_t width = size_t(bitmap.Width());
+    TColor32* const rows = bitmap.Bits() + size_t(first) * width;
+    GrayscalePixels(rows, rows, size_t(end - first) * width);
 }

@@ -69,6 +69,9 @@ public:
     void TileTo(TBitmap32& target) const;
     // Lays this bitmap onto the target through a map made for their sizes.
     void DrawTo(TBitmap32& target, const TPixelMap& map) const;
+    // As DrawTo(target, dstRect), but only target rows [firstRow, endRow) are
+    // drawn: a drawing split into row ranges gives the one of a whole drawing.
+    void DrawRowsTo(TBitmap32& target, const TRect32& dstRect, int firstRow, int endRow) const;
     // source's srcRect drawn unscaled at (dstX, dstY) of this bitmap, by the
     // source's DrawMode and MasterAlpha.
     void Draw(int dstX, int dstY, const TRect32& srcRect, const TBitmap32& source);
@@ -102,3 +105,5 @@ private:
 // and B, alpha 255. target and source may be the same bitmap. Returns false when
 // target cannot take source's size.
 bool ColorToGrayscale(TBitmap32& target, const TBitmap32& source);
+// ColorToGrayscale of bitmap onto itself, rows [firstRow, endRow) only.
+void ColorToGrayscaleRows(TBitmap32& bitmap, int firstRow, int endRow);

@@ -131,13 +131,25 @@ void TPixelMap::TransferRow(int r, const TColor32* srcRow, TColor32* targetBits,
 void TPixelMap::Transfer(const TColor32* sourceBits, size_t sourceWidth, TColor32* targetBits, size_t targetWidth,
                          TDrawMode mode, uint8_t masterAlpha) const
 {
-    const auto rows = [&](size_t first, size_t end) {
-        for (size_t r = first; r < end; ++r)
+    TransferTargetRows(sourceBits, sourceWidth, targetBits, targetWidth, mode, masterAlpha, m_top,
+                       m_top + BoxRows());
+}
+
+void TPixelMap::TransferTargetRows(const TColor32* sourceBits, size_t sourceWidth, TColor32* targetBits,
+                                   size_t targetWidth, TDrawMode mode, uint8_t masterAlpha, int firstRow,
+                                   int endRow) const
+{
+    const int first = std::max(firstRow - m_top, 0);
+    const int end = std::min(endRow - m_top, BoxRows());
+    if (first >= end) return;
+    const auto rows = [&](size_t begin, size_t stop) {
+        for (size_t r = size_t(first) + begin; r < size_t(first) + stop; ++r)
             TransferRow(int(r), sourceBits + size_t(m_rows[r]) * sourceWidth, targetBits, targetWidth, mode,
                         masterAlpha);
     };
+    const size_t count = size_t(end - first);
     // Blending rows depend on nothing but their own pixels; opaque ones may be
     // copied from earlier target rows, so they go in order.
-    if (mode == dmBlend) ForEachBand(m_rows.size(), RowsPerBand(m_columns.size()), rows);
-    else rows(0, m_rows.size());
+    if (mode == dmBlend) ForEachBand(count, RowsPerBand(m_columns.size()), rows);
+    else rows(0, count);
 }

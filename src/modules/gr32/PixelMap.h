@@ -51,6 +51,10 @@ public:
     // Every box row from a whole source. Source and target must not share memory.
     void Transfer(const TColor32* sourceBits, size_t sourceWidth, TColor32* targetBits, size_t targetWidth,
                   TDrawMode mode, uint8_t masterAlpha) const;
+    // As Transfer, but only the box rows on target rows [firstRow, endRow). In
+    // opaque mode the rows above them must have been laid already.
+    void TransferTargetRows(const TColor32* sourceBits, size_t sourceWidth, TColor32* targetBits, size_t targetWidth,
+                            TDrawMode mode, uint8_t masterAlpha, int firstRow, int endRow) const;
 
 private:
     void Finish();
