@@ -40,15 +40,8 @@ size_t RowsPerBand(size_t width) { return (size_t(1) << 20) / std::max<size_t>(w
 TPixelMap TPixelMap::Stretch(const TRect32& dstRect, const TRect32& srcRect, int sourceWidth, int sourceHeight,
                              int targetWidth, int targetHeight)
 {
-    // Both boxes may reach far past the bitmaps, hence 64 bits.
-    const int64_t srcWidth = int64_t(srcRect.Right) - srcRect.Left;
-    const int64_t srcHeight = int64_t(srcRect.Bottom) - srcRect.Top;
-    TPixelMap map;
-    if (dstRect.Right <= dstRect.Left || dstRect.Bottom <= dstRect.Top || srcWidth <= 0 || srcHeight <= 0) return map;
-    map.m_left = MapAxis(dstRect.Left, dstRect.Right, srcRect.Left, srcWidth, targetWidth, sourceWidth, map.m_columns);
-    map.m_top = MapAxis(dstRect.Top, dstRect.Bottom, srcRect.Top, srcHeight, targetHeight, sourceHeight, map.m_rows);
-    map.Finish();
-    return map;
+    return Mapped(dstRect.Left, dstRect.Top, dstRect.Right, dstRect.Bottom, srcRect, sourceWidth, sourceHeight,
+                  targetWidth, targetHeight);
 }
 
 TPixelMap TPixelMap::Unscaled(int x, int y, const TRect32& srcRect, int sourceWidth, int sourceHeight,
@@ -56,10 +49,20 @@ TPixelMap TPixelMap::Unscaled(int x, int y, const TRect32& srcRect, int sourceWi
 {
     const int64_t srcWidth = int64_t(srcRect.Right) - srcRect.Left;
     const int64_t srcHeight = int64_t(srcRect.Bottom) - srcRect.Top;
+    return Mapped(x, y, x + srcWidth, y + srcHeight, srcRect, sourceWidth, sourceHeight, targetWidth, targetHeight);
+}
+
+TPixelMap TPixelMap::Mapped(int64_t dstLeft, int64_t dstTop, int64_t dstRight, int64_t dstBottom,
+                            const TRect32& srcRect, int sourceWidth, int sourceHeight, int targetWidth,
+                            int targetHeight)
+{
+    // Both boxes may reach far past the bitmaps, hence 64 bits.
+    const int64_t srcWidth = int64_t(srcRect.Right) - srcRect.Left;
+    const int64_t srcHeight = int64_t(srcRect.Bottom) - srcRect.Top;
     TPixelMap map;
-    if (srcWidth <= 0 || srcHeight <= 0) return map;
-    map.m_left = MapAxis(x, x + srcWidth, srcRect.Left, srcWidth, targetWidth, sourceWidth, map.m_columns);
-    map.m_top = MapAxis(y, y + srcHeight, srcRect.Top, srcHeight, targetHeight, sourceHeight, map.m_rows);
+    if (dstRight <= dstLeft || dstBottom <= dstTop || srcWidth <= 0 || srcHeight <= 0) return map;
+    map.m_left = MapAxis(dstLeft, dstRight, srcRect.Left, srcWidth, targetWidth, sourceWidth, map.m_columns);
+    map.m_top = MapAxis(dstTop, dstBottom, srcRect.Top, srcHeight, targetHeight, sourceHeight, map.m_rows);
     map.Finish();
     return map;
 }

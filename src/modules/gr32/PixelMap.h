@@ -57,6 +57,11 @@ public:
                             TDrawMode mode, uint8_t masterAlpha, int firstRow, int endRow) const;
 
 private:
+    // The target box (left, top, right, bottom) in 64 bits, as it may reach
+    // far past any bitmap.
+    static TPixelMap Mapped(int64_t dstLeft, int64_t dstTop, int64_t dstRight, int64_t dstBottom,
+                            const TRect32& srcRect, int sourceWidth, int sourceHeight, int targetWidth,
+                            int targetHeight);
     void Finish();
 
     int m_left = 0;              // target column of m_columns[0]
