@@ -41,10 +41,7 @@ mv "$work/pictures/Picture 0.jpg" "$picture"
 make_program() {
   local home=$work/$1 gray=False pane="(None)" proverbs=False calendar=False
   if [ "$2" = 1 ]; then gray=True pane="Rnd - Navy" proverbs=True calendar=True; fi
-  mkdir -p "$home/program" "$home/config" "$home/data" "$home/runtime"
-  chmod 700 "$home/runtime"
-  cp "$build/apps/daltocfg/daltocfg" "$home/program/"
-  cp -r data/config data/glasspanes data/proverbs data/sound "$home/program/"
+  make_home "$home" apps/daltocfg/daltocfg
   cat >"$home/program/config/Bench.ims" <<EOF
 <ImageSet Version="1">
     <ImageRec ImageFileName="$picture" />

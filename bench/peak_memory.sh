@@ -33,10 +33,7 @@ mv "$work/pictures/Picture 0.jpg" "$work/pictures/50MP.jpg"
 # ---- a program folder whose scheme holds the picture named by Bench.jpg ----
 home=$work/home
 program=$home/program
-mkdir -p "$program" "$home/config" "$home/data" "$home/runtime"
-chmod 700 "$home/runtime"
-cp "$build/apps/daltocfg/daltocfg" "$build/apps/DaltoScr/DaltoScr" "$program/"
-cp -r data/config data/glasspanes data/proverbs data/sound "$program/"
+make_home "$home" apps/daltocfg/daltocfg apps/DaltoScr/DaltoScr
 cat >"$program/config/Bench.ims" <<EOF
 <ImageSet Version="1">
     <ImageRec ImageFileName="$work/pictures/Bench.jpg" />

@@ -21,6 +21,18 @@ cleanup() {
   rm -rf "$work"
 }
 
+# make_home <folder> <program...>: <folder>/program holding the programs (each
+# relative to $build) and the data they read, beside empty settings and data
+# folders and a private runtime folder.
+make_home() {
+  local home=$1 program
+  shift
+  mkdir -p "$home/program" "$home/config" "$home/data" "$home/runtime"
+  chmod 700 "$home/runtime"
+  for program in "$@"; do cp "$build/$program" "$home/program/"; done
+  cp -r data/config data/glasspanes data/proverbs data/sound "$home/program/"
+}
+
 # Starts a bare virtual display of its own of the given size (WxHxD) and
 # exports DISPLAY.
 start_xvfb() {
