@@ -148,7 +148,7 @@ ratio() {
     'BEGIN { printf "%-52s %6.3f  (%.3f-%.3f, limit %.2f) %s\n", l, m, lo, hi, lim, m <= lim ? "ok" : "OVER" }'
   awk -v m="$m" -v lim="$limit" 'BEGIN { exit !(m <= lim) }' || verdict=1
 }
-pair_ratios plain setter1 | ratio "ChangeNow plain / xwallpaper --stretch" "$plain_limit"
-pair_ratios effects setter2 | ratio "ChangeNow with effects / xwallpaper --stretch" "$effects_limit"
-pair_ratios startup empty | ratio "ChangeNow start-up / empty Qt app start-up" "$startup_limit"
+ratio "ChangeNow plain / xwallpaper --stretch" "$plain_limit" < <(pair_ratios plain setter1)
+ratio "ChangeNow with effects / xwallpaper --stretch" "$effects_limit" < <(pair_ratios effects setter2)
+ratio "ChangeNow start-up / empty Qt app start-up" "$startup_limit" < <(pair_ratios startup empty)
 exit $verdict
