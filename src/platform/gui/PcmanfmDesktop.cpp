@@ -1,6 +1,7 @@
 #include "platform/gui/PcmanfmDesktop.h"
 
 #include "platform/IniText.h"
+#include "platform/TemporaryFile.h"
 #include "platform/TextFile.h"
 #include "platform/gui/ProcessRunner.h"
 #include "platform/gui/X11Windows.h"
@@ -22,7 +23,13 @@ constexpr int kProgramTimeoutMs = 5000;
 constexpr int kProgramEndWaitMs = 3000;
 const char* const kDefaultShadow = "#000000";
 
-std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+// Polls until done() holds or kProgramEndWaitMs have passed.
+template <typename TDone> void WaitUntil(TDone done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramEndWaitMs);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
 
 } // namespace
 
@@ -107,7 +114,7 @@ void CPcmanfmDesktop::ChangeSettings(const KeyValues& values)
 {
     if (ChangedSettings(values) == LoadSettings()) return;
     const std::string path = SettingsPath();
-    if (!ForceDirectories(FolderOf(path), 0700)) return;
+    if (!ForceDirectories(FolderOfPath(path), 0700)) return;
     if (!desktopOff_) TurnDesktopOff();
     std::string reason;
     SaveStringToFileAtomically(path, ChangedSettings(values), S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH, reason);
@@ -122,9 +129,7 @@ void CPcmanfmDesktop::TurnDesktopOff()
     ProcessRunner().Run(flavour_.program, {"--profile=" + profile_, "--desktop-off"}, output, kProgramTimeoutMs);
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramEndWaitMs);
-    while (DesktopProgramRuns(display) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WaitUntil([&] { return !DesktopProgramRuns(display); });
 }
 
 bool CPcmanfmDesktop::DesktopProgramRuns(const char* display) const
@@ -144,9 +149,7 @@ void CPcmanfmDesktop::StartDesktop()
     if (!ProcessRunner().StartDetached(flavour_.program, {"--profile=" + profile_, "--desktop"})) return;
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramEndWaitMs);
-    while (!ProgramShowsWindow(flavour_.program) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WaitUntil([&] { return ProgramShowsWindow(flavour_.program); });
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/gui/RunningProcesses.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/TemporaryFile.h"
 
 #include <cctype>
 #include <dirent.h>
@@ -92,8 +93,7 @@ std::vector<ProcessArguments> ListOwnProcesses(const char* display)
 
 std::string ProgramBaseName(const std::string& path)
 {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return NameOfPath(path);
 }
 
 } // namespace platform
