@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -188,49 +190,53 @@ TEST_F(Bmp32CalendarRenderTest, ShadowWithoutDistanceLetsTheBackgroundThrough)
     EXPECT_EQ(canvas.Pixel(0, 0), month.pixel(0, 0)); // the title bar stays
 }
 
-TEST_F(Bmp32CalendarRenderTest, BlendAlphaRunsFromWallpaperToPicture)
+// A month pixel blended over the wallpaper: its alpha is 255 (plain blend) or
+// 255 - its intensity (transparent blend), the weight round(masterAlpha x
+// alpha / 255), each channel round((front x weight + back x (255 - weight)) / 255).
+TColor32 BlendedOver(QRgb front, TColor32 back, int masterAlpha, bool transparent)
+{
+    const TColor32 colour = Color32(qRed(front), qGreen(front), qBlue(front));
+    const unsigned alpha = transparent ? 255u - Intensity(colour) : 255u;
+    const unsigned weight = (unsigned(std::clamp(masterAlpha, 0, 255)) * alpha + 127) / 255;
+    TColor32 out = 0xFF000000u;
+    for (int shift : {16, 8, 0}) {
+        const unsigned f = (colour >> shift) & 0xFF, b = (back >> shift) & 0xFF;
+        out |= ((f * weight + b * (255 - weight) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+// Every pixel of the month's area follows the blend formula, and nothing
+// outside it changes.
+TEST_F(Bmp32CalendarRenderTest, BlendFollowsTheFormulaAtEveryAlpha)
 {
     struct Case {
         int alpha;
-        bool unchanged; // else the picture replaces the wallpaper
-    } cases[] = {{0, true}, {-5, true}, {255, false}, {300, false}};
+        bool transparent;
+    } cases[] = {{0, false},   {-5, false},  {1, false},  {128, false}, {200, false}, {255, false}, {300, false},
+                 {0, true},    {77, true},   {128, true}, {255, true}};
     for (const Case& c : cases) {
+        const std::string label = "alpha " + std::to_string(c.alpha) + (c.transparent ? " transparent" : "");
         CCalendarOptions options = Options(CCalendarEffect::BLEND);
         options.CalendarEffect.BlendEffect.Alpha = c.alpha;
+        options.CalendarEffect.BlendEffect.Transparent = c.transparent;
         options.Position.value = CSquarePosition::CENTER;
         TBitmap32 canvas = Wallpaper(400, 300);
         Render(canvas, options);
         const QImage month = Month(options);
-        if (c.unchanged) {
-            EXPECT_TRUE(AllWallpaper(canvas)) << "alpha " << c.alpha;
-        } else {
-            EXPECT_TRUE(ShowsAt(canvas, month, (400 - month.width()) / 2, (300 - month.height()) / 2))
-                << "alpha " << c.alpha;
-        }
+        const int left = (400 - month.width()) / 2, top = (300 - month.height()) / 2;
+        int wrong = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const bool inMonth = x >= left && x < left + month.width() && y >= top && y < top + month.height();
+                const TColor32 expected =
+                    inMonth ? BlendedOver(month.pixel(x - left, y - top), kWallpaper, c.alpha, c.transparent)
+                            : kWallpaper;
+                if ((canvas.Pixel(x, y) & 0xFFFFFFu) != (expected & 0xFFFFFFu) && wrong++ < 3)
+                    ADD_FAILURE() << label << " at " << x << ", " << y;
+            }
+        EXPECT_EQ(wrong, 0) << label;
     }
-}
-
-TEST_F(Bmp32CalendarRenderTest, TransparentBlendShowsMoreWallpaperThroughLightAreas)
-{
-    CCalendarOptions options = Options(CCalendarEffect::BLEND);
-    options.CalendarEffect.BlendEffect.Alpha = 255;
-    options.CalendarEffect.BlendEffect.Transparent = true;
-    options.Position.value = CSquarePosition::LEFTTOP;
-    options.Margin = 0;
-    TBitmap32 canvas = Wallpaper(400, 300);
-    Render(canvas, options);
-    const QImage month = Month(options);
-
-    // The dark title bar (navy) covers the wallpaper almost fully, the light
-    // yellow background lets most of it through.
-    const auto distance = [](TColor32 a, QRgb b) {
-        return std::abs(RedComponent(a) - qRed(b)) + std::abs(GreenComponent(a) - qGreen(b))
-               + std::abs(BlueComponent(a) - qBlue(b));
-    };
-    const QRgb wallpaper = kWallpaper;
-    const int bottom = month.height() - 1;
-    EXPECT_LT(distance(canvas.Pixel(0, 0), month.pixel(0, 0)), distance(canvas.Pixel(0, 0), wallpaper));
-    EXPECT_LT(distance(canvas.Pixel(0, bottom), wallpaper), distance(canvas.Pixel(0, bottom), month.pixel(0, bottom)));
 }
 
 TEST_F(Bmp32CalendarRenderTest, TooLargeACalendarRaisesAndLeavesTheCanvas)

@@ -91,6 +91,21 @@ TEST(ChangeSchedule, RandomNeverPicksCurrentOrPrevious)
     for (int i = 0; i < 50; ++i) seen.insert(NextIndex(2, 5, CChangeOrder::RANDOM, counter));
     EXPECT_EQ(seen, (std::set<int>{3, 4, 0}));
     for (int i = 0; i < 10; ++i) EXPECT_EQ(NextIndex(0, 3, CChangeOrder::RANDOM, counter), 1);
-    r = INT_MAX - 3;
-    for (int i = 0; i < 3; ++i) EXPECT_NE(NextIndex(INT_MAX - 1, 7, CChangeOrder::RANDOM, counter), -1);
+    // Every random value, from any current index (near the end of int too): each
+    // index but the current and the previous one comes up, and nothing else.
+    struct Case {
+        int current, count;
+    } cases[] = {{0, 3}, {2, 3}, {0, 4}, {3, 7}, {6, 7}, {INT_MAX - 1, 7}, {INT_MAX, 5}};
+    for (const Case& c : cases) {
+        const int current = int((int64_t(c.current)) % c.count);
+        std::set<int> expected;
+        for (int i = 0; i < c.count; ++i)
+            if (i != current && i != (current + c.count - 1) % c.count) expected.insert(i);
+        for (int first : {0, INT_MAX - 3 * c.count}) {
+            std::set<int> picked;
+            r = first;
+            for (int i = 0; i < 3 * c.count; ++i) picked.insert(NextIndex(c.current, c.count, CChangeOrder::RANDOM, counter));
+            EXPECT_EQ(picked, expected) << c.current << " of " << c.count << " from " << first;
+        }
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "../support/FileSizeLimit.h"
 
+#include "engine/ProverbRender.h"
+#include "engine/pictures/Gr32Utils.h"
 #include "model/CommandList.h"
 #include "model/CommandObject.h"
 #include "modules/gr32/Color32.h"
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <utility>
 
 using launcher_test::CLauncherTest;
@@ -25,6 +28,21 @@ const TColor32 kRed = Color32(255, 0, 0);
 const char kCalendarFailed[] =
     "Calendar render exception!\nThis error may caused by too large text font used in calendar.\n\n"
     "Please try to use smaller font.";
+
+// A glass-pane pixel over the picture: its alpha is 255 - its intensity, the
+// weight round(masterAlpha x alpha / 255), each channel
+// round((front x weight + back x (255 - weight)) / 255).
+TColor32 PaneOver(TColor32 front, TColor32 back, unsigned masterAlpha)
+{
+    const unsigned alpha = 255u - Intensity(front);
+    const unsigned weight = (masterAlpha * alpha + 127) / 255;
+    TColor32 out = 0xFF000000u;
+    for (int shift : {16, 8, 0}) {
+        const unsigned f = (front >> shift) & 0xFF, b = (back >> shift) & 0xFF;
+        out |= ((f * weight + b * (255 - weight) + 127) / 255) << shift;
+    }
+    return out;
+}
 
 struct TState {
     TDateTime image = 0, proverb = 0;
@@ -128,10 +146,13 @@ TEST_F(CommandLauncherFormTest, AnyUnreadableValueStartsAllFourAfresh)
         const char* label;
         Spoil spoil;
         bool reset;
+        // The proverb date a kept state holds, when the spoil wrote one.
+        std::optional<TDateTime> proverb = std::nullopt;
     };
     const std::vector<TCase> cases = {
         {"intact", [](platform::CRegistry&) {}, false},
-        {"last valid day", [](platform::CRegistry& r) { r.WriteDateTime("LastPvbChgDateTime", 2958465.99); }, false},
+        {"last valid day", [](platform::CRegistry& r) { r.WriteDateTime("LastPvbChgDateTime", 2958465.99); }, false,
+         2958465.99},
         {"index as string", [](platform::CRegistry& r) { r.WriteString("LastChgImgIndex", "3"); }, true},
         {"proverb index missing", [](platform::CRegistry& r) { r.DeleteValue("LastChgPvbIndex"); }, true},
         {"date as integer", [](platform::CRegistry& r) { r.WriteInteger("LastImgChgDateTime", 45000); }, true},
@@ -159,6 +180,7 @@ TEST_F(CommandLauncherFormTest, AnyUnreadableValueStartsAllFourAfresh)
             EXPECT_EQ(launcher->LastChgPvbIndex, 1) << c.label;
         } else {
             EXPECT_EQ(launcher->LastImgChgDateTime, storedImage) << c.label;
+            EXPECT_EQ(launcher->LastPvbChgDateTime, c.proverb.value_or(storedProverb)) << c.label;
             EXPECT_EQ(launcher->LastChgImgIndex, 3) << c.label;
             EXPECT_EQ(launcher->LastChgPvbIndex, 4) << c.label;
         }
@@ -166,6 +188,7 @@ TEST_F(CommandLauncherFormTest, AnyUnreadableValueStartsAllFourAfresh)
         launcher->ExecuteCommandList(CCommandList());
         const TState state = ReadState();
         EXPECT_EQ(state.image, c.reset ? now : storedImage) << c.label;
+        EXPECT_EQ(state.proverb, c.reset ? now : c.proverb.value_or(storedProverb)) << c.label;
         EXPECT_EQ(state.imageIndex, c.reset ? 1 : 3) << c.label;
         EXPECT_EQ(state.proverbIndex, c.reset ? 1 : 4) << c.label;
     }
@@ -292,26 +315,33 @@ TEST_F(CommandLauncherFormTest, SetWallpaperRefusesAPictureThatIsNowhere)
 TEST_F(CommandLauncherFormTest, SetWallpaperReadsTheStyleWordInAnyCaseAndFallsBackToAuto)
 {
     UseAcceptingDesktop();
-    // A 20 x 20 red picture on a 100 x 50 blue desktop: best fit gives (25, 0,
-    // 74, 49), the single-precision factor 0.4 leaving both sides a pixel short;
-    // centred (40, 15, 60, 35); AUTO tiles it (the picture's area lies below a
-    // quarter of the desktop's), covering everything.
-    const std::string picture = WritePicture("red.bmp", Uniform(20, 20, qRgb(255, 0, 0)));
+    // A 20 x 20 red picture with a green top-left corner on a 100 x 50 blue
+    // desktop: best fit gives (25, 0, 74, 49), the single-precision factor 0.4
+    // leaving both sides a pixel short; centred (40, 15, 60, 35); stretched, the
+    // corner grows to 5 x 2.5 pixels; AUTO tiles it (the picture's area lies below
+    // a quarter of the desktop's), so the corner recurs every 20 pixels.
+    QImage marked = Uniform(20, 20, qRgb(255, 0, 0));
+    marked.setPixel(0, 0, qRgb(0, 255, 0));
+    const std::string picture = WritePicture("red.bmp", marked);
+    const TColor32 kGreen = Color32(0, 255, 0);
     struct TProbe {
         int x, y;
         TColor32 colour;
     };
     const std::vector<TProbe> bestFit = {{24, 25, kBlue}, {25, 25, kRed}, {73, 0, kRed},
                                           {74, 0, kBlue}, {50, 48, kRed}, {50, 49, kBlue}};
-    const std::vector<TProbe> centred = {{39, 25, kBlue}, {40, 15, kRed}, {59, 34, kRed}, {50, 14, kBlue}};
-    const std::vector<TProbe> covered = {{0, 0, kRed}, {24, 25, kRed}, {99, 49, kRed}};
+    const std::vector<TProbe> centred = {{39, 25, kBlue}, {40, 15, kGreen}, {41, 15, kRed}, {59, 34, kRed}, {50, 14, kBlue}};
+    const std::vector<TProbe> stretched = {{0, 0, kGreen}, {4, 1, kGreen}, {5, 0, kRed},
+                                            {20, 0, kRed}, {24, 25, kRed}, {99, 49, kRed}};
+    const std::vector<TProbe> tiled = {{0, 0, kGreen}, {1, 0, kRed},   {20, 0, kGreen}, {80, 40, kGreen},
+                                        {40, 20, kGreen}, {4, 1, kRed}, {99, 49, kRed}};
     struct TCase {
         const char* style;
         std::vector<TProbe> probes;
     };
     const std::vector<TCase> cases = {
         {"bestfit", bestFit}, {"BestFit", bestFit}, {"Center", centred}, {"center", centred},
-        {"stretch", covered}, {"Bogus", covered},   {"", covered},       {"best fit", covered},
+        {"stretch", stretched}, {"Bogus", tiled},   {"", tiled},       {"best fit", tiled},
     };
     for (const TCase& c : cases) {
         auto launcher = MakeLauncher();
@@ -646,8 +676,23 @@ TEST_F(CommandLauncherFormTest, AGlassPaneIsLaidOnlyWhenNamedAndFound)
         const TColor32 uncovered = c.grey ? Gray32(Intensity(kRed)) : kRed;
         const TColor32 pixel = sequential.Pixel(50, 25);
         if (!c.laid) EXPECT_EQ(pixel, uncovered) << label;
-        else if (c.name == shaded) EXPECT_NE(pixel, uncovered) << label;
-        else EXPECT_LT(RedComponent(pixel), 8) << label;
+        else if (c.name == shaded) {
+            // The pane as the program decodes it, stretched by nearest neighbour;
+            // each pixel covers by its darkness, scaled by the master alpha.
+            TBitmap32 pane;
+            ASSERT_TRUE(CGr32Utils::GetInstance()->LoadImageFile(paneFolder + shaded + ".jpg", pane, true));
+            for (const auto& at : {std::pair<int, int>{50, 25}, {0, 0}, {300, 202}, {150, 101}}) {
+                const TColor32 front = pane.Pixel(at.first * pane.Width() / sequential.Width(),
+                                                  at.second * pane.Height() / sequential.Height());
+                const QRgb shown = picture.pixel(at.first * picture.width() / sequential.Width(),
+                                                 at.second * picture.height() / sequential.Height());
+                const TColor32 colour = Color32(qRed(shown), qGreen(shown), qBlue(shown));
+                const TColor32 back = c.grey ? Gray32(Intensity(colour)) : colour;
+                EXPECT_EQ(sequential.Pixel(at.first, at.second) & 0xFFFFFFu,
+                          PaneOver(front, back, unsigned(c.alpha)) & 0xFFFFFFu)
+                    << label << " at " << at.first << ", " << at.second;
+            }
+        } else EXPECT_LT(RedComponent(pixel), 8) << label;
         const TBitmap32& banded = composed[1]->WallpaperBitmap;
         ASSERT_EQ(banded.Width(), sequential.Width()) << label;
         ASSERT_EQ(banded.Height(), sequential.Height()) << label;
@@ -683,18 +728,41 @@ TEST_F(CommandLauncherFormTest, TheWholeChangeDrawsProverbAndCalendarOverThePict
 {
     UseAcceptingDesktop();
     desktop = Rect32(0, 0, 640, 480);
+    const CProverbRec proverb("A stitch in time saves nine.", "Proverb");
     auto launcher = MakeLauncher();
     UsePictures(*launcher, Uniform(8, 8, qRgb(255, 0, 0)));
     launcher->DaltoOptions.EnableCalendarRender = true;
     launcher->DaltoOptions.EnableProverbRender = true;
-    launcher->ProverbSet.Add(CProverbRec("A stitch in time saves nine.", "Proverb"));
+    // The proverb at the top left, the calendar at the bottom right: each is
+    // looked for in its own place, and nothing else may change.
+    launcher->ProverbOptions.Position.value = CSquarePosition::LEFTTOP;
+    launcher->CalendarOptions.Position.value = CSquarePosition::RIGHTBOTTOM;
+    launcher->ProverbSet.Add(proverb);
     launcher->ExecuteCommandList(*Commands({"ChangePreview"}));
     EXPECT_TRUE(dialogs.texts.empty());
     EXPECT_TRUE(WallpaperShowsCanvas(*launcher));
-    int drawn = 0;
+    // The glyphs' edges and the drop shadow may reach a few pixels past the block.
+    TRect32 proverbBlock = LayoutProverb(640, 480, proverb, launcher->ProverbOptions).Block;
+    proverbBlock.Right += 3;
+    proverbBlock.Bottom += 3;
+    ASSERT_LT(proverbBlock.Right, 320);
+    ASSERT_LT(proverbBlock.Bottom, 240);
+    const TRect32 calendarCorner = Rect32(320, 240, 640, 480);
+    int inProverb = 0, inCalendar = 0, elsewhere = 0;
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) drawn += (launcher->WallpaperBitmap.Pixel(x, y) & 0xFFFFFF) != (kRed & 0xFFFFFF);
-    EXPECT_GT(drawn, 500);
+        for (int x = 0; x < 640; ++x) {
+            const bool drawn = (launcher->WallpaperBitmap.Pixel(x, y) & 0xFFFFFF) != (kRed & 0xFFFFFF);
+            if (!drawn) continue;
+            if (x >= proverbBlock.Left && x < proverbBlock.Right && y >= proverbBlock.Top && y < proverbBlock.Bottom)
+                ++inProverb;
+            else if (x >= calendarCorner.Left && y >= calendarCorner.Top)
+                ++inCalendar;
+            else
+                ++elsewhere;
+        }
+    EXPECT_GT(inProverb, 100);
+    EXPECT_GT(inCalendar, 500);
+    EXPECT_EQ(elsewhere, 0);
     const TState state = ReadState();
     EXPECT_EQ(state.imageIndex, 1);
     EXPECT_EQ(state.proverbIndex, 0);

@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using platform::DesktopFound;
 using platform::EDesktopKind;
 using platform::ProcessArguments;
@@ -303,11 +309,37 @@ TEST(RunningProcessesTest, ListsThisProcessWithItsArguments)
         if (!arguments.empty() && platform::ProgramBaseName(arguments[0]) == "test_engine") found = true;
     }
     EXPECT_TRUE(found);
-    // Those of another X display are left out.
-    for (const ProcessArguments& arguments : platform::ListOwnProcesses(":no-such-display"))
-        EXPECT_NE(platform::ProgramBaseName(arguments.at(0)), "test_engine");
     EXPECT_EQ(platform::ProgramBaseName("/usr/bin/pcmanfm-qt"), "pcmanfm-qt");
     EXPECT_EQ(platform::ProgramBaseName("xfdesktop"), "xfdesktop");
+}
+
+// A process started on a display of its own is listed for that display alone.
+TEST(RunningProcessesTest, ListsOnlyTheProcessesOfTheDisplayAskedFor)
+{
+    const std::string display = ":dalto-list-" + std::to_string(::getpid());
+    const std::string variable = "DISPLAY=" + display;
+    char* const argv[] = {const_cast<char*>("sleep"), const_cast<char*>("30"), nullptr};
+    char* const envp[] = {const_cast<char*>(variable.c_str()), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawnp(&child, "sleep", nullptr, nullptr, argv, envp), 0);
+    const auto names = [](const char* on) {
+        std::vector<std::string> found;
+        for (const ProcessArguments& arguments : platform::ListOwnProcesses(on))
+            if (!arguments.empty()) found.push_back(platform::ProgramBaseName(arguments[0]));
+        return found;
+    };
+    // The child shows once it has replaced itself with the program.
+    std::vector<std::string> onItsDisplay;
+    for (int tries = 0; tries < 500 && onItsDisplay.empty(); ++tries) {
+        onItsDisplay = names(display.c_str());
+        if (onItsDisplay.empty()) ::usleep(10000);
+    }
+    const std::vector<std::string> elsewhere = names(":no-such-display");
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(onItsDisplay, std::vector<std::string>{"sleep"});
+    EXPECT_EQ(std::count(elsewhere.begin(), elsewhere.end(), "sleep"), 0);
+    EXPECT_EQ(std::count(elsewhere.begin(), elsewhere.end(), "test_engine"), 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/TextFile.h"
 
 #include "../support/TestFolders.h"
+#include "../support/Requirement.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ TEST_F(ShellLinkFileTest, TheStartupShortcutIsAValidAutostartEntry)
     EXPECT_EQ(ReadBytes(EntryPath()),
               "[Desktop Entry]\nType=Application\nName=Morvale Wallpaper Changer\nExec=/opt/dalto/daltocfg -ChangeNow\n"
               "Path=/opt/dalto\nTerminal=false\n");
-    if (!HasValidator()) GTEST_SKIP() << "desktop-file-validate is not installed";
+    DALTO_SKIP_UNLESS(HasValidator(), "desktop-file-validate is not installed");
     std::string messages;
     EXPECT_TRUE(Validates(EntryPath(), messages)) << messages;
 }

@@ -2,6 +2,7 @@
 
 #include "../support/TestFolders.h"
 #include "../support/XvfbServer.h"
+#include "../support/Requirement.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -76,7 +77,7 @@ TEST_F(ShellUtilsTest, MinimizeAllWindowsFailsWithoutADisplay)
 TEST(MinimizeAllWindowsTest, AsksTheWindowManagerToIconifyEveryListedClient)
 {
     CXvfbServer server;
-    if (server.DisplayName().empty()) GTEST_SKIP() << "Xvfb is not available";
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "Xvfb is not available");
     Display* wm = XOpenDisplay(server.DisplayName().c_str());
     ASSERT_NE(wm, nullptr);
     const Window root = DefaultRootWindow(wm);
@@ -112,7 +113,7 @@ TEST(MinimizeAllWindowsTest, AsksTheWindowManagerToIconifyEveryListedClient)
 TEST(MinimizeAllWindowsTest, WithoutAClientListNothingIsAskedAndItSucceeds)
 {
     CXvfbServer server;
-    if (server.DisplayName().empty()) GTEST_SKIP() << "Xvfb is not available";
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "Xvfb is not available");
     ScopedEnv display("DISPLAY", server.DisplayName());
     EXPECT_TRUE(CShellUtils::GetInstance()->MinimizeAllWindows());
 }

@@ -6,6 +6,7 @@
 #include "model/XMLRecordSet.h"
 
 #include "../support/TestFolders.h"
+#include "../support/Requirement.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,10 @@ TEST(XMLSerializable, SaveOverExistingTargets)
         std::function<void(const TempFolder& dir)> check;
     };
     const std::string old = "<Sample Version=\"1\"><Count>3</Count></Sample>";
+    // Giving the file to another owner needs root; the other rows run anyway.
+    const bool canChown = ::geteuid() == 0;
+    if (!canChown && test_support::InContinuousIntegration())
+        ADD_FAILURE() << "the row of another owner's file needs root (CI must run it)";
     const std::vector<TCase> cases = {
         {"read-only file in a writable folder",
          [&](const TempFolder& dir) {
@@ -269,13 +274,13 @@ TEST(XMLSerializable, SaveOverExistingTargets)
         {"file of another owner",
          [&](const TempFolder& dir) {
              test_support::WriteBytes(dir.File("s.xml"), old);
-             if (::geteuid() == 0) {
+             if (canChown) {
                  EXPECT_EQ(::chown(dir.File("s.xml").c_str(), 65534, 65534), 0);
              }
          },
          true,
          [&](const TempFolder& dir) {
-             if (::geteuid() == 0) {
+             if (canChown) {
                  EXPECT_EQ(statOf(dir.File("s.xml")).st_uid, 65534u);
              }
          }},
@@ -296,7 +301,7 @@ TEST(XMLSerializable, SaveOverExistingTargets)
 // A user who may not write the file, in a folder everyone may write.
 TEST(XMLSerializable, SaveOfAnotherUsersFileFailsWithoutReplacingIt)
 {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs to become another user";
+    DALTO_SKIP_UNLESS(::geteuid() == 0, "needs to become another user");
     TempFolder dir;
     ::chmod(dir.Path().c_str(), 0777);
     test_support::WriteBytes(dir.File("s.xml"), "theirs");

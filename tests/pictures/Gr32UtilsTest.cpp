@@ -113,8 +113,15 @@ TEST(Gr32Utils, IntensityBlendLetsBlackCoverAndWhiteShowTheBase)
     EXPECT_EQ(PictureOf(overlay).pixels,
               (std::vector<TColor32>{kBlack, 0x00FFFFFFu, (mid & 0xFFFFFFu) | (113u << 24)}));
 
+    // Between the ends each pixel's weight is round(master alpha x its alpha / 255):
+    // black 100, the mid tone round(100 x 113 / 255) = 44, white 0.
     TBitmap32 overlay2 = BitmapOf(BlockPicture(3, 1, 1, {kBlack, kWhite, mid}));
-    CGr32Utils::GetInstance()->BlendBitmapsByIntensity(base, overlay2, target, 0);
+    CGr32Utils::GetInstance()->BlendBitmapsByIntensity(base, overlay2, target, 100);
+    EXPECT_EQ(PictureOf(target).pixels,
+              (std::vector<TColor32>{Mix(kBlack, kBase, 100), kBase, Mix(mid, kBase, 44)}));
+
+    TBitmap32 overlay3 = BitmapOf(BlockPicture(3, 1, 1, {kBlack, kWhite, mid}));
+    CGr32Utils::GetInstance()->BlendBitmapsByIntensity(base, overlay3, target, 0);
     EXPECT_EQ(PictureOf(target).pixels, std::vector<TColor32>(3, kBase));
 }
 

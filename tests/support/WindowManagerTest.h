@@ -9,6 +9,7 @@
 #include "QtApplication.h"
 #include "TestFolders.h"
 #include "XvfbServer.h"
+#include "Requirement.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -145,7 +146,7 @@ protected:
 
     void SetUp() override
     {
-        if (!session) GTEST_SKIP() << "Xvfb or openbox is not installed";
+        DALTO_SKIP_UNLESS(session, "Xvfb or openbox is not installed");
         ASSERT_TRUE(session->Ready()) << "the window manager did not start";
         sessionDisplay = std::make_unique<ScopedEnv>("DISPLAY", session->DisplayName());
         TBase::SetUp();

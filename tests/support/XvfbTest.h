@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "X11Probe.h"
+#include "Requirement.h"
 
 namespace test_support {
 
@@ -34,7 +35,7 @@ protected:
 
     void SetUp() override
     {
-        if (!server) GTEST_SKIP() << "Xvfb is not installed";
+        DALTO_SKIP_UNLESS(server, "Xvfb is not installed");
         ASSERT_FALSE(server->DisplayName().empty()) << "Xvfb did not start";
         serverDisplay = std::make_unique<ScopedEnv>("DISPLAY", server->DisplayName());
         TBase::SetUp();
