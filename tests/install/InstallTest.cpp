@@ -267,6 +267,28 @@ TEST_F(InstallTest, AReinstallReplacesTheProgramsAndLeavesEverythingElseAsTheUse
     EXPECT_TRUE(Unchanged(dataBefore, Snapshot(folder.File("data"))));
 }
 
+TEST_F(InstallTest, AReinstallOverAnInstallWithoutARecordAddsOnlyTheMenuEntry)
+{
+    // An install made before the record was kept had no menu entry.
+    ASSERT_TRUE(Succeeded(Script("install.sh", {ProgramFolder()})));
+    ASSERT_TRUE(fs::remove(InFolder(kRecord)));
+    ASSERT_TRUE(fs::remove(MenuEntry()));
+    ASSERT_TRUE(fs::remove(InFolder("pictures/Sunset.bmp")));
+    ASSERT_TRUE(fs::remove(AutostartEntry()));
+    CEmailChkOptions mailCheck;
+    mailCheck.TimeOut = 30;
+    ASSERT_TRUE(mailCheck.SaveToXMLFile(InFolder("config/EmlChkOpts.xml")));
+    const std::set<std::string> programsAndRecord = {"daltocfg", "DaltoScr", kRecord};
+    const auto folderBefore = Snapshot(ProgramFolder(), programsAndRecord);
+    const auto settingsBefore = Snapshot(folder.File("config"));
+
+    ASSERT_TRUE(Succeeded(Script("install.sh", {ProgramFolder()})));
+    EXPECT_TRUE(HoldsTheBuiltPrograms(ProgramFolder()));
+    EXPECT_TRUE(Unchanged(folderBefore, Snapshot(ProgramFolder(), programsAndRecord)));
+    EXPECT_TRUE(Unchanged(settingsBefore, Snapshot(folder.File("config"))));
+    EXPECT_TRUE(Valid(MenuEntry()));
+}
+
 TEST_F(InstallTest, TheEntriesStartTheInstalledProgramsAndPassTheValidator)
 {
     struct TCase {
@@ -379,13 +401,22 @@ TEST_F(InstallTest, TheIdleCommandTheInstallPrintsStartsTheScreenSaver)
         ~TEndLeftProcesses() { test_support::EndProcessesCarrying(marker); }
     } endLeft{marker};
     ASSERT_TRUE(Succeeded(Run({"env", display, "bash", "-c", command}, folder.Path())));
-    // The idle time is minutes; a running xautolock starts its locker at once when asked.
-    EXPECT_TRUE(WaitFor([&] { return Run({"env", display, "xautolock", "-locknow"}, folder.Path()).exitCode == 0; }));
 
     const std::string saverCommand = programFolder + "/DaltoScr /s ";
-    EXPECT_TRUE(WaitFor([&] {
+    const auto saverRuns = [&] {
         for (const pid_t pid : test_support::ProcessesCarrying(marker))
             if (test_support::CommandLineOf(pid) == saverCommand) return true;
+        return false;
+    };
+    // The idle time is minutes; a running xautolock starts its locker at once
+    // when asked, but misses a request that comes while it is still starting.
+    auto asked = std::chrono::steady_clock::time_point();
+    EXPECT_TRUE(WaitFor([&] {
+        if (saverRuns()) return true;
+        if (std::chrono::steady_clock::now() - asked > std::chrono::seconds(2)) {
+            Run({"env", display, "xautolock", "-locknow"}, folder.Path());
+            asked = std::chrono::steady_clock::now();
+        }
         return false;
     })) << saverCommand;
     test_support::CX11Probe probe(server.DisplayName());
