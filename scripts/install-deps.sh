@@ -12,7 +12,7 @@ PKGS=(
   dovecot-pop3d desktop-file-utils
   clang-14 libclang-rt-14-dev
   imagemagick
-  xwallpaper time
+  xwallpaper time xautolock
   dbus-daemon x11-xserver-utils libglib2.0-bin
   dconf-gsettings-backend gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
   xfconf xfdesktop4 pcmanfm pcmanfm-qt
