@@ -73,25 +73,30 @@ CRegistryFile CRegistryStore::ParseWithDefaults(const std::string& text) const
     return file;
 }
 
-bool CRegistryStore::TryReadText(std::string& text, std::string& reason) const
+bool CRegistryStore::TryReadText(std::string& text, std::string& reason, EReadFailure& failure) const
 {
     text.clear();
     const std::string path = FilePath();
-    return !StoreFileMayExist(path) || LoadBytesFromFile(path, text, reason);
+    return !StoreFileMayExist(path) || LoadBytesFromFile(path, text, reason, kMaxFileReadSize, failure);
 }
 
 std::string CRegistryStore::ReadText() const
 {
     std::string text, reason;
-    if (!TryReadText(text, reason)) RaiseStoreFailure("Cannot read the registry store: " + reason);
+    EReadFailure failure = EReadFailure::CannotOpen;
+    if (!TryReadText(text, reason, failure)) RaiseStoreFailure("Cannot read the registry store: " + reason);
     return text;
 }
 
-// A store that cannot be read would otherwise be refused by every run for ever.
+// A store too large to read would otherwise be refused by every run for ever.
+// One that cannot be opened (no permission, say) is left as it is: the user
+// made it so, or can mend it.
 std::string CRegistryStore::ReadTextOrMoveAside() const
 {
     std::string text, reason;
-    if (TryReadText(text, reason)) return text;
+    EReadFailure failure = EReadFailure::CannotOpen;
+    if (TryReadText(text, reason, failure)) return text;
+    if (failure != EReadFailure::TooLarge) RaiseStoreFailure("Cannot read the registry store: " + reason);
     if (::rename(FilePath().c_str(), CorruptPath().c_str()) != 0)
         RaiseStoreFailure("Cannot read the registry store: " + reason + "; cannot move it aside: " + std::strerror(errno));
     return std::string();
