@@ -345,7 +345,8 @@ void TMainForm::RunSingleCommand(const CCommandObject& command, bool minimizeAll
     // Errors end the command and show as the application's error box; the
     // launcher window is gone by then.
     try {
-        const std::unique_ptr<TCommandLauncherForm> launcher(new TCommandLauncherForm(nullptr));
+        const std::unique_ptr<TCommandLauncherForm> launcher(
+            new TCommandLauncherForm(nullptr, TLauncherEnvironment::InSettingsWindow()));
         if (minimizeAll) {
             if (CShellUtils* shell = CShellUtils::GetInstance()) shell->MinimizeAllWindows();
         }

@@ -3,15 +3,9 @@
 #include "platform/TemporaryFile.h"
 #include "platform/TextFile.h"
 
-#include <cstdio>
+#include <algorithm>
 
 namespace {
-
-const platform::CFileLock& Reported(const platform::CFileLock& lock)
-{
-    if (!lock.Held()) std::fprintf(stderr, "%s\n", lock.Failure().c_str());
-    return lock;
-}
 
 std::string WallpaperFolderMade(const std::string& wallpaperFile)
 {
@@ -20,17 +14,41 @@ std::string WallpaperFolderMade(const std::string& wallpaperFile)
     return wallpaperFile;
 }
 
+std::string DurationText(std::chrono::milliseconds wait)
+{
+    return wait.count() % 1000 == 0 ? std::to_string(wait.count() / 1000) + " s"
+                                    : std::to_string(wait.count()) + " ms";
+}
+
 } // namespace
 
-CChangeLock::CChangeLock(const std::string& programFolder, const std::string& wallpaperFile)
-    : m_programFolder(ProgramFolderLock(programFolder)),
-      m_wallpaperFolder(WallpaperLock(WallpaperFolderMade(wallpaperFile)))
+CChangeLock::CChangeLock(const std::string& programFolder, const std::string& wallpaperFile,
+                         std::chrono::milliseconds wait, const std::function<void()>& whileWaiting)
+    : m_wait(wait), m_end(std::chrono::steady_clock::now() + wait)
 {
-    Reported(m_programFolder);
-    Reported(m_wallpaperFolder);
+    m_held = Take(m_programFolder, ProgramFolderLock(programFolder), whileWaiting) &&
+             Take(m_wallpaperFolder, WallpaperLock(WallpaperFolderMade(wallpaperFile)), whileWaiting);
+    if (!m_held) {
+        m_wallpaperFolder.reset();
+        m_programFolder.reset();
+        return;
+    }
     // What runs killed in the middle of a change left behind.
     platform::CTemporaryFile::RemoveStale(programFolder + "TmpWPImg.BMP");
     platform::CTemporaryFile::RemoveStale(wallpaperFile);
+}
+
+bool CChangeLock::Take(std::unique_ptr<platform::CFileLock>& lock, const std::string& path,
+                       const std::function<void()>& whileWaiting)
+{
+    const auto left = std::max(m_end - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero());
+    lock = std::make_unique<platform::CFileLock>(path, std::chrono::duration_cast<std::chrono::milliseconds>(left),
+                                                 whileWaiting);
+    if (lock->Held()) return true;
+    m_failure = !lock->Failure().empty()
+                    ? lock->Failure()
+                    : "Another wallpaper change has held " + path + " for more than " + DurationText(m_wait);
+    return false;
 }
 
 std::string CChangeLock::ProgramFolderLock(const std::string& programFolder)

@@ -1,24 +1,42 @@
 // Serialises wallpaper changes across processes: every run of the same user and
 // program folder, whatever its runtime folder, takes the lock file beside the
 // files a change writes ("TmpWPImg.BMP" in the program folder, "Wallpaper.BMP"
-// in the Windows folder), the program folder's first. A lock that cannot be
-// taken is reported on stderr; the change then runs without it. Stale temporary
-// files of those two files, left by runs that were killed, are removed.
+// in the Windows folder), the program folder's first. A change runs only under
+// both: when another run keeps them past the wait, or a lock file is refused,
+// Failure() tells why and the change is to be skipped. Once held, stale
+// temporary files of those two files, left by runs that were killed, are removed.
 #pragma once
 
 #include "platform/FileLock.h"
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 
 class CChangeLock {
 public:
-    CChangeLock(const std::string& programFolder, const std::string& wallpaperFile);
+    // Waits at most wait in all for the two locks, running whileWaiting between tries.
+    CChangeLock(const std::string& programFolder, const std::string& wallpaperFile, std::chrono::milliseconds wait,
+                const std::function<void()>& whileWaiting = nullptr);
+
+    bool Held() const { return m_held; }
+    // Empty when held.
+    const std::string& Failure() const { return m_failure; }
 
     // Lock file names, beside the files they guard.
     static std::string ProgramFolderLock(const std::string& programFolder);
     static std::string WallpaperLock(const std::string& wallpaperFile);
 
 private:
-    platform::CFileLock m_programFolder;
-    platform::CFileLock m_wallpaperFolder;
+    // Takes one lock within what is left of the wait; false with m_failure set.
+    bool Take(std::unique_ptr<platform::CFileLock>& lock, const std::string& path,
+              const std::function<void()>& whileWaiting);
+
+    std::unique_ptr<platform::CFileLock> m_programFolder;
+    std::unique_ptr<platform::CFileLock> m_wallpaperFolder;
+    std::chrono::milliseconds m_wait;
+    std::chrono::steady_clock::time_point m_end;
+    bool m_held = false;
+    std::string m_failure;
 };

@@ -51,6 +51,20 @@ const char kCalendarFailed[] =
     "Calendar render exception!\nThis error may caused by too large text font used in calendar.\n\n"
     "Please try to use smaller font.";
 
+// The settings window waits only as long as a person would for a click to act.
+constexpr std::chrono::seconds kSettingsWindowLockWait{3};
+
+// The shorter of wait and DALTO_CHANGE_LOCK_WAIT_MS.
+std::chrono::milliseconds ChangeLockWaitAtMost(std::chrono::milliseconds wait)
+{
+    const char* text = std::getenv("DALTO_CHANGE_LOCK_WAIT_MS");
+    if (!text || !*text) return wait;
+    char* end = nullptr;
+    const long long milliseconds = std::strtoll(text, &end, 10);
+    if (*end != '\0' || milliseconds < 0) return wait;
+    return std::min(wait, std::chrono::milliseconds(milliseconds));
+}
+
 // Empty without a display: there is then no desktop to size a wallpaper for.
 TRect32 VirtualDesktopOfScreens()
 {
@@ -70,8 +84,19 @@ TLauncherEnvironment TLauncherEnvironment::System()
     environment.Random = [] { return std::rand(); };
     environment.VirtualDesktop = VirtualDesktopOfScreens;
     environment.Today = [] { return QDate::currentDate(); };
+    environment.ChangeLockWait = ChangeLockWaitAtMost(environment.ChangeLockWait);
     return environment;
 }
+
+TLauncherEnvironment TLauncherEnvironment::InSettingsWindow()
+{
+    TLauncherEnvironment environment = System();
+    environment.ChangeLockWait = ChangeLockWaitAtMost(kSettingsWindowLockWait);
+    environment.Notify = [](const std::string& text) { ::ShowErrorMsg(text); };
+    return environment;
+}
+
+void TLauncherEnvironment::PrintNotice(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
 TCommandLauncherForm::TCommandLauncherForm(QWidget* owner, TLauncherEnvironment environment)
     : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -99,10 +124,23 @@ void TCommandLauncherForm::FormCreate()
 // ---- running a list ----
 
 // The schedule state is read and written back under the change lock, so runs
-// that overlap take their turns and none loses another's advance.
+// that overlap take their turns and none loses another's advance. A run that
+// cannot take the lock runs nothing of the list.
 void TCommandLauncherForm::ExecuteCommandList(const CCommandList& list)
 {
-    BeginChange();
+    if (!BeginChange()) return;
+    try {
+        RunCommandList(list);
+    } catch (...) {
+        // The state is not written; the boxes held so far still come.
+        m_changeLock.reset();
+        TellHeldMessages();
+        throw;
+    }
+}
+
+void TCommandLauncherForm::RunCommandList(const CCommandList& list)
+{
     // A scheduled change at the head of the list reads its files, chooses its
     // picture and starts decoding it before the window appears; its steps are
     // shown in their order all the same.
@@ -112,7 +150,7 @@ void TCommandLauncherForm::ExecuteCommandList(const CCommandList& list)
     ShowProgress("Preparing...", 0);
     for (int i = 0; i < list.GetCount(); ++i) {
         const CCommandObject& command = *list.GetAt(i);
-        if (!m_changeLock) BeginChange();
+        if (!m_changeLock && !BeginChange()) return;
         if (platform::SameText(command.Command, "ClearWallpaper")) ClearWallpaper();
         else if (platform::SameText(command.Command, "SetWallpaper")) SetWallpaper(command.Parameters);
         else if (platform::SameText(command.Command, "ChangePreview")) ChangePreview();
@@ -122,17 +160,51 @@ void TCommandLauncherForm::ExecuteCommandList(const CCommandList& list)
     if (m_changeLock) EndChange();
 }
 
-void TCommandLauncherForm::BeginChange()
+// The window stays painted while the lock is waited for; input waits too, so
+// no second command can start meanwhile.
+bool TCommandLauncherForm::BeginChange()
 {
-    m_changeLock = std::make_unique<CChangeLock>(CPrjEnv::GetInstance()->GetInstallPath(),
-                                                 CWallpaperUtils::GetInstance()->TargetPath());
+    m_changeLock = std::make_unique<CChangeLock>(
+        CPrjEnv::GetInstance()->GetInstallPath(), CWallpaperUtils::GetInstance()->TargetPath(),
+        m_environment.ChangeLockWait, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    if (!m_changeLock->Held()) {
+        const std::string failure = m_changeLock->Failure();
+        m_changeLock.reset();
+        Notify(failure + "\nThe wallpaper change is skipped.");
+        return false;
+    }
     LoadLastChangeState();
+    return true;
 }
 
 void TCommandLauncherForm::EndChange()
 {
     SaveLastChangeState();
     m_changeLock.reset();
+    TellHeldMessages();
+}
+
+void TCommandLauncherForm::ShowErrorMsg(const std::string& text)
+{
+    AfterChange([text] { ::ShowErrorMsg(text); });
+}
+
+void TCommandLauncherForm::Notify(const std::string& text)
+{
+    AfterChange([this, text] { m_environment.Notify(text); });
+}
+
+void TCommandLauncherForm::AfterChange(std::function<void()> tell)
+{
+    if (m_changeLock) m_heldMessages.push_back(std::move(tell));
+    else tell();
+}
+
+void TCommandLauncherForm::TellHeldMessages()
+{
+    std::vector<std::function<void()>> held;
+    held.swap(m_heldMessages);
+    for (const std::function<void()>& tell : held) tell();
 }
 
 void TCommandLauncherForm::ShowCentredOnDesktop()
@@ -158,7 +230,14 @@ void TCommandLauncherForm::ShowProgress(const std::string& text, int percent)
 void TCommandLauncherForm::LoadLastChangeState()
 {
     platform::CRegistry registry;
-    if (!registry.OpenKey(platform::RootKey::HKEY_CURRENT_USER, kStateKey, true)) return;
+    if (!registry.OpenKey(platform::RootKey::HKEY_CURRENT_USER, kStateKey, true)) {
+        // A store that cannot be read is told of once, and not written over.
+        if (!registry.OpenFailure().empty() && !m_stateUnread) {
+            m_stateUnread = true;
+            Notify(registry.OpenFailure() + "\nThe wallpaper schedule starts afresh for this run and is not saved.");
+        }
+        return;
+    }
     try {
         const TDateTime image = registry.ReadDateTime("LastImgChgDateTime");
         const TDateTime proverb = registry.ReadDateTime("LastPvbChgDateTime");
@@ -178,6 +257,7 @@ void TCommandLauncherForm::LoadLastChangeState()
 
 void TCommandLauncherForm::SaveLastChangeState()
 {
+    if (m_stateUnread) return;
     platform::CRegistry registry;
     if (!registry.OpenKey(platform::RootKey::HKEY_CURRENT_USER, kStateKey, true)) return;
     registry.BeginWrites();

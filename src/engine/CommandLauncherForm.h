@@ -21,9 +21,11 @@
 #include <QDate>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CCommandList;
 class CChangeLock;
@@ -46,8 +48,18 @@ struct TLauncherEnvironment {
     std::function<TRect32()> VirtualDesktop;
     // Today's date for the calendar.
     std::function<QDate()> Today;
+    // How long a change waits for another run's change lock before it is skipped.
+    std::chrono::milliseconds ChangeLockWait{std::chrono::seconds(60)};
+    // Tells the user what a run had to leave out: a change skipped, a schedule
+    // that could not be read. On stderr unless replaced.
+    std::function<void(const std::string&)> Notify = PrintNotice;
 
+    // For daltocfg -ChangeNow. DALTO_CHANGE_LOCK_WAIT_MS shortens the wait (tests).
     static TLauncherEnvironment System();
+    // For the commands of the settings window: notices in the error box, and a
+    // short wait, while which the window is still painted.
+    static TLauncherEnvironment InSettingsWindow();
+    static void PrintNotice(const std::string& text);
 };
 
 class TCommandLauncherForm : public QWidget {
@@ -152,15 +164,29 @@ private:
         std::string picture;
     };
     std::unique_ptr<TPreparedChange> PrepareChangeNow();
-    // Takes the change lock and reads the schedule state under it.
-    void BeginChange();
-    // Writes the schedule state and gives the lock up.
+    // ExecuteCommandList once the change lock is held.
+    void RunCommandList(const CCommandList& list);
+    // Takes the change lock and reads the schedule state under it; false, with
+    // the notice given, when the lock was not taken: the change is skipped.
+    bool BeginChange();
+    // Writes the schedule state, gives the lock up, then shows the boxes held.
     void EndChange();
+    // The boxes of the commands: while the change lock is held they wait, so that
+    // no other run waits on a box, and come once EndChange gave the lock up. In
+    // the members this hides the free ShowErrorMsg.
+    void ShowErrorMsg(const std::string& text);
+    void Notify(const std::string& text);
+    void AfterChange(std::function<void()> tell);
+    void TellHeldMessages();
 
     std::unique_ptr<Ui::TCommandLauncherForm> m_ui;
     TLauncherEnvironment m_environment;
     // Held from the state read to the state write.
     std::unique_ptr<CChangeLock> m_changeLock;
+    // What is to be told once the change lock is given up, in order.
+    std::vector<std::function<void()>> m_heldMessages;
+    // The store of the schedule could not be read: it is not written either.
+    bool m_stateUnread = false;
     // The build still decoding onto WallpaperBitmap; it goes before the bitmap.
     std::unique_ptr<CWallpaperBuild> m_build;
     // A scheduled change at the head of a list, prepared before the window

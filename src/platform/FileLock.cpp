@@ -3,12 +3,14 @@
 #include "platform/TextFile.h"
 #include "platform/XdgDirs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -63,27 +65,60 @@ std::string CFileLock::RuntimeLockPath(const std::string& name)
     return folder.empty() ? std::string() : folder + name + ".lock";
 }
 
-CFileLock::CFileLock(const std::string& path, EWait wait)
+CFileLock::CFileLock(const std::string& path, std::chrono::milliseconds wait,
+                     const std::function<void()>& whileWaiting)
 {
     if (path.empty()) {
         m_failure = "Cannot lock: no private folder for the lock file";
         return;
     }
+    if (!Open(path)) return;
+    const int error = Wait(wait, whileWaiting);
+    m_held = error == 0;
+    if (error != 0 && error != EWOULDBLOCK) m_failure = "Cannot lock " + path + ": " + std::strerror(error);
+}
+
+// A lock file that another user owns or may write would let that user decide
+// over the lock: only a plain file of the user's own that no one else may
+// write is taken.
+bool CFileLock::Open(const std::string& path)
+{
     // O_NONBLOCK keeps a FIFO in its place from blocking the open.
     m_file.Reset(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600));
     struct stat info {};
-    if (!m_file.IsOpen() || ::fstat(m_file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        m_failure = "Cannot open the lock file " + path + ": " +
-                    (m_file.IsOpen() ? std::string("not a plain file") : std::string(std::strerror(errno)));
-        m_file.Close();
-        return;
+    if (!m_file.IsOpen() || ::fstat(m_file.Get(), &info) != 0) {
+        m_failure = "Cannot open the lock file " + path + ": " + std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        m_failure = "Cannot open the lock file " + path + ": not a plain file";
+    } else if (info.st_uid != ::geteuid()) {
+        m_failure = "The lock file " + path + " is not trusted: it belongs to another user";
+    } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        m_failure = "The lock file " + path + " is not trusted: other users may write it";
     }
-    int result;
-    do {
-        result = ::flock(m_file.Get(), LOCK_EX | (wait == EWait::No ? LOCK_NB : 0));
-    } while (result != 0 && errno == EINTR);
-    m_held = result == 0;
-    if (!m_held && errno != EWOULDBLOCK) m_failure = "Cannot lock " + path + ": " + std::strerror(errno);
+    if (m_failure.empty()) return true;
+    m_file.Close();
+    return false;
+}
+
+// flock cannot wait for a limited time: the lock is tried again and again, at
+// growing intervals up to a twentieth of a second. 0 when taken, EWOULDBLOCK
+// when another holder kept it, else the error that ended the tries.
+int CFileLock::Wait(std::chrono::milliseconds wait, const std::function<void()>& whileWaiting)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr std::chrono::milliseconds kLongestPause{50};
+    const Clock::time_point end = Clock::now() + wait;
+    std::chrono::milliseconds pause{1};
+    for (;;) {
+        if (::flock(m_file.Get(), LOCK_EX | LOCK_NB) == 0) return 0;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return errno;
+        const Clock::time_point now = Clock::now();
+        if (now >= end) return EWOULDBLOCK;
+        if (whileWaiting) whileWaiting();
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, end - now));
+        pause = std::min(pause * 2, kLongestPause);
+    }
 }
 
 void CFileLock::Release()

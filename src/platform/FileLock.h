@@ -4,23 +4,29 @@
 
 #include "platform/FileDescriptor.h"
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace platform {
 
 class CFileLock {
 public:
-    enum class EWait { Yes, No };
+    // Tries once, without waiting for another holder.
+    static constexpr std::chrono::milliseconds kNoWait{0};
 
     // Opens the lock file at path (made when missing; never through a link, never
-    // anything but a plain file) and locks it, waiting for another holder unless
-    // told not to. Held() tells the outcome, Failure() why it was not taken.
-    explicit CFileLock(const std::string& path, EWait wait = EWait::Yes);
+    // anything but a plain file of the user's that no one else may write) and
+    // locks it, waiting at most wait for another holder to give it up; between
+    // the tries whileWaiting, when given, runs. Held() tells the outcome,
+    // Failure() why it was not taken.
+    CFileLock(const std::string& path, std::chrono::milliseconds wait,
+              const std::function<void()>& whileWaiting = nullptr);
     CFileLock(const CFileLock&) = delete;
     CFileLock& operator=(const CFileLock&) = delete;
 
     bool Held() const { return m_held; }
-    // Empty when held, or when only another holder kept it (EWait::No).
+    // Empty when held, or when only another holder kept it for the whole wait.
     const std::string& Failure() const { return m_failure; }
     // Gives the lock up now.
     void Release();
@@ -35,6 +41,9 @@ public:
     static std::string RuntimeLockPath(const std::string& name);
 
 private:
+    bool Open(const std::string& path);
+    int Wait(std::chrono::milliseconds wait, const std::function<void()>& whileWaiting);
+
     CFileDescriptor m_file;
     bool m_held = false;
     std::string m_failure;

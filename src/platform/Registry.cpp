@@ -72,11 +72,13 @@ bool FindDesktopKey(RootKey root, const std::string& path, CRegistryKey& key)
     return true;
 }
 
-bool StoreHasKey(RootKey root, const std::string& path)
+// A store that cannot be read has no key; failure then tells why.
+bool StoreHasKey(RootKey root, const std::string& path, std::string& failure)
 {
     try {
         return CRegistryStore(root).Load().KeyExists(path);
-    } catch (const RegistryError&) {
+    } catch (const RegistryError& error) {
+        failure = error.what();
         return false;
     }
 }
@@ -108,13 +110,18 @@ bool CRegistry::Open(RootKey root, const std::string& path, bool canCreate, bool
     std::string normalized;
     if (!NormalizeKeyPath(path, normalized)) return false;
     CRegistryKey desktopKey;
-    const bool inStore = StoreHasKey(root, normalized);
+    std::string storeFailure;
+    const bool inStore = StoreHasKey(root, normalized, storeFailure);
     const bool fromDesktop = !inStore && FindDesktopKey(root, normalized, desktopKey);
     if (!inStore && !fromDesktop) {
-        if (!canCreate) return false;
+        if (!canCreate) {
+            openFailure_ = storeFailure;
+            return false;
+        }
         try {
             CRegistryStore(root).Update([&](CRegistryFile& file) { file.EnsureKey(normalized); });
-        } catch (const RegistryError&) {
+        } catch (const RegistryError& error) {
+            openFailure_ = error.what();
             return false;
         }
     }
@@ -129,6 +136,7 @@ bool CRegistry::Open(RootKey root, const std::string& path, bool canCreate, bool
 
 void CRegistry::CloseKey()
 {
+    openFailure_.clear();
     open_ = false;
     readOnly_ = false;
     hasDesktopKey_ = false;
@@ -143,7 +151,8 @@ bool CRegistry::KeyExists(RootKey root, const std::string& path)
     std::string normalized;
     if (!NormalizeKeyPath(path, normalized)) return false;
     CRegistryKey desktopKey;
-    return StoreHasKey(root, normalized) || FindDesktopKey(root, normalized, desktopKey);
+    std::string storeFailure;
+    return StoreHasKey(root, normalized, storeFailure) || FindDesktopKey(root, normalized, desktopKey);
 }
 
 // ---- reading ----

@@ -50,6 +50,9 @@ public:
     bool OpenKeyReadOnly(RootKey root, const std::string& path);
     void CloseKey();
     bool HasOpenKey() const { return open_; }
+    // Why the last open gave false when the store could not be read or written
+    // (a store file without read permission, say); empty otherwise.
+    const std::string& OpenFailure() const { return openFailure_; }
     // The open key's normalised path ("Software\Morvale\Dalto").
     const std::string& CurrentPath() const { return path_; }
 
@@ -103,6 +106,7 @@ private:
     std::string path_;
     bool open_ = false;
     bool readOnly_ = false;
+    std::string openFailure_;
     // A key the store does not hold but the desktop answers (the default mail and
     // web programs under HKEY_CLASSES_ROOT); empty path when none.
     bool hasDesktopKey_ = false;

@@ -5,6 +5,7 @@
 #include "platform/XdgDirs.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <cstdio>
@@ -16,6 +17,9 @@ namespace {
 
 constexpr mode_t kStoreFileMode = 0600;
 constexpr mode_t kStoreFolderMode = 0700;
+// An update holds the lock for a moment: a holder that keeps it this long is
+// stopped or hangs, and waiting for it would stop this process too.
+constexpr std::chrono::seconds kLockWait{10};
 
 // Keys every Windows installation has, so callers may open them without creating.
 const char* const kCurrentUserStandardKeys[] = {"Control Panel\\desktop"};
@@ -53,8 +57,12 @@ void CRegistryStore::Update(const std::function<void(CRegistryFile&)>& change) c
 {
     if (!ForceDirectories(Folder(), kStoreFolderMode))
         RaiseStoreFailure("Cannot create the registry folder " + Folder() + ": " + std::strerror(errno));
-    const CFileLock lock(FilePath() + ".lock");
-    if (!lock.Held()) RaiseStoreFailure(lock.Failure());
+    const std::string lockPath = FilePath() + ".lock";
+    const CFileLock lock(lockPath, kLockWait);
+    if (!lock.Held())
+        RaiseStoreFailure(lock.Failure().empty() ? "Cannot lock the registry store: another process has held " +
+                                                       lockPath + " for " + std::to_string(kLockWait.count()) + " s"
+                                                 : lock.Failure());
     const std::string text = ReadTextOrMoveAside();
     CRegistryFile file = ParseWithDefaults(text);
     if (file.SkippedLines() > 0) SaveOrRaise(CorruptPath(), text);
@@ -73,25 +81,30 @@ CRegistryFile CRegistryStore::ParseWithDefaults(const std::string& text) const
     return file;
 }
 
-bool CRegistryStore::TryReadText(std::string& text, std::string& reason) const
+bool CRegistryStore::TryReadText(std::string& text, std::string& reason, EReadFailure& failure) const
 {
     text.clear();
     const std::string path = FilePath();
-    return !StoreFileMayExist(path) || LoadBytesFromFile(path, text, reason);
+    return !StoreFileMayExist(path) || LoadBytesFromFile(path, text, reason, kMaxFileReadSize, failure);
 }
 
 std::string CRegistryStore::ReadText() const
 {
     std::string text, reason;
-    if (!TryReadText(text, reason)) RaiseStoreFailure("Cannot read the registry store: " + reason);
+    EReadFailure failure = EReadFailure::CannotOpen;
+    if (!TryReadText(text, reason, failure)) RaiseStoreFailure("Cannot read the registry store: " + reason);
     return text;
 }
 
-// A store that cannot be read would otherwise be refused by every run for ever.
+// A store too large to read would otherwise be refused by every run for ever.
+// One that cannot be opened (no permission, say) is left as it is: the user
+// made it so, or can mend it.
 std::string CRegistryStore::ReadTextOrMoveAside() const
 {
     std::string text, reason;
-    if (TryReadText(text, reason)) return text;
+    EReadFailure failure = EReadFailure::CannotOpen;
+    if (TryReadText(text, reason, failure)) return text;
+    if (failure != EReadFailure::TooLarge) RaiseStoreFailure("Cannot read the registry store: " + reason);
     if (::rename(FilePath().c_str(), CorruptPath().c_str()) != 0)
         RaiseStoreFailure("Cannot read the registry store: " + reason + "; cannot move it aside: " + std::strerror(errno));
     return std::string();

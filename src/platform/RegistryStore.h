@@ -3,6 +3,7 @@
 
 #include "platform/Registry.h"
 #include "platform/RegistryFile.h"
+#include "platform/TextFile.h"
 
 #include <functional>
 #include <string>
@@ -28,15 +29,16 @@ public:
     // Holding an exclusive lock on the lock file beside the store, reads the file
     // afresh, applies change and replaces the file atomically (mode 0600), so
     // concurrent changes by other processes are kept. A file that held lines which
-    // did not read is first copied to CorruptPath(); one that cannot be read at
-    // all (too large, say) is moved there and the store starts empty. Raises
-    // RegistryError StoreFailure when the store cannot be written or moved aside;
-    // the file is then unchanged.
+    // did not read is first copied to CorruptPath(); one that was read and is too
+    // large is moved there and the store starts empty. Raises RegistryError
+    // StoreFailure when the store cannot be opened (a file without read
+    // permission, say), written or moved aside, or when another process has held
+    // the lock for seconds; the file is then unchanged.
     void Update(const std::function<void(CRegistryFile&)>& change) const;
 
 private:
     CRegistryFile ParseWithDefaults(const std::string& text) const;
-    bool TryReadText(std::string& text, std::string& reason) const;
+    bool TryReadText(std::string& text, std::string& reason, EReadFailure& failure) const;
     std::string ReadText() const;
     std::string ReadTextOrMoveAside() const;
 

@@ -49,7 +49,8 @@ std::string TooLargeText(const std::string& path, size_t maxSize)
 
 // Reads to the end of the file, but never more than maxSize + 1 bytes, so that a
 // file growing while it is read is still caught as too large.
-bool ReadAll(int fd, const std::string& path, size_t maxSize, std::string& bytes, std::string& reason)
+bool ReadAll(int fd, const std::string& path, size_t maxSize, std::string& bytes, std::string& reason,
+             EReadFailure& failure)
 {
     bytes.clear();
     bytes.reserve(std::min(static_cast<size_t>(std::max<off_t>(FileSize(fd), 0)), maxSize));
@@ -60,12 +61,14 @@ bool ReadAll(int fd, const std::string& path, size_t maxSize, std::string& bytes
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
             reason = "Cannot read file " + path + ": " + SystemErrorText(errno);
+            failure = EReadFailure::CannotRead;
             return false;
         }
         if (count == 0) return true;
         bytes.append(chunk.data(), static_cast<size_t>(count));
         if (bytes.size() > maxSize) {
             reason = TooLargeText(path, maxSize);
+            failure = EReadFailure::TooLarge;
             return false;
         }
     }
@@ -75,16 +78,29 @@ bool ReadAll(int fd, const std::string& path, size_t maxSize, std::string& bytes
 
 bool LoadBytesFromFile(const std::string& path, std::string& bytes, std::string& reason, size_t maxSize)
 {
+    EReadFailure failure = EReadFailure::CannotOpen;
+    return LoadBytesFromFile(path, bytes, reason, maxSize, failure);
+}
+
+bool LoadBytesFromFile(const std::string& path, std::string& bytes, std::string& reason, size_t maxSize,
+                       EReadFailure& failure)
+{
     CFileDescriptor file(OpenForReading(path));
-    if (!file.IsOpen() || !IsRegularFile(file.Get())) {
-        reason = "Cannot open file " + path;
+    failure = EReadFailure::CannotOpen;
+    if (!file.IsOpen()) {
+        reason = "Cannot open file " + path + ": " + SystemErrorText(errno);
         return false;
     }
+    if (!IsRegularFile(file.Get())) {
+        reason = "Cannot open file " + path + ": not a plain file";
+        return false;
+    }
+    failure = EReadFailure::TooLarge;
     if (static_cast<uint64_t>(FileSize(file.Get())) > maxSize) {
         reason = TooLargeText(path, maxSize);
         return false;
     }
-    return ReadAll(file.Get(), path, maxSize, bytes, reason);
+    return ReadAll(file.Get(), path, maxSize, bytes, reason, failure);
 }
 
 std::string NormalizeLineBreaks(const std::string& text)
@@ -113,7 +129,9 @@ std::string NormalizeLineBreaks(const std::string& text)
 std::string LoadStringFromFile(const std::string& path)
 {
     std::string bytes, reason;
-    if (!LoadBytesFromFile(path, bytes, reason)) throw Error(reason);
+    EReadFailure failure = EReadFailure::CannotOpen;
+    if (!LoadBytesFromFile(path, bytes, reason, kMaxFileReadSize, failure))
+        throw Error(failure == EReadFailure::CannotOpen ? "Cannot open file " + path : reason);
     return NormalizeLineBreaks(bytes);
 }
 

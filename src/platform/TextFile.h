@@ -13,10 +13,17 @@ constexpr size_t kMaxFileReadSize = 16u * 1024u * 1024u;
 // Whether path names an existing regular file (a relative path from the current folder).
 bool FileExists(const std::string& path);
 
+// Why a file could not be read.
+enum class EReadFailure { CannotOpen, CannotRead, TooLarge };
+
 // Reads the bytes of a regular file, unchanged. False with a reason when the file
 // cannot be opened or read, is no regular file, or is larger than maxSize.
 bool LoadBytesFromFile(const std::string& path, std::string& bytes, std::string& reason,
                        size_t maxSize = kMaxFileReadSize);
+// The same, telling on failure which kind of failure it was (a file that is no
+// regular file cannot be opened).
+bool LoadBytesFromFile(const std::string& path, std::string& bytes, std::string& reason, size_t maxSize,
+                       EReadFailure& failure);
 
 // Reads a text file whole and gives its lines, whatever ended them (CR LF, lone CR,
 // lone LF), each followed by CR LF, the last one included. An empty file gives "".

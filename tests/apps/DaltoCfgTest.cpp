@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -288,6 +289,126 @@ TEST_F(DaltoCfgTest, ASecondCommandModeProcessEndsAtOnce)
         EXPECT_EQ(run.errors.find("Unrecogonized"), std::string::npos) << run.errors;
         EXPECT_FALSE(StateWritten()) << argument;
     }
+}
+
+// A run that cannot take the change lock within its wait (another run holds
+// it: stopped, or slow), or whose lock file others may change, skips the
+// change, says so on stderr, and leaves the schedule and the wallpaper as they
+// were.
+TEST_F(DaltoCfgTest, AChangeWithoutItsLockIsSkippedAndToldOnStderr)
+{
+    test_support::CXvfbServer server("320x240x24");
+    if (server.DisplayName().empty()) GTEST_SKIP() << "no Xvfb";
+    const std::string programLock = ProgramFolder() + ".TmpWPImg.BMP.lock";
+    const std::string wallpaperLock = folder.File("data/dalto/.Wallpaper.BMP.lock");
+    ASSERT_TRUE(fs::create_directories(folder.File("data/dalto")));
+    const auto untrusted = [](mode_t mode, uid_t owner) {
+        return [mode, owner](const std::string& path) -> std::unique_ptr<CFileLock> {
+            EXPECT_TRUE(test_support::WriteBytes(path, ""));
+            EXPECT_EQ(::chmod(path.c_str(), mode), 0);
+            EXPECT_EQ(::chown(path.c_str(), owner, owner), 0) << "needs to give the file away";
+            return nullptr;
+        };
+    };
+    const auto heldByAnotherProcess = [](const std::string& path) {
+        return std::make_unique<CFileLock>(path, CFileLock::EWait::No);
+    };
+    struct TCase {
+        const char* name;
+        std::string lock;
+        std::function<std::unique_ptr<CFileLock>(const std::string&)> make;
+        const char* told;
+    };
+    const std::vector<TCase> cases = {
+        {"program folder's lock held", programLock, heldByAnotherProcess, "Another wallpaper change has held"},
+        {"wallpaper's lock held", wallpaperLock, heldByAnotherProcess, "Another wallpaper change has held"},
+        {"program folder's lock writable by everyone", programLock, untrusted(0666, ::geteuid()),
+         "other users may write it"},
+        {"wallpaper's lock of another user", wallpaperLock, untrusted(0600, 65534), "belongs to another user"},
+    };
+    constexpr int kWaitMs = 400;
+    for (const TCase& c : cases) {
+        {
+            platform::CRegistry registry;
+            ASSERT_TRUE(registry.OpenKey(platform::RootKey::HKEY_CURRENT_USER, kStateKey, true));
+            registry.WriteInteger("LastChgImgIndex", 3);
+            registry.WriteDateTime("LastImgChgDateTime", 45000.5);
+        }
+        const std::unique_ptr<CFileLock> other = c.make(c.lock);
+        if (other) {
+            ASSERT_TRUE(other->Held()) << c.name;
+        }
+        const TRun run = Run({"-ChangeNow"}, server.DisplayName(),
+                             {"DALTO_CHANGE_LOCK_WAIT_MS=" + std::to_string(kWaitMs)});
+        ASSERT_TRUE(run.finished) << c.name << ": " << run.errors;
+        EXPECT_EQ(run.exitCode, 0) << c.name;
+        EXPECT_NE(run.errors.find(c.lock), std::string::npos) << c.name << ": " << run.errors;
+        EXPECT_NE(run.errors.find(c.told), std::string::npos) << c.name << ": " << run.errors;
+        EXPECT_EQ(test_support::Occurrences(run.errors, "The wallpaper change is skipped."), 1u)
+            << c.name << ": " << run.errors;
+        if (other) {
+            EXPECT_GE(run.duration, std::chrono::milliseconds(kWaitMs)) << c.name;
+        }
+        EXPECT_EQ(StoredImageIndex(), 3) << c.name;
+        EXPECT_EQ(StoredImageTime(), 45000.5) << c.name;
+        EXPECT_FALSE(fs::exists(WallpaperFile())) << c.name;
+        std::remove(c.lock.c_str());
+    }
+}
+
+// A store its user took the read permission from is left as it is: the change
+// goes on from a fresh schedule, says so once on stderr, and writes no state.
+TEST_F(DaltoCfgTest, AStoreWithoutReadPermissionIsLeftAsItIsAndToldOnce)
+{
+    constexpr uid_t kUser = 65534;
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to become another user";
+    const std::string setpriv = test_support::CXvfbServer::FindOnPath("setpriv");
+    if (setpriv.empty()) GTEST_SKIP() << "no setpriv";
+    test_support::CXvfbServer server("320x240x24");
+    if (server.DisplayName().empty()) GTEST_SKIP() << "no Xvfb";
+    {
+        platform::CRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(platform::RootKey::HKEY_CURRENT_USER, kStateKey, true));
+        registry.WriteInteger("LastChgImgIndex", 3);
+    }
+    const std::string store = folder.File("config/dalto/registry/HKEY_CURRENT_USER.reg");
+    const std::string stored = ReadBytes(store);
+    ASSERT_EQ(::chmod(store.c_str(), 0), 0);
+    // The user owns the folders the run writes, as a user owns their home; the
+    // program file stays as it is.
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0711), 0);
+    ASSERT_EQ(::chown(ProgramFolder().c_str(), kUser, kUser), 0);
+    for (const char* name : {"config", "data", "run", "tmp", "home"}) {
+        ASSERT_EQ(::chown(folder.File(name).c_str(), kUser, kUser), 0);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.File(name)))
+            ASSERT_EQ(::lchown(entry.path().c_str(), kUser, kUser), 0) << entry.path();
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(store.c_str(), &before), 0);
+
+    const std::string errorFile = folder.File("stderr.txt");
+    const auto start = std::chrono::steady_clock::now();
+    CProgramRun program(setpriv,
+                        {"--reuid=" + std::to_string(kUser), "--regid=" + std::to_string(kUser), "--clear-groups",
+                         Program(), "-ChangeNow"},
+                        Environment(server.DisplayName(), folder.File("run")), errorFile);
+    const TRun run = Finish(program, errorFile, start);
+    ASSERT_TRUE(run.finished) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(test_support::Occurrences(run.errors, "The wallpaper schedule starts afresh for this run"), 1u)
+        << run.errors;
+    EXPECT_NE(run.errors.find(store + ": Permission denied"), std::string::npos) << run.errors;
+    struct stat after {};
+    ASSERT_EQ(::stat(store.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0u);
+    EXPECT_EQ(after.st_uid, kUser);
+    EXPECT_EQ(ReadBytes(store), stored);
+    EXPECT_FALSE(fs::exists(store + ".corrupt"));
+    // The change went on.
+    struct stat wallpaper {};
+    ASSERT_EQ(::stat(WallpaperFile().c_str(), &wallpaper), 0) << run.errors;
+    EXPECT_EQ(wallpaper.st_uid, kUser);
 }
 
 namespace {

@@ -1,12 +1,14 @@
 #include "config/MainForm.h"
 
 #include "config/OptionsPage.h"
+#include "engine/ChangeLock.h"
 #include "engine/DesktopCtrl.h"
 #include "engine/ShellLink.h"
 #include "model/PrjEnv.h"
 #include "platform/ExePath.h"
 #include "platform/Registry.h"
 
+#include "../support/FileLock.h"
 #include "../support/ProgramFolderGuards.h"
 #include "../support/Controls.h"
 #include "../support/QtApplication.h"
@@ -50,6 +52,8 @@ using platform::EMsgResult;
 using test_support::CRecordingDialogs;
 using test_support::ScopedEnv;
 using test_support::TempFolder;
+
+const char kStateKey[] = "Software\\Morvale\\Dalto\\CommandLauncher";
 
 bool Exists(const std::string& path) { return QFileInfo::exists(QString::fromStdString(path)); }
 
@@ -274,6 +278,41 @@ TEST_F(FrameTest, CancelWritesNothingAndSaveAndExitWritesEveryOptionFile)
     EXPECT_FALSE(window->isVisible());
     for (const std::string& file : OptionFiles()) EXPECT_TRUE(Exists(file)) << file;
     EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// Save & Preview while a scheduled change holds the change lock: the window is
+// still served while the change waits, which then says the change is busy;
+// the schedule stays as it was.
+TEST_F(FrameTest, SaveAndPreviewWhileAnotherRunChangesSaysBusyWithoutFreezing)
+{
+    PlaceStartupEntry();
+    {
+        platform::CRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(platform::RootKey::HKEY_CURRENT_USER, kStateKey, true));
+        registry.WriteInteger("LastChgImgIndex", 3);
+    }
+    // No first-run hint box.
+    TMainForm::ActivateHintShown = true;
+    Open().show();
+    Find<QCheckBox>("OptMinimizeAllWhenPreviewCB")->setChecked(false);
+    const ScopedEnv wait("DALTO_CHANGE_LOCK_WAIT_MS", "500");
+    const test_support::CFileLock otherRun(CChangeLock::ProgramFolderLock(CPrjEnv::GetInstance()->GetInstallPath()),
+                                           test_support::CFileLock::EWait::No);
+    ASSERT_TRUE(otherRun.Held());
+    int served = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++served; });
+    tick.start(20);
+    Find<QAbstractButton>("SaveAndPreviewBtn")->click();
+    tick.stop();
+    EXPECT_GT(served, 0) << "no event was served while the change waited";
+    ASSERT_EQ(dialogs.texts.size(), 1u) << testing::PrintToString(dialogs.texts);
+    EXPECT_NE(dialogs.texts[0].find("The wallpaper change is skipped."), std::string::npos) << dialogs.texts[0];
+    EXPECT_EQ(dialogs.types[0], platform::EMsgType::Error);
+    EXPECT_TRUE(window->isVisible());
+    platform::CRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(platform::RootKey::HKEY_CURRENT_USER, kStateKey));
+    EXPECT_EQ(registry.ReadInteger("LastChgImgIndex"), 3);
 }
 
 TEST_F(FrameTest, UnsupportedDesktopOverridesTheFileAndIsSavedSo)

@@ -2,6 +2,7 @@
 
 #include "../support/FileSizeLimit.h"
 
+#include "engine/ChangeLock.h"
 #include "engine/ProverbRender.h"
 #include "engine/pictures/Gr32Utils.h"
 #include "model/CommandList.h"
@@ -12,13 +13,18 @@
 #include <QProgressBar>
 
 #include <cmath>
+#include <fcntl.h>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 
 using launcher_test::CLauncherTest;
 using test_support::FileExists;
+using test_support::Occurrences;
 
 namespace {
 
@@ -28,6 +34,22 @@ const TColor32 kRed = Color32(255, 0, 0);
 const char kCalendarFailed[] =
     "Calendar render exception!\nThis error may caused by too large text font used in calendar.\n\n"
     "Please try to use smaller font.";
+const char kImagesNotFound[] =
+    "Can't locate any specified wallpaper image files.\nThese images may no longer exist in the original folder\n"
+    "when it is recorded.\n\nPlease remove them and add new wallpaper images in\n\"Dalto! config\" program.";
+const char kScheduleUnread[] = "The wallpaper schedule starts afresh for this run and is not saved.";
+
+// Whether another process could take the lock file now.
+bool AnotherProcessCanLock(const std::string& path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 // A glass-pane pixel over the picture: its alpha is 255 - its intensity, the
 // weight round(masterAlpha x alpha / 255), each channel
@@ -47,6 +69,12 @@ TColor32 PaneOver(TColor32 front, TColor32 back, unsigned masterAlpha)
 struct TState {
     TDateTime image = 0, proverb = 0;
     int32_t imageIndex = 0, proverbIndex = 0;
+
+    bool operator==(const TState& other) const
+    {
+        return image == other.image && proverb == other.proverb && imageIndex == other.imageIndex &&
+               proverbIndex == other.proverbIndex;
+    }
 };
 
 class CommandLauncherFormTest : public CLauncherTest {
@@ -214,6 +242,118 @@ TEST_F(CommandLauncherFormTest, ClearAndSetWallpaperWriteTheStateBackUnchanged)
     EXPECT_EQ(state.proverbIndex, 9);
     // No desktop takes the wallpaper here.
     EXPECT_EQ(dialogs.texts, std::vector<std::string>{"Could not set wallpaper image error.\n"});
+}
+
+// ---- the change lock, and what a run tells ----
+
+// Another run waits for the change lock as long as a box stays up: a box comes
+// only once the state is written and the lock given up.
+TEST_F(CommandLauncherFormTest, ABoxComesOnlyOnceTheStateIsWrittenAndTheLockGivenUp)
+{
+    using Prepare = std::function<std::unique_ptr<CCommandList>(TCommandLauncherForm&)>;
+    const auto missingPictures = [this](const char* command) -> Prepare {
+        return [this, command](TCommandLauncherForm& launcher) {
+            WriteState(now - 1, now - 1, 0, 0);
+            launcher.ImageSet.Add(CImageRec(PictureFolderName() + "missing.bmp"));
+            return Commands({command});
+        };
+    };
+    struct TCase {
+        const char* label;
+        Prepare prepare;
+        const char* box;
+    };
+    const std::vector<TCase> cases = {
+        {"ChangeNow without a picture file", missingPictures("ChangeNow"), kImagesNotFound},
+        {"ChangePreview without a picture file", missingPictures("ChangePreview"), kImagesNotFound},
+        {"ChangePreview not set",
+         [this](TCommandLauncherForm& launcher) {
+             UsePictures(launcher, Uniform(8, 8, qRgb(255, 0, 0)));
+             return Commands({"ChangePreview"});
+         },
+         "Setting wallpaper image failed.\n"},
+        {"ChangeNow with a calendar that fails",
+         [this](TCommandLauncherForm& launcher) {
+             UsePictures(launcher, Uniform(8, 8, qRgb(255, 0, 0)));
+             launcher.DaltoOptions.EnableCalendarRender = true;
+             launcher.CalendarOptions.TextFont.Size = 400;
+             return Commands({"ChangeNow"});
+         },
+         kCalendarFailed},
+        {"SetWallpaper without a colour",
+         [this](TCommandLauncherForm&) {
+             WriteState(now - 1, now - 1, 0, 0);
+             return SetWallpaperCommand({{"IMAGE", "x.bmp"}, {"STYLE", "Center"}});
+         },
+         "Get param error.\n"},
+    };
+    const std::string locks[] = {CChangeLock::ProgramFolderLock(ProgramFolder()),
+                                 CChangeLock::WallpaperLock(WallpaperFile())};
+    for (const TCase& c : cases) {
+        dialogs.texts.clear();
+        auto launcher = MakeLauncher();
+        const std::unique_ptr<CCommandList> list = c.prepare(*launcher);
+        std::vector<bool> locksFree;
+        std::vector<TState> statesShown;
+        dialogs.onBox = [&] {
+            locksFree.push_back(AnotherProcessCanLock(locks[0]) && AnotherProcessCanLock(locks[1]));
+            statesShown.push_back(ReadState());
+        };
+        launcher->ExecuteCommandList(*list);
+        dialogs.onBox = nullptr;
+        EXPECT_EQ(dialogs.texts, std::vector<std::string>{c.box}) << c.label;
+        ASSERT_EQ(locksFree.size(), 1u) << c.label;
+        EXPECT_TRUE(locksFree[0]) << c.label;
+        EXPECT_TRUE(statesShown[0] == ReadState()) << c.label << ": the state was written after the box";
+    }
+}
+
+// A store that cannot be read: the run goes on from the state a failed read
+// leaves (now, now, 1, 1), tells so once, in the error box in the settings
+// window and on stderr in a scheduled run, and writes nothing over the store.
+TEST_F(CommandLauncherFormTest, AnUnreadableStoreIsToldOnceAndTheChangeGoesOnWithoutIt)
+{
+    UseAcceptingDesktop();
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+    std::vector<std::string> pictures;
+    for (const QRgb colour : colours)
+        pictures.push_back(WritePicture("picture" + std::to_string(pictures.size()) + ".bmp", Uniform(8, 8, colour)));
+    // Where the store's folder would be lies a file: no user may read a store there.
+    const std::string blocked = folder.File("config/dalto/registry");
+    ASSERT_EQ(::mkdir(folder.File("config").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(folder.File("config/dalto").c_str(), 0700), 0);
+    test_support::WriteBytes(blocked, "not a folder");
+
+    struct TCase {
+        const char* label;
+        bool settingsWindow;
+    };
+    for (const TCase& c : {TCase{"scheduled run", false}, TCase{"settings window", true}}) {
+        dialogs.texts.clear();
+        TLauncherEnvironment environment = Environment();
+        if (c.settingsWindow) environment.Notify = TLauncherEnvironment::InSettingsWindow().Notify;
+        auto launcher = MakeLauncher(environment);
+        for (const std::string& picture : pictures) launcher->ImageSet.Add(CImageRec(picture));
+        testing::internal::CaptureStderr();
+        launcher->ExecuteCommandList(*Commands({"ChangeNow"}));
+        const std::string printed = testing::internal::GetCapturedStderr();
+        std::string told = printed;
+        if (c.settingsWindow) {
+            ASSERT_EQ(dialogs.texts.size(), 1u) << c.label;
+            told = dialogs.texts[0];
+            EXPECT_EQ(printed.find(kScheduleUnread), std::string::npos) << c.label << ": " << printed;
+        } else {
+            EXPECT_TRUE(dialogs.texts.empty()) << c.label;
+            EXPECT_EQ(Occurrences(printed, kScheduleUnread), 1u) << c.label << ": " << printed;
+        }
+        EXPECT_NE(told.find(kScheduleUnread), std::string::npos) << c.label << ": " << told;
+        EXPECT_NE(told.find(blocked), std::string::npos) << c.label << ": " << told;
+        // From index 1 the next picture is the third.
+        EXPECT_EQ(launcher->LastChgImgIndex, 2) << c.label;
+        EXPECT_TRUE(WallpaperShowsCanvas(*launcher)) << c.label;
+        EXPECT_EQ(launcher->WallpaperBitmap.Pixel(0, 0), kBlue) << c.label;
+        EXPECT_EQ(test_support::ReadBytes(blocked), "not a folder") << c.label;
+    }
 }
 
 // ---- running a list ----

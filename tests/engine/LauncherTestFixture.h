@@ -36,6 +36,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace launcher_test {
@@ -93,9 +94,10 @@ protected:
     }
 
     // A launcher with every stage but the picture switched off, and no glass pane.
-    std::unique_ptr<TCommandLauncherForm> MakeLauncher()
+    std::unique_ptr<TCommandLauncherForm> MakeLauncher() { return MakeLauncher(Environment()); }
+    std::unique_ptr<TCommandLauncherForm> MakeLauncher(TLauncherEnvironment environment)
     {
-        auto launcher = std::make_unique<TCommandLauncherForm>(nullptr, Environment());
+        auto launcher = std::make_unique<TCommandLauncherForm>(nullptr, std::move(environment));
         launcher->DaltoOptions.EnableProverbRender = false;
         launcher->DaltoOptions.EnableCalendarRender = false;
         launcher->DaltoOptions.EnableEmailChecker = false;

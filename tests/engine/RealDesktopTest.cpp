@@ -144,7 +144,9 @@ TEST_F(RealDesktopTest, GSettingsDesktopsKeepTheSpannedPictureAndLetItGo)
             const std::string picture = "'" + (c.uri ? "file://" + shown : shown) + "'";
             EXPECT_EQ(get(c.schema, "picture-options"), "'spanned'");
             EXPECT_EQ(get(c.schema, c.pictureKey), picture);
-            if (c.darkPictureKey) EXPECT_EQ(get(c.schema, c.darkPictureKey), picture);
+            if (c.darkPictureKey) {
+                EXPECT_EQ(get(c.schema, c.darkPictureKey), picture);
+            }
         }
         ASSERT_TRUE(platform::ClearDesktopSettingWallpaper());
         EXPECT_EQ(get(c.schema, c.clearedKey), c.clearedValue);

@@ -2,8 +2,10 @@
 
 #include "../support/TestFolders.h"
 
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,13 +96,21 @@ TEST(FileLockRuntimeFolder, OnlyAPrivateFolderOfTheUserIsTrusted)
     }
 }
 
-// A lock file that cannot be opened is a failure with its reason, never a
-// lock held by someone else, and nothing is created through a link.
+// A lock file that cannot be opened, or that another user owns or may write,
+// is a failure with its reason, never a lock held by someone else; nothing is
+// created through a link, and the file is left as it is.
 TEST(FileLock, HostileLockFilesAreReportedAndNeverFollowed)
 {
     struct TCase {
         const char* name;
         std::function<void(const std::string& lock, const std::string& outside)> make;
+    };
+    const auto plainFile = [](mode_t mode, uid_t owner) {
+        return [mode, owner](const std::string& lock, const std::string&) {
+            WriteBytes(lock, "");
+            EXPECT_EQ(::chmod(lock.c_str(), mode), 0);
+            EXPECT_EQ(::chown(lock.c_str(), owner, owner), 0) << "needs to give the file away";
+        };
     };
     const std::vector<TCase> cases = {
         {"link to a file", [](const std::string& lock, const std::string& outside) {
@@ -113,6 +123,9 @@ TEST(FileLock, HostileLockFilesAreReportedAndNeverFollowed)
         {"folder", [](const std::string& lock, const std::string&) { ::mkdir(lock.c_str(), 0700); }},
         {"FIFO", [](const std::string& lock, const std::string&) { ::mkfifo(lock.c_str(), 0600); }},
         {"missing folder", [](const std::string&, const std::string&) {}},
+        {"writable by everyone", plainFile(0666, ::geteuid())},
+        {"writable by the group", plainFile(0620, ::geteuid())},
+        {"of another user", plainFile(0600, kOtherUser)},
     };
     for (const TCase& c : cases) {
         TempFolder folder;
@@ -121,9 +134,14 @@ TEST(FileLock, HostileLockFilesAreReportedAndNeverFollowed)
         const std::string outside = folder.File("outside");
         c.make(lock, outside);
         const bool outsideExisted = test_support::FileExists(outside);
-        const CFileLock taken(lock, CFileLock::EWait::No);
+        struct stat before {}, after {};
+        ::lstat(lock.c_str(), &before);
+        const CFileLock taken(lock, CFileLock::kNoWait);
         EXPECT_FALSE(taken.Held()) << c.name;
         EXPECT_FALSE(taken.Failure().empty()) << c.name;
+        ::lstat(lock.c_str(), &after);
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+        EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
         EXPECT_EQ(test_support::FileExists(outside), outsideExisted) << c.name;
         if (outsideExisted) {
             EXPECT_EQ(ReadBytes(outside), "kept") << c.name;
@@ -131,9 +149,38 @@ TEST(FileLock, HostileLockFilesAreReportedAndNeverFollowed)
     }
     // Only another holder: not held, and no failure.
     TempFolder folder;
-    const CFileLock first(folder.File("x.lock"));
+    const CFileLock first(folder.File("x.lock"), CFileLock::kNoWait);
     ASSERT_TRUE(first.Held());
-    const CFileLock second(folder.File("x.lock"), CFileLock::EWait::No);
+    const CFileLock second(folder.File("x.lock"), CFileLock::kNoWait);
     EXPECT_FALSE(second.Held());
     EXPECT_TRUE(second.Failure().empty()) << second.Failure();
+}
+
+// A holder that keeps the lock (a run stopped while it holds it) is waited for
+// no longer than the wait; one that gives it up meanwhile hands it over.
+TEST(FileLock, AnotherHolderIsWaitedForAtMostTheWait)
+{
+    constexpr std::chrono::milliseconds kWait{300};
+    struct TCase {
+        const char* name;
+        bool givenUp;
+    };
+    for (const TCase& c : {TCase{"kept for the whole wait", false}, TCase{"given up while waited for", true}}) {
+        TempFolder folder;
+        auto other = std::make_unique<CFileLock>(folder.File("x.lock"), CFileLock::kNoWait);
+        ASSERT_TRUE(other->Held());
+        int tries = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const CFileLock lock(folder.File("x.lock"), kWait, [&] {
+            ++tries;
+            if (c.givenUp) other.reset();
+        });
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(lock.Held(), c.givenUp) << c.name;
+        EXPECT_TRUE(lock.Failure().empty()) << c.name << ": " << lock.Failure();
+        EXPECT_GE(tries, 1) << c.name;
+        if (!c.givenUp) {
+            EXPECT_GE(waited, kWait) << c.name;
+        }
+    }
 }

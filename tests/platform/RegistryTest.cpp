@@ -244,39 +244,134 @@ TEST_F(RegistryTest, HandEditedFileKeepsItsGoodLinesAndTheOriginalIsSaved)
     EXPECT_EQ(ReadBytes(StoreFile() + ".corrupt"), original);
 }
 
-TEST_F(RegistryTest, AStoreThatCannotBeReadIsMovedAsideAndStartedAfresh)
+namespace {
+
+constexpr uid_t kOtherUser = 65534;
+
+// What a run makes of the store: whether it finds a key that is not there,
+// whether it can open a key with creation and write to it, and why not.
+struct TStoreUse {
+    bool peeked = false;
+    bool created = false;
+    std::string failure;
+};
+
+TStoreUse UseStore()
+{
+    TStoreUse use;
+    CRegistry registry;
+    use.peeked = registry.OpenKey(RootKey::HKEY_CURRENT_USER, kDaltoKey, false);
+    use.created = registry.OpenKey(RootKey::HKEY_CURRENT_USER, kLauncherKey, true);
+    use.failure = registry.OpenFailure();
+    if (use.created) {
+        registry.WriteInteger("LastChgImgIndex", 3);
+        use.created = registry.ReadInteger("LastChgImgIndex") == 3;
+    }
+    return use;
+}
+
+// UseStore in a child process that runs as the user; failure tells when the
+// child could not become the user or report.
+TStoreUse UseStoreAs(uid_t user)
+{
+    if (user == ::geteuid()) return UseStore();
+    int channel[2];
+    if (::pipe(channel) != 0) return {false, false, "no pipe"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(2);
+        const TStoreUse use = UseStore();
+        const std::string report = std::string(1, use.peeked ? '1' : '0') + (use.created ? '1' : '0') + use.failure;
+        ::_exit(::write(channel[1], report.data(), report.size()) == ssize_t(report.size()) ? 0 : 3);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, size_t(count));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || report.size() < 2)
+        return {false, false, "the child as user " + std::to_string(user) + " did not report"};
+    return {report[0] == '1', report[1] == '1', report.substr(2)};
+}
+
+} // namespace
+
+// Only a store that was read and is too large to use is moved aside (and one
+// with lines that did not read copied aside, above); a store that cannot be
+// opened, such as a file its user took the read permission from, is left as it
+// is: the key does not open and the failure tells why.
+TEST_F(RegistryTest, AStoreIsMovedAsideOnlyWhenItWasReadAndIsTooLarge)
 {
     struct TCase {
         const char* name;
         std::function<void(const std::string&)> make;
+        uid_t user; // who runs: the store and its folder are this user's
+        bool movedAside;
+        const char* failure; // part of the failure when left as it is
+    };
+    const auto withMode = [](mode_t mode) {
+        return [mode](const std::string& path) {
+            WriteBytes(path, "[Software\\Morvale\\Dalto\\CommandLauncher]\n\"LastChgImgIndex\"=dword:00000007\n");
+            ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        };
     };
     const std::vector<TCase> cases = {
         {"larger than the read limit",
          [](const std::string& path) {
              WriteBytes(path, "[Software\\Morvale\\Dalto]\n");
              ASSERT_EQ(::truncate(path.c_str(), 17 * 1024 * 1024), 0);
-         }},
-        {"a folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }},
+         },
+         ::geteuid(), true, ""},
+        {"a folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }, ::geteuid(), false,
+         "not a plain file"},
+        {"mode 000, of its user", withMode(0000), kOtherUser, false, "Permission denied"},
+        {"write-only, of its user", withMode(0200), kOtherUser, false, "Permission denied"},
     };
     for (const TCase& c : cases) {
+        if (c.user != ::geteuid() && ::geteuid() != 0) {
+            ADD_FAILURE() << c.name << ": needs to become another user";
+            continue;
+        }
         test_support::RemoveTree(CRegistryStore::Folder());
         ASSERT_TRUE(ForceDirectories(CRegistryStore::Folder(), 0700));
         c.make(StoreFile());
+        if (c.user != ::geteuid()) {
+            // The folders above the store may be passed through by the user.
+            for (const std::string& above : {folder_.Path(), folder_.File("config"), folder_.File("config/dalto")})
+                ASSERT_EQ(::chmod(above.c_str(), 0711), 0);
+            for (const std::string& own : {CRegistryStore::Folder(), StoreFile()})
+                ASSERT_EQ(::lchown(own.c_str(), c.user, c.user), 0);
+        }
         struct stat before {};
         ASSERT_EQ(::stat(StoreFile().c_str(), &before), 0);
+        const std::string bytes = S_ISREG(before.st_mode) && before.st_size < 4096 ? ReadBytes(StoreFile()) : "";
 
-        CRegistry registry;
+        const TStoreUse use = UseStoreAs(c.user);
         // Reading alone changes nothing.
-        EXPECT_FALSE(registry.OpenKey(RootKey::HKEY_CURRENT_USER, kDaltoKey, false)) << c.name;
-        ASSERT_TRUE(registry.OpenKey(RootKey::HKEY_CURRENT_USER, kLauncherKey, true)) << c.name;
-        registry.WriteInteger("LastChgImgIndex", 3);
-        EXPECT_EQ(registry.ReadInteger("LastChgImgIndex"), 3) << c.name;
-        struct stat aside {}, fresh {};
-        ASSERT_EQ(::stat((StoreFile() + ".corrupt").c_str(), &aside), 0) << c.name;
-        EXPECT_EQ(aside.st_ino, before.st_ino) << c.name;
-        ASSERT_EQ(::stat(StoreFile().c_str(), &fresh), 0) << c.name;
-        EXPECT_TRUE(S_ISREG(fresh.st_mode)) << c.name;
-        EXPECT_LT(fresh.st_size, 4096) << c.name;
+        EXPECT_FALSE(use.peeked) << c.name;
+        EXPECT_EQ(use.created, c.movedAside) << c.name << ": " << use.failure;
+        struct stat aside {}, after {};
+        ASSERT_EQ(::stat(StoreFile().c_str(), &after), 0) << c.name;
+        if (c.movedAside) {
+            EXPECT_TRUE(use.failure.empty()) << c.name << ": " << use.failure;
+            ASSERT_EQ(::stat((StoreFile() + ".corrupt").c_str(), &aside), 0) << c.name;
+            EXPECT_EQ(aside.st_ino, before.st_ino) << c.name;
+            EXPECT_TRUE(S_ISREG(after.st_mode)) << c.name;
+            EXPECT_LT(after.st_size, 4096) << c.name;
+        } else {
+            EXPECT_NE(use.failure.find(c.failure), std::string::npos) << c.name << ": " << use.failure;
+            EXPECT_NE(use.failure.find(StoreFile()), std::string::npos) << c.name << ": " << use.failure;
+            EXPECT_EQ(::access((StoreFile() + ".corrupt").c_str(), F_OK), -1) << c.name;
+            EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+            EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+            EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
+            if (S_ISREG(after.st_mode)) {
+                EXPECT_EQ(ReadBytes(StoreFile()), bytes) << c.name;
+            }
+        }
     }
 }
 

@@ -25,7 +25,7 @@ protected:
 TEST_F(SingleInstanceTest, TheLockAnswersRunningNotRunningOrReportsWhyItCannotBeTaken)
 {
     // Held by another open of the lock file: another instance runs.
-    const platform::CFileLock other(folder.File("Held.lock"));
+    const platform::CFileLock other(folder.File("Held.lock"), platform::CFileLock::kNoWait);
     ASSERT_TRUE(other.Held());
     EXPECT_TRUE(platform::IsInstanceRunning("Held"));
 

@@ -4,6 +4,7 @@
 #include "platform/gui/Dialogs.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ public:
         texts.push_back(text);
         types.push_back(type);
         okOnly = okOnly && buttons == platform::EMsgButtons::Ok;
+        if (onBox) onBox();
         if (answers.empty()) return platform::EMsgResult::Ok;
         const platform::EMsgResult answer = answers.front();
         answers.pop_front();
@@ -56,6 +58,8 @@ public:
     }
 
     std::deque<platform::EMsgResult> answers;
+    // Runs while a box is up, before it is answered.
+    std::function<void()> onBox;
     std::vector<BoxCall> boxes;
     // The boxes' texts and types alone, each list cleared on its own; okOnly:
     // no box offered more than an Ok button.

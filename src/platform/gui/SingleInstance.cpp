@@ -24,7 +24,7 @@ QString SocketName(const std::string& title)
 bool IsInstanceRunning(const std::string& mutexName)
 {
     // Deliberately never freed: the lock lives as long as the process.
-    const CFileLock* lock = new CFileLock(CFileLock::RuntimeLockPath(mutexName), CFileLock::EWait::No);
+    const CFileLock* lock = new CFileLock(CFileLock::RuntimeLockPath(mutexName), CFileLock::kNoWait);
     if (lock->Held()) return false;
     if (lock->Failure().empty()) return true;
     // Without the lock this run cannot tell whether it is the only one; it goes on.
