@@ -1,6 +1,7 @@
 #include "platform/gui/X11RootWallpaper.h"
 
 #include "platform/TextFile.h"
+#include "platform/gui/X11Monitors.h"
 
 #include <QImage>
 
@@ -137,48 +138,64 @@ void FreeRetainedPixmap(Display* display, CRefusalTrap& trap, Pixmap retained, P
     trap.AllAccepted();
 }
 
-void CenterOnto(const QImage& source, QImage& screen)
+// Copies the source with its top-left corner at `at` into the screen image,
+// only where it falls inside `clip` (a rectangle of the screen image).
+void CopyClipped(const QImage& source, QPoint at, QImage& screen, const QRect& clip)
+{
+    const QRect target = QRect(at, source.size()) & clip;
+    for (int y = target.top(); y <= target.bottom(); ++y) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(y - at.y())) + (target.left() - at.x());
+        std::copy(from, from + target.width(), reinterpret_cast<QRgb*>(screen.scanLine(y)) + target.left());
+    }
+}
+
+void CenterOnto(const QImage& source, QImage& screen, const QRect& desktop)
 {
     // Divisions truncate toward zero, as where the wallpaper composition centres.
-    const int left = (screen.width() - source.width()) / 2;
-    const int top = (screen.height() - source.height()) / 2;
-    const int fromX = std::max(0, -left);
-    const int toX = std::min(source.width(), screen.width() - left);
-    if (fromX >= toX) return;
-    for (int y = std::max(0, -top); y < source.height() && y + top < screen.height(); ++y) {
-        const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        QRgb* to = reinterpret_cast<QRgb*>(screen.scanLine(y + top));
-        std::copy(from + fromX, from + toX, to + left + fromX);
-    }
+    const QPoint at(desktop.left() + (desktop.width() - source.width()) / 2,
+                    desktop.top() + (desktop.height() - source.height()) / 2);
+    CopyClipped(source, at, screen, desktop);
 }
 
-void TileOnto(const QImage& source, QImage& screen)
+void TileOnto(const QImage& source, QImage& screen, const QRect& desktop)
 {
     const int width = source.width();
-    for (int y = 0; y < screen.height(); ++y) {
-        const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(y % source.height()));
+    for (int y = desktop.top(); y <= desktop.bottom(); ++y) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine((y - desktop.top()) % source.height()));
         QRgb* to = reinterpret_cast<QRgb*>(screen.scanLine(y));
-        for (int x = 0; x < screen.width(); x += width)
-            std::copy(from, from + std::min(width, screen.width() - x), to + x);
+        for (int x = desktop.left(); x <= desktop.right(); x += width)
+            std::copy(from, from + std::min(width, desktop.right() + 1 - x), to + x);
     }
 }
 
-// The picture placed on a black image of the screen's size (Format_RGB32); null
-// when it cannot be allocated. A picture of the screen's size covers it exactly
-// in every placement and is taken as it is, without a copy.
-QImage ComposeScreenImage(const QImage& picture, int width, int height, EWallpaperPlacement placement)
+QImage Stretched(const QImage& source, QSize size)
+{
+    return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+}
+
+// The picture placed on the desktop, the area of the screen that its monitors
+// show together, and black around it: an image of the screen's size
+// (Format_RGB32); null when it cannot be allocated. A picture that fills a
+// desktop of the whole screen's size is taken as it is, without a copy.
+QImage ComposeScreenImage(const QImage& picture, QSize screenSize, const QRect& desktop,
+                          EWallpaperPlacement placement)
 {
     const QImage source = picture.convertToFormat(QImage::Format_RGB32);
     if (source.isNull()) return QImage();
-    if (source.size() == QSize(width, height)) return source;
-    if (placement == EWallpaperPlacement::Stretch)
-        return source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_RGB32);
-    QImage screen(width, height, QImage::Format_RGB32);
+    const bool wholeScreen = desktop == QRect(QPoint(0, 0), screenSize);
+    if (wholeScreen && source.size() == screenSize) return source;
+    if (wholeScreen && placement == EWallpaperPlacement::Stretch) return Stretched(source, screenSize);
+    QImage screen(screenSize, QImage::Format_RGB32);
     if (screen.isNull()) return screen;
     screen.fill(qRgb(0, 0, 0));
-    if (placement == EWallpaperPlacement::Tile) TileOnto(source, screen);
-    else CenterOnto(source, screen);
+    switch (placement) {
+    case EWallpaperPlacement::Tile: TileOnto(source, screen, desktop); break;
+    case EWallpaperPlacement::Stretch:
+        CopyClipped(Stretched(source, desktop.size()), desktop.topLeft(), screen, desktop);
+        break;
+    case EWallpaperPlacement::Center:
+    case EWallpaperPlacement::Span: CenterOnto(source, screen, desktop); break;
+    }
     return screen;
 }
 
@@ -302,11 +319,13 @@ PreparedRootPicture CX11RootWallpaper::Prepare(const QImage& picture, EWallpaper
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);
     const int depth = DefaultDepth(display, screen);
-    const int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
+    const QSize screenSize(DisplayWidth(display, screen), DisplayHeight(display, screen));
+    const QRect desktop = MonitorsBounds(ScreenMonitors(display, screen));
     // Only a picture sent as it is can go before all its rows are drawn.
-    const bool asItIs = picture.size() == QSize(width, height) && picture.format() == QImage::Format_RGB32;
+    const bool asItIs = desktop == QRect(QPoint(0, 0), screenSize) && picture.size() == screenSize &&
+                        picture.format() == QImage::Format_RGB32;
     if (!asItIs && !RowsReady(rowsReady, picture.height())) return nullptr;
-    const QImage composed = ComposeScreenImage(picture, width, height, placement);
+    const QImage composed = ComposeScreenImage(picture, screenSize, desktop, placement);
     if (composed.isNull()) return nullptr;
     const TRowsReady composedRows = asItIs ? rowsReady : nullptr;
     const XImagePtr image = ToXImage(display, DefaultVisual(display, screen), depth, composed, composedRows);
