@@ -3,6 +3,7 @@
 #include "platform/Conversions.h"
 #include "platform/SessionBus.h"
 #include "platform/gui/DesktopIconBackend.h"
+#include "platform/gui/PcmanfmDesktop.h"
 #include "platform/gui/ProcessRunner.h"
 #include "platform/gui/X11RootWallpaper.h"
 
@@ -300,10 +301,12 @@ TCommands PlasmaClearCommands() { return {PlasmaScript("    d.wallpaperPlugin = 
 
 // ---- LXQt, LXDE: pcmanfm-qt, pcmanfm ----
 
+const char* const kPcmanfmNoWallpaper = "color";
+
 const char* PcmanfmProgram(EDesktop desktop) { return desktop == EDesktop::Lxqt ? "pcmanfm-qt" : "pcmanfm"; }
 
-// pcmanfm's "screen" mode spans all monitors; pcmanfm-qt has no such mode and
-// centres Span on each monitor.
+// pcmanfm's "screen" mode spans all monitors; pcmanfm-qt has no such mode, but
+// draws one desktop over all monitors and centres the picture on it.
 const char* PcmanfmMode(EDesktop desktop, EWallpaperPlacement placement)
 {
     switch (placement) {
@@ -312,6 +315,16 @@ const char* PcmanfmMode(EDesktop desktop, EWallpaperPlacement placement)
     case EWallpaperPlacement::Span: return desktop == EDesktop::Lxde ? "screen" : "center";
     default: return "center";
     }
+}
+
+// What the programs' own commands leave out: pcmanfm's reaches the first
+// monitor only, pcmanfm-qt's does not keep the mode for the desktop's next start.
+void KeepPcmanfmWallpaper(EDesktop desktop, const std::string& mode, const std::string& file)
+{
+    if (desktop != EDesktop::Lxqt && desktop != EDesktop::Lxde) return;
+    const std::unique_ptr<CPcmanfmDesktop> running =
+        CPcmanfmDesktop::Running(desktop == EDesktop::Lxqt ? PcmanfmFlavour::Qt() : PcmanfmFlavour::Gtk());
+    if (running) running->KeepWallpaper(mode, file);
 }
 
 // ---- commands by desktop ----
@@ -341,7 +354,7 @@ TCommands ClearCommands(EDesktop desktop)
     case EDesktop::Xfce: return XfceClearCommands();
     case EDesktop::Kde: return PlasmaClearCommands();
     case EDesktop::Lxqt:
-    case EDesktop::Lxde: return {{PcmanfmProgram(desktop), {"--wallpaper-mode", "color"}}};
+    case EDesktop::Lxde: return {{PcmanfmProgram(desktop), {"--wallpaper-mode", kPcmanfmNoWallpaper}}};
     case EDesktop::Unknown: break;
     }
     return {};
@@ -453,6 +466,7 @@ bool SetDesktopSettingWallpaper(const std::string& bmpFile, EWallpaperPlacement 
     if (!MakeFreshCopy(bmpFile, names, highest, copy)) return false;
     const bool accepted = RunCommands(SetCommands(desktop, copy, placement));
     if (accepted) {
+        KeepPcmanfmWallpaper(desktop, PcmanfmMode(desktop, placement), copy);
         for (const std::string& older : olderCopies) std::remove(older.c_str());
     } else {
         std::remove(copy.c_str());
@@ -463,7 +477,9 @@ bool SetDesktopSettingWallpaper(const std::string& bmpFile, EWallpaperPlacement 
 bool ClearDesktopSettingWallpaper()
 {
     const EDesktop desktop = CurrentDesktop();
-    return CanReach(desktop) && RunCommands(ClearCommands(desktop));
+    if (!CanReach(desktop) || !RunCommands(ClearCommands(desktop))) return false;
+    KeepPcmanfmWallpaper(desktop, kPcmanfmNoWallpaper, std::string());
+    return true;
 }
 
 bool SetDesktopWallpaper(const std::string& bmpFile, EWallpaperPlacement placement)
