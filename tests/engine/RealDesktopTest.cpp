@@ -48,17 +48,18 @@ bool Near(QRgb a, QRgb b, int tolerance = 3)
 }
 
 // The first place in the area where the screen does not show the picture at the
-// same place of the desktop, or empty. The places lie on a grid over the area,
-// its corners included, away from the icons along the desktop's left edge.
-std::string Mismatch(const QImage& screen, const QImage& picture, const QRect& area)
+// same place of the desktop (the picture's top-left corner at `desktop`), or
+// empty. The places lie on a grid over the area, its corners included, away
+// from the icons along the area's left edge.
+std::string Mismatch(const QImage& screen, const QImage& picture, QPoint desktop, const QRect& area)
 {
-    if (screen.size() != picture.size()) return "screen of another size";
+    if (!screen.rect().contains(area) || !QRect(desktop, picture.size()).contains(area)) return "no such area";
     constexpr int kSteps = 8;
     for (int i = 0; i <= kSteps; ++i) {
         for (int j = 0; j <= kSteps; ++j) {
             const int x = area.left() + area.width() / 4 + (area.width() * 3 / 4 - 1) * i / kSteps;
             const int y = area.top() + (area.height() - 1) * j / kSteps;
-            if (!Near(screen.pixel(x, y), picture.pixel(x, y)))
+            if (!Near(screen.pixel(x, y), picture.pixel(x - desktop.x(), y - desktop.y())))
                 return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
         }
     }
@@ -229,11 +230,20 @@ struct TScreenCase {
     bool named = true;
 };
 
-// The first monitor's area where the screen does not show the picture, or empty.
+// The smallest rectangle that holds every monitor: the desktop they show.
+QRect Bounds(const std::vector<QRect>& monitors)
+{
+    QRect bounds;
+    for (const QRect& monitor : monitors) bounds |= monitor;
+    return bounds;
+}
+
+// The first monitor's area where the screen does not show its part of the
+// picture of the monitors' desktop, or empty.
 std::string MismatchOnMonitors(const QImage& screen, const QImage& picture, const std::vector<QRect>& monitors)
 {
     for (size_t i = 0; i < monitors.size(); ++i) {
-        const std::string mismatch = Mismatch(screen, picture, monitors[i]);
+        const std::string mismatch = Mismatch(screen, picture, Bounds(monitors).topLeft(), monitors[i]);
         if (!mismatch.empty()) return "monitor " + std::to_string(i) + " at " + mismatch;
     }
     return std::string();
@@ -250,6 +260,9 @@ TEST_F(RealDesktopTest, EachDesktopShowsOnePictureAcrossAllMonitorsAndKeepsIt)
 {
     const std::vector<TMonitor> two = {{600, 300, 0, 0}, {360, 400, 600, 0}};
     const std::vector<QRect> twoDrawn = {QRect(0, 0, 600, 300), QRect(600, 0, 360, 400)};
+    // A screen larger than its monitors, as the wallpaper is composed for them.
+    const std::vector<TMonitor> larger = {{400, 300, 0, 0}, {400, 300, 400, 0}};
+    const std::vector<QRect> largerDrawn = {QRect(0, 0, 400, 300), QRect(400, 0, 400, 300)};
     const std::vector<TScreenCase> cases = {
         {"XFCE", "640x360", {}, {QRect(0, 0, 640, 360)}},
         {"XFCE", "640x360", {}, {QRect(0, 0, 640, 360)}, false},
@@ -257,6 +270,8 @@ TEST_F(RealDesktopTest, EachDesktopShowsOnePictureAcrossAllMonitorsAndKeepsIt)
         {"LXDE", "960x400", two, twoDrawn},
         {"LXQt", "640x360", {}, {QRect(0, 0, 640, 360)}},
         {"LXQt", "960x400", two, twoDrawn},
+        {"LXDE", "1000x500", larger, largerDrawn},
+        {"LXQt", "1000x500", larger, largerDrawn},
     };
     std::string missing;
     for (const TScreenCase& c : cases) {
@@ -270,7 +285,7 @@ TEST_F(RealDesktopTest, EachDesktopShowsOnePictureAcrossAllMonitorsAndKeepsIt)
         test_support::CX11Probe probe(session.DisplayName());
         ASSERT_TRUE(probe.IsOpen());
         ResetSingletons();
-        const QImage first = probe.ReadRoot();
+        const QRect desktopArea = Bounds(c.drawn);
         QImage picture;
         std::string mismatch;
         const auto shown = [&] {
@@ -278,7 +293,7 @@ TEST_F(RealDesktopTest, EachDesktopShowsOnePictureAcrossAllMonitorsAndKeepsIt)
             return mismatch.empty();
         };
         for (const int seed : {40, 200}) {
-            picture = DesktopPicture(first.width(), first.height(), seed);
+            picture = DesktopPicture(desktopArea.width(), desktopArea.height(), seed);
             const std::string file = SaveBmp(session, "picture.bmp", picture);
             ASSERT_TRUE(
                 CWallpaperUtils::GetInstance()->SetWallpaperFile(file, CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));

@@ -87,7 +87,7 @@ CPcmanfmDesktop::CPcmanfmDesktop(const PcmanfmFlavour& flavour, std::string prof
 std::unique_ptr<CPcmanfmDesktop> CPcmanfmDesktop::OfProfile(const PcmanfmFlavour& flavour, const std::string& profile)
 {
     return std::make_unique<CPcmanfmDesktop>(flavour, profile, XdgConfigHome(), XdgConfigDirs(),
-                                             int(DisplayMonitors().size()));
+                                             int(DisplayLayout().monitors.size()));
 }
 
 std::unique_ptr<CPcmanfmDesktop> CPcmanfmDesktop::Running(const PcmanfmFlavour& flavour)

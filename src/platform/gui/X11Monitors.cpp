@@ -17,37 +17,37 @@ bool HasMonitorList(Display* display)
 
 } // namespace
 
-std::vector<QRect> ScreenMonitors(Display* display, int screen)
+QRect TScreenLayout::Desktop() const
 {
-    const QRect whole(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen));
-    std::vector<QRect> monitors;
+    QRect bounds;
+    for (const QRect& monitor : monitors) bounds |= monitor;
+    return bounds;
+}
+
+TScreenLayout ScreenLayout(Display* display, int screen)
+{
+    TScreenLayout layout{QSize(DisplayWidth(display, screen), DisplayHeight(display, screen)), {}};
+    const QRect whole(QPoint(0, 0), layout.screen);
     if (HasMonitorList(display)) {
         int count = 0;
         XRRMonitorInfo* listed = XRRGetMonitors(display, RootWindow(display, screen), True, &count);
         for (int i = 0; i < count; ++i) {
             const QRect area = QRect(listed[i].x, listed[i].y, listed[i].width, listed[i].height) & whole;
-            if (!area.isEmpty()) monitors.push_back(area);
+            if (!area.isEmpty()) layout.monitors.push_back(area);
         }
         if (listed) XRRFreeMonitors(listed);
     }
-    if (monitors.empty()) monitors.push_back(whole);
-    return monitors;
+    if (layout.monitors.empty()) layout.monitors.push_back(whole);
+    return layout;
 }
 
-std::vector<QRect> DisplayMonitors()
+TScreenLayout DisplayLayout()
 {
     Display* display = XOpenDisplay(nullptr);
-    if (!display) return {};
-    std::vector<QRect> monitors = ScreenMonitors(display, DefaultScreen(display));
+    if (!display) return TScreenLayout();
+    const TScreenLayout layout = ScreenLayout(display, DefaultScreen(display));
     XCloseDisplay(display);
-    return monitors;
-}
-
-QRect MonitorsBounds(const std::vector<QRect>& monitors)
-{
-    QRect bounds;
-    for (const QRect& monitor : monitors) bounds |= monitor;
-    return bounds;
+    return layout;
 }
 
 } // namespace platform

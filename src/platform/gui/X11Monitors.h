@@ -4,8 +4,8 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 
-#include <string>
 #include <vector>
 
 // Xlib's Display, without Xlib's macros.
@@ -13,16 +13,20 @@ struct _XDisplay;
 
 namespace platform {
 
-// The active monitors of the screen as RandR 1.5 lists them (xrandr
-// --listmonitors); the whole screen as one monitor where the server knows no
-// monitors.
-std::vector<QRect> ScreenMonitors(_XDisplay* display, int screen);
-// ScreenMonitors of the default screen of the display in $DISPLAY; empty when
-// it cannot be opened.
-std::vector<QRect> DisplayMonitors();
+struct TScreenLayout {
+    QSize screen;
+    // The active monitors as RandR 1.5 lists them (xrandr --listmonitors); the
+    // whole screen as one monitor where the server knows none.
+    std::vector<QRect> monitors;
 
-// The smallest rectangle that holds every monitor (the whole desktop); empty
-// for no monitors.
-QRect MonitorsBounds(const std::vector<QRect>& monitors);
+    // The smallest rectangle that holds every monitor: the desktop they show.
+    QRect Desktop() const;
+    bool DesktopIsWholeScreen() const { return Desktop() == QRect(QPoint(0, 0), screen); }
+};
+
+TScreenLayout ScreenLayout(_XDisplay* display, int screen);
+// The layout of the default screen of the display in $DISPLAY; no monitors when
+// it cannot be opened.
+TScreenLayout DisplayLayout();
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/gui/X11RootWallpaper.h"
 
-#include "platform/TextFile.h"
+#include "platform/gui/ScreenImage.h"
 #include "platform/gui/X11Monitors.h"
 
 #include <QImage>
@@ -18,8 +18,6 @@
 namespace platform {
 
 namespace {
-
-constexpr size_t kMaxBitmapFileSize = size_t(512) << 20;
 
 struct DisplayCloser {
     void operator()(Display* display) const { XCloseDisplay(display); }
@@ -136,67 +134,6 @@ void FreeRetainedPixmap(Display* display, CRefusalTrap& trap, Pixmap retained, P
     XKillClient(display, retained);
     // A client that ended meanwhile is no failure of ours.
     trap.AllAccepted();
-}
-
-// Copies the source with its top-left corner at `at` into the screen image,
-// only where it falls inside `clip` (a rectangle of the screen image).
-void CopyClipped(const QImage& source, QPoint at, QImage& screen, const QRect& clip)
-{
-    const QRect target = QRect(at, source.size()) & clip;
-    for (int y = target.top(); y <= target.bottom(); ++y) {
-        const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(y - at.y())) + (target.left() - at.x());
-        std::copy(from, from + target.width(), reinterpret_cast<QRgb*>(screen.scanLine(y)) + target.left());
-    }
-}
-
-void CenterOnto(const QImage& source, QImage& screen, const QRect& desktop)
-{
-    // Divisions truncate toward zero, as where the wallpaper composition centres.
-    const QPoint at(desktop.left() + (desktop.width() - source.width()) / 2,
-                    desktop.top() + (desktop.height() - source.height()) / 2);
-    CopyClipped(source, at, screen, desktop);
-}
-
-void TileOnto(const QImage& source, QImage& screen, const QRect& desktop)
-{
-    const int width = source.width();
-    for (int y = desktop.top(); y <= desktop.bottom(); ++y) {
-        const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine((y - desktop.top()) % source.height()));
-        QRgb* to = reinterpret_cast<QRgb*>(screen.scanLine(y));
-        for (int x = desktop.left(); x <= desktop.right(); x += width)
-            std::copy(from, from + std::min(width, desktop.right() + 1 - x), to + x);
-    }
-}
-
-QImage Stretched(const QImage& source, QSize size)
-{
-    return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
-}
-
-// The picture placed on the desktop, the area of the screen that its monitors
-// show together, and black around it: an image of the screen's size
-// (Format_RGB32); null when it cannot be allocated. A picture that fills a
-// desktop of the whole screen's size is taken as it is, without a copy.
-QImage ComposeScreenImage(const QImage& picture, QSize screenSize, const QRect& desktop,
-                          EWallpaperPlacement placement)
-{
-    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
-    if (source.isNull()) return QImage();
-    const bool wholeScreen = desktop == QRect(QPoint(0, 0), screenSize);
-    if (wholeScreen && source.size() == screenSize) return source;
-    if (wholeScreen && placement == EWallpaperPlacement::Stretch) return Stretched(source, screenSize);
-    QImage screen(screenSize, QImage::Format_RGB32);
-    if (screen.isNull()) return screen;
-    screen.fill(qRgb(0, 0, 0));
-    switch (placement) {
-    case EWallpaperPlacement::Tile: TileOnto(source, screen, desktop); break;
-    case EWallpaperPlacement::Stretch:
-        CopyClipped(Stretched(source, desktop.size()), desktop.topLeft(), screen, desktop);
-        break;
-    case EWallpaperPlacement::Center:
-    case EWallpaperPlacement::Span: CenterOnto(source, screen, desktop); break;
-    }
-    return screen;
 }
 
 // An 8-bit channel scaled into the bits of a visual's colour mask.
@@ -319,13 +256,12 @@ PreparedRootPicture CX11RootWallpaper::Prepare(const QImage& picture, EWallpaper
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);
     const int depth = DefaultDepth(display, screen);
-    const QSize screenSize(DisplayWidth(display, screen), DisplayHeight(display, screen));
-    const QRect desktop = MonitorsBounds(ScreenMonitors(display, screen));
+    const TScreenLayout layout = ScreenLayout(display, screen);
     // Only a picture sent as it is can go before all its rows are drawn.
-    const bool asItIs = desktop == QRect(QPoint(0, 0), screenSize) && picture.size() == screenSize &&
+    const bool asItIs = layout.DesktopIsWholeScreen() && picture.size() == layout.screen &&
                         picture.format() == QImage::Format_RGB32;
     if (!asItIs && !RowsReady(rowsReady, picture.height())) return nullptr;
-    const QImage composed = ComposeScreenImage(picture, screenSize, desktop, placement);
+    const QImage composed = ComposeScreenImage(picture, layout, placement);
     if (composed.isNull()) return nullptr;
     const TRowsReady composedRows = asItIs ? rowsReady : nullptr;
     const XImagePtr image = ToXImage(display, DefaultVisual(display, screen), depth, composed, composedRows);
@@ -363,12 +299,8 @@ bool CX11RootWallpaper::Show(PreparedRootPicture prepared)
 
 bool CX11RootWallpaper::SetPictureFile(const std::string& bmpFile, EWallpaperPlacement placement)
 {
-    std::string bytes, reason;
-    if (!LoadBytesFromFile(bmpFile, bytes, reason, kMaxBitmapFileSize)) return false;
-    QImage picture;
-    if (!picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "BMP"))
-        return false;
-    return SetPicture(picture, placement);
+    const QImage picture = LoadBmpFile(bmpFile);
+    return !picture.isNull() && SetPicture(picture, placement);
 }
 
 bool CX11RootWallpaper::Clear()
