@@ -251,12 +251,13 @@ std::string MismatchOnMonitors(const QImage& screen, const QImage& picture, cons
 
 // The composed picture has the whole desktop's size; every desktop must show it
 // across all monitors as the root window would, each monitor its own part, a
-// second change included, and again once the desktop has restarted.
+// second change included, and again once the desktop has restarted; after
+// clearing, no monitor shows it, before and after a restart.
 // pcmanfm keeps a settings file per monitor; pcmanfm-qt draws one desktop over
 // all monitors and centres the picture on it. xfdesktop (GTK 3) sees only
 // monitors with an output of their own, and Xvfb has one: two monitors cut from
 // it with xrandr are one monitor to xfdesktop.
-TEST_F(RealDesktopTest, EachDesktopShowsOnePictureAcrossAllMonitorsAndKeepsIt)
+TEST_F(RealDesktopTest, EachDesktopShowsOnePictureAcrossAllMonitorsUntilCleared)
 {
     const std::vector<TMonitor> two = {{600, 300, 0, 0}, {360, 400, 600, 0}};
     const std::vector<QRect> twoDrawn = {QRect(0, 0, 600, 300), QRect(600, 0, 360, 400)};
@@ -301,6 +302,19 @@ TEST_F(RealDesktopTest, EachDesktopShowsOnePictureAcrossAllMonitorsAndKeepsIt)
         }
         ASSERT_TRUE(RestartDesktop(session, desktop));
         EXPECT_TRUE(PollUntil(shown)) << "restarted: the screen differs on " << mismatch;
+
+        ASSERT_TRUE(platform::ClearDesktopSettingWallpaper());
+        int stillShown = 0;
+        const auto goneEverywhere = [&] {
+            const QImage now = probe.ReadRoot();
+            stillShown = 0;
+            for (const QRect& monitor : c.drawn)
+                stillShown += Mismatch(now, picture, desktopArea.topLeft(), monitor).empty();
+            return stillShown == 0;
+        };
+        EXPECT_TRUE(PollUntil(goneEverywhere)) << "cleared: " << stillShown << " monitors still show the picture";
+        ASSERT_TRUE(RestartDesktop(session, desktop));
+        EXPECT_TRUE(PollUntil(goneEverywhere)) << "cleared and restarted: " << stillShown << " monitors show it";
     }
     if (!missing.empty()) GTEST_SKIP() << kNotInstalled << missing;
 }

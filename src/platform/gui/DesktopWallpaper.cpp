@@ -303,8 +303,6 @@ TCommands PlasmaClearCommands() { return {PlasmaScript("    d.wallpaperPlugin = 
 
 // ---- LXQt, LXDE: pcmanfm-qt, pcmanfm ----
 
-const char* const kPcmanfmNoWallpaper = "color";
-
 const char* PcmanfmProgram(EDesktop desktop) { return desktop == EDesktop::Lxqt ? "pcmanfm-qt" : "pcmanfm"; }
 
 // pcmanfm's "screen" mode spans all monitors; pcmanfm-qt has no such mode, but
@@ -356,7 +354,7 @@ TCommands ClearCommands(EDesktop desktop)
     case EDesktop::Xfce: return XfceClearCommands();
     case EDesktop::Kde: return PlasmaClearCommands();
     case EDesktop::Lxqt:
-    case EDesktop::Lxde: return {{PcmanfmProgram(desktop), {"--wallpaper-mode", kPcmanfmNoWallpaper}}};
+    case EDesktop::Lxde: return {{PcmanfmProgram(desktop), {"--wallpaper-mode", kPcmanfmNoWallpaperMode}}};
     case EDesktop::Unknown: break;
     }
     return {};
@@ -512,7 +510,7 @@ bool ClearDesktopSettingWallpaper()
 {
     const EDesktop desktop = CurrentDesktop();
     if (!CanReach(desktop) || !RunCommands(ClearCommands(desktop))) return false;
-    KeepPcmanfmWallpaper(desktop, kPcmanfmNoWallpaper, std::string());
+    KeepPcmanfmWallpaper(desktop, kPcmanfmNoWallpaperMode, std::string());
     return true;
 }
 

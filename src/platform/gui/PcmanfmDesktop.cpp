@@ -52,9 +52,20 @@ DesktopFound RunningDesktop(const PcmanfmFlavour& flavour, const char* display)
 
 const PcmanfmFlavour& PcmanfmFlavour::Qt()
 {
-    static const PcmanfmFlavour flavour{"pcmanfm-qt",    "settings.conf", "",        false,        "Desktop",
-                                        "FgColor",       "ShadowColor",   "BgColor", {"HideItems"}, "false",
-                                        "true",          "WallpaperMode", "none",    ""};
+    static const PcmanfmFlavour flavour{"pcmanfm-qt",
+                                        "settings.conf",
+                                        "",
+                                        false,
+                                        "Desktop",
+                                        "FgColor",
+                                        "ShadowColor",
+                                        "BgColor",
+                                        {"HideItems"},
+                                        "false",
+                                        "true",
+                                        "WallpaperMode",
+                                        "none",
+                                        ""};
     return flavour;
 }
 
@@ -153,7 +164,8 @@ void CPcmanfmDesktop::SetIconTextTransparent(bool)
 
 void CPcmanfmDesktop::KeepWallpaper(const std::string& mode, const std::string& file)
 {
-    KeyValues values = {{flavour_.wallpaperModeKey, mode == "color" ? flavour_.colorModeValue : mode}};
+    const std::string storedMode = mode == kPcmanfmNoWallpaperMode ? flavour_.colorModeValue : mode;
+    KeyValues values = {{flavour_.wallpaperModeKey, storedMode}};
     if (!file.empty() && !flavour_.wallpaperKey.empty()) values.emplace_back(flavour_.wallpaperKey, file);
     ChangeEverySettingsFile(values);
 }

@@ -13,6 +13,9 @@
 
 namespace platform {
 
+// "--wallpaper-mode" for no picture, in both programs.
+inline constexpr const char* kPcmanfmNoWallpaperMode = "color";
+
 // What tells the two programs apart: their names, their files, their keys.
 struct PcmanfmFlavour {
     std::string program;             // also the folder under the configuration folders
@@ -27,7 +30,7 @@ struct PcmanfmFlavour {
     std::vector<std::string> iconKeys;
     std::string iconsShownValue, iconsHiddenValue;
     std::string wallpaperModeKey;
-    // What the file holds for "--wallpaper-mode color".
+    // What the file holds for kPcmanfmNoWallpaperMode.
     std::string colorModeValue;
     // The picture's key; empty where the program's own "--set-wallpaper"
     // records the picture in every file it reads.
