@@ -251,6 +251,60 @@ TEST_F(PcmanfmDesktopTest, LxdeDesktopStartsFromTheSystemDefaults)
     EXPECT_EQ(runner_.calls.back(), StartDesktop("pcmanfm", "LXDE"));
 }
 
+// pcmanfm's own "--set-wallpaper" reaches the first monitor's file only; the
+// colours belong to every monitor's icons, the special items to the first.
+TEST_F(PcmanfmDesktopTest, LxdeWallpaperAndColoursReachEveryMonitorsFile)
+{
+    ASSERT_TRUE(platform::ForceDirectories(folder_.Path() + "/config/pcmanfm/LXDE", 0700));
+    const std::string first = UserFile("pcmanfm", "LXDE", "desktop-items-0.conf");
+    const std::string second = UserFile("pcmanfm", "LXDE", "desktop-items-1.conf");
+    WriteBytes(first, "[*]\nwallpaper_mode=screen\nwallpaper=/new.bmp\n");
+    WriteBytes(second, "[*]\nwallpaper_mode=color\ndesktop_bg=#102030\n");
+    platform::CPcmanfmDesktop desktop(platform::PcmanfmFlavour::Gtk(), "LXDE", folder_.Path() + "/config", {}, 2);
+
+    desktop.KeepWallpaper("screen", "/new.bmp");
+    EXPECT_EQ(ReadBytes(first), "[*]\nwallpaper_mode=screen\nwallpaper=/new.bmp\n");
+    EXPECT_EQ(Value(second, "*", "wallpaper_mode"), "screen");
+    EXPECT_EQ(Value(second, "*", "wallpaper"), "/new.bmp");
+    EXPECT_EQ(runner_.calls, (std::vector<ProgramCall>{Run("pcmanfm", "LXDE", "--desktop-off"),
+                                                       StartDesktop("pcmanfm", "LXDE")}));
+    runner_.calls.clear();
+    desktop.KeepWallpaper("screen", "/new.bmp");
+    EXPECT_TRUE(runner_.calls.empty());
+
+    desktop.SetIconTextColor(0x0080FF);
+    desktop.ShowIcons(false);
+    desktop.SetIconTextTransparent(true);
+    for (const std::string& path : {first, second}) EXPECT_EQ(Value(path, "*", "desktop_fg"), "#ff8000") << path;
+    EXPECT_EQ(Value(first, "*", "show_trash"), "0");
+    EXPECT_EQ(Value(second, "*", "show_trash"), "");
+    // Each monitor's shadow takes that monitor's own colour.
+    EXPECT_EQ(Value(first, "*", "desktop_shadow"), "#000000");
+    EXPECT_EQ(Value(second, "*", "desktop_shadow"), "#102030");
+
+    desktop.KeepWallpaper("color", "");
+    for (const std::string& path : {first, second}) EXPECT_EQ(Value(path, "*", "wallpaper_mode"), "color") << path;
+    EXPECT_EQ(Value(second, "*", "wallpaper"), "/new.bmp");
+}
+
+// pcmanfm-qt's own "--set-wallpaper" shows the mode and keeps the picture, but
+// leaves the mode it started with in its file, which a restart would show.
+TEST_F(PcmanfmDesktopTest, LxqtKeepsTheWallpaperModeForItsNextStart)
+{
+    ASSERT_TRUE(platform::ForceDirectories(folder_.Path() + "/config/pcmanfm-qt/lxqt", 0700));
+    const std::string path = UserFile("pcmanfm-qt", "lxqt", "settings.conf");
+    WriteBytes(path, "[Desktop]\nWallpaper=/new.bmp\nWallpaperMode=none\n");
+    platform::CPcmanfmDesktop desktop(platform::PcmanfmFlavour::Qt(), "lxqt", folder_.Path() + "/config", {}, 2);
+
+    desktop.KeepWallpaper("center", "/new.bmp");
+    EXPECT_EQ(ReadBytes(path), "[Desktop]\nWallpaper=/new.bmp\nWallpaperMode=center\n");
+    EXPECT_EQ(runner_.calls, (std::vector<ProgramCall>{Run("pcmanfm-qt", "lxqt", "--desktop-off"),
+                                                       StartDesktop("pcmanfm-qt", "lxqt")}));
+    // "color" is kept as "none".
+    desktop.KeepWallpaper("color", "");
+    EXPECT_EQ(Value(path, "Desktop", "WallpaperMode"), "none");
+}
+
 TEST_F(PcmanfmDesktopTest, AnUnwritableSettingsFileRestartsNothing)
 {
     // A file where the profile folder should be.

@@ -48,17 +48,18 @@ bool Near(QRgb a, QRgb b, int tolerance = 3)
 }
 
 // The first place in the area where the screen does not show the picture at the
-// same place of the desktop, or empty. The places lie on a grid over the area,
-// its corners included, away from the icons along the desktop's left edge.
-std::string Mismatch(const QImage& screen, const QImage& picture, const QRect& area)
+// same place of the desktop (the picture's top-left corner at `desktop`), or
+// empty. The places lie on a grid over the area, its corners included, away
+// from the icons along the area's left edge.
+std::string Mismatch(const QImage& screen, const QImage& picture, QPoint desktop, const QRect& area)
 {
-    if (screen.size() != picture.size()) return "screen of another size";
+    if (!screen.rect().contains(area) || !QRect(desktop, picture.size()).contains(area)) return "no such area";
     constexpr int kSteps = 8;
     for (int i = 0; i <= kSteps; ++i) {
         for (int j = 0; j <= kSteps; ++j) {
             const int x = area.left() + area.width() / 4 + (area.width() * 3 / 4 - 1) * i / kSteps;
             const int y = area.top() + (area.height() - 1) * j / kSteps;
-            if (!Near(screen.pixel(x, y), picture.pixel(x, y)))
+            if (!Near(screen.pixel(x, y), picture.pixel(x - desktop.x(), y - desktop.y())))
                 return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
         }
     }
@@ -160,6 +161,8 @@ struct TDrawingDesktop {
     const char* currentDesktop;
     const char* package;
     std::vector<std::string> command;
+    // What ends its desktop, as a log-out does.
+    std::vector<std::string> quit;
     // The name its desktop window carries in xwininfo's tree.
     const char* windowName;
 };
@@ -168,9 +171,9 @@ struct TDrawingDesktop {
 const TDrawingDesktop& DrawingDesktop(const std::string& currentDesktop)
 {
     static const std::vector<TDrawingDesktop> desktops = {
-        {"XFCE", "xfdesktop4", {"xfdesktop", "--disable-wm-check"}, "\"xfdesktop\""},
-        {"LXDE", "pcmanfm", {"pcmanfm", "--desktop"}, "\"pcmanfm\""},
-        {"LXQt", "pcmanfm-qt", {"pcmanfm-qt", "--desktop"}, "\"pcmanfm-qt\""},
+        {"XFCE", "xfdesktop4", {"xfdesktop", "--disable-wm-check"}, {"xfdesktop", "--quit"}, "\"xfdesktop\""},
+        {"LXDE", "pcmanfm", {"pcmanfm", "--desktop"}, {"pcmanfm", "--desktop-off"}, "\"pcmanfm\""},
+        {"LXQt", "pcmanfm-qt", {"pcmanfm-qt", "--desktop"}, {"pcmanfm-qt", "--desktop-off"}, "\"pcmanfm-qt\""},
     };
     for (const TDrawingDesktop& desktop : desktops)
         if (desktop.currentDesktop == currentDesktop) return desktop;
@@ -204,6 +207,19 @@ bool Installed(const TDrawingDesktop& desktop, std::string& missing)
     return ::testing::AssertionSuccess();
 }
 
+// Ends the desktop and starts it again, as the next log-in does: it then shows
+// what its settings keep.
+::testing::AssertionResult RestartDesktop(CDesktopSession& session, const TDrawingDesktop& desktop)
+{
+    if (!session.Run(desktop.quit)) return ::testing::AssertionFailure() << desktop.quit[0] << " did not end it";
+    std::string tree;
+    const bool gone = PollUntil([&] {
+        return session.Run({"xwininfo", "-root", "-tree"}, &tree) && tree.find(desktop.windowName) == std::string::npos;
+    });
+    if (!gone) return ::testing::AssertionFailure() << desktop.command[0] << " still shows its desktop window";
+    return StartDesktop(session, desktop);
+}
+
 struct TScreenCase {
     const char* currentDesktop;
     std::string screen;
@@ -214,20 +230,49 @@ struct TScreenCase {
     bool named = true;
 };
 
+// The smallest rectangle that holds every monitor: the desktop they show.
+QRect Bounds(const std::vector<QRect>& monitors)
+{
+    QRect bounds;
+    for (const QRect& monitor : monitors) bounds |= monitor;
+    return bounds;
+}
+
+// The first monitor's area where the screen does not show its part of the
+// picture of the monitors' desktop, or empty.
+std::string MismatchOnMonitors(const QImage& screen, const QImage& picture, const std::vector<QRect>& monitors)
+{
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const std::string mismatch = Mismatch(screen, picture, Bounds(monitors).topLeft(), monitors[i]);
+        if (!mismatch.empty()) return "monitor " + std::to_string(i) + " at " + mismatch;
+    }
+    return std::string();
+}
+
 // The composed picture has the whole desktop's size; every desktop must show it
-// across all monitors as the root window would, a second change included.
-// xfdesktop (GTK 3) sees only monitors with an output of their own, and Xvfb has
-// one: two monitors cut from it with xrandr are one monitor to xfdesktop.
-TEST_F(RealDesktopTest, EachDesktopShowsOnePictureAcrossAllMonitors)
+// across all monitors as the root window would, each monitor its own part, a
+// second change included, and again once the desktop has restarted; after
+// clearing, no monitor shows it, before and after a restart.
+// pcmanfm keeps a settings file per monitor; pcmanfm-qt draws one desktop over
+// all monitors and centres the picture on it. xfdesktop (GTK 3) sees only
+// monitors with an output of their own, and Xvfb has one: two monitors cut from
+// it with xrandr are one monitor to xfdesktop.
+TEST_F(RealDesktopTest, EachDesktopShowsOnePictureAcrossAllMonitorsUntilCleared)
 {
     const std::vector<TMonitor> two = {{600, 300, 0, 0}, {360, 400, 600, 0}};
+    const std::vector<QRect> twoDrawn = {QRect(0, 0, 600, 300), QRect(600, 0, 360, 400)};
+    // A screen larger than its monitors, as the wallpaper is composed for them.
+    const std::vector<TMonitor> larger = {{400, 300, 0, 0}, {400, 300, 400, 0}};
+    const std::vector<QRect> largerDrawn = {QRect(0, 0, 400, 300), QRect(400, 0, 400, 300)};
     const std::vector<TScreenCase> cases = {
         {"XFCE", "640x360", {}, {QRect(0, 0, 640, 360)}},
         {"XFCE", "640x360", {}, {QRect(0, 0, 640, 360)}, false},
         {"LXDE", "640x360", {}, {QRect(0, 0, 640, 360)}},
-        {"LXDE", "960x400", two, {QRect(0, 0, 600, 300)}},
+        {"LXDE", "960x400", two, twoDrawn},
         {"LXQt", "640x360", {}, {QRect(0, 0, 640, 360)}},
-        {"LXQt", "960x400", two, {QRect(0, 0, 600, 300), QRect(600, 0, 360, 400)}},
+        {"LXQt", "960x400", two, twoDrawn},
+        {"LXDE", "1000x500", larger, largerDrawn},
+        {"LXQt", "1000x500", larger, largerDrawn},
     };
     std::string missing;
     for (const TScreenCase& c : cases) {
@@ -241,22 +286,35 @@ TEST_F(RealDesktopTest, EachDesktopShowsOnePictureAcrossAllMonitors)
         test_support::CX11Probe probe(session.DisplayName());
         ASSERT_TRUE(probe.IsOpen());
         ResetSingletons();
-        const QImage first = probe.ReadRoot();
+        const QRect desktopArea = Bounds(c.drawn);
+        QImage picture;
+        std::string mismatch;
+        const auto shown = [&] {
+            mismatch = MismatchOnMonitors(probe.ReadRoot(), picture, c.drawn);
+            return mismatch.empty();
+        };
         for (const int seed : {40, 200}) {
-            const QImage picture = DesktopPicture(first.width(), first.height(), seed);
+            picture = DesktopPicture(desktopArea.width(), desktopArea.height(), seed);
             const std::string file = SaveBmp(session, "picture.bmp", picture);
             ASSERT_TRUE(
                 CWallpaperUtils::GetInstance()->SetWallpaperFile(file, CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
-            std::string mismatch;
-            EXPECT_TRUE(PollUntil([&] {
-                const QImage now = probe.ReadRoot();
-                for (const QRect& area : c.drawn) {
-                    mismatch = Mismatch(now, picture, area);
-                    if (!mismatch.empty()) return false;
-                }
-                return true;
-            })) << "change " << seed << ": the screen differs at " << mismatch;
+            EXPECT_TRUE(PollUntil(shown)) << "change " << seed << ": the screen differs on " << mismatch;
         }
+        ASSERT_TRUE(RestartDesktop(session, desktop));
+        EXPECT_TRUE(PollUntil(shown)) << "restarted: the screen differs on " << mismatch;
+
+        ASSERT_TRUE(platform::ClearDesktopSettingWallpaper());
+        int stillShown = 0;
+        const auto goneEverywhere = [&] {
+            const QImage now = probe.ReadRoot();
+            stillShown = 0;
+            for (const QRect& monitor : c.drawn)
+                stillShown += Mismatch(now, picture, desktopArea.topLeft(), monitor).empty();
+            return stillShown == 0;
+        };
+        EXPECT_TRUE(PollUntil(goneEverywhere)) << "cleared: " << stillShown << " monitors still show the picture";
+        ASSERT_TRUE(RestartDesktop(session, desktop));
+        EXPECT_TRUE(PollUntil(goneEverywhere)) << "cleared and restarted: " << stillShown << " monitors show it";
     }
     if (!missing.empty()) GTEST_SKIP() << kNotInstalled << missing;
 }
@@ -264,8 +322,9 @@ TEST_F(RealDesktopTest, EachDesktopShowsOnePictureAcrossAllMonitors)
 // ---- the icon options on the screen ----
 
 constexpr QRgb kGrey = 0x808080;
-// Where the desktops put their icons: down the left edge.
-const QRect kIconColumn(0, 0, 160, 360);
+// Where the desktops put their icons: down the left edge of each monitor that
+// shows them.
+constexpr int kIconColumnWidth = 160;
 
 // How many pixels of the area lie near the colour.
 int CountNear(const QImage& screen, const QRect& area, QRgb colour, int tolerance = 3)
@@ -277,34 +336,70 @@ int CountNear(const QImage& screen, const QRect& area, QRgb colour, int toleranc
     return count;
 }
 
+// What an icon column shows.
+using TColumnCheck = std::function<bool(const QImage& screen, const QRect& column)>;
+
 struct TIconCase {
     const char* currentDesktop;
     const char* step;
     std::function<void(CDesktopCtrl&)> apply;
-    // What the icon column shows afterwards.
-    std::function<bool(const QImage& screen)> shown;
+    // What every icon column shows afterwards.
+    TColumnCheck shown;
 };
 
 // The icons' text, thin and smoothed, has at least a few dozen pixels close to
 // its colour.
 constexpr int kTextTolerance = 40;
 
-std::function<bool(const QImage&)> Shows(QRgb colour)
+TColumnCheck Shows(QRgb colour)
 {
-    return [colour](const QImage& screen) { return CountNear(screen, kIconColumn, colour, kTextTolerance) >= 20; };
+    return [colour](const QImage& screen, const QRect& column) {
+        return CountNear(screen, column, colour, kTextTolerance) >= 20;
+    };
+}
+
+// The text in its colour, and nowhere a colour of its own behind it.
+TColumnCheck ShowsWithNothingBehind(QRgb text, QRgb behind)
+{
+    return [text, behind](const QImage& screen, const QRect& column) {
+        return Shows(text)(screen, column) && CountNear(screen, column, behind, kTextTolerance) == 0;
+    };
 }
 
 // The icon column is one colour: the wallpaper's, or where a desktop restarted
 // without it, the desktop's own.
-bool IconsHidden(const QImage& screen)
+bool IconsHidden(const QImage& screen, const QRect& column)
 {
-    return CountNear(screen, kIconColumn, screen.pixel(kIconColumn.topLeft())) ==
-           kIconColumn.width() * kIconColumn.height();
+    return CountNear(screen, column, screen.pixel(column.topLeft())) == column.width() * column.height();
+}
+
+// Where a desktop runs for the icon cases: pcmanfm shows the icons on every
+// monitor and keeps their colours per monitor, so it runs on two.
+struct TIconSession {
+    const char* currentDesktop;
+    std::string screen;
+    std::vector<TMonitor> monitors;
+    std::vector<QRect> iconColumns;
+};
+
+const TIconSession& IconSession(const std::string& currentDesktop)
+{
+    static const std::vector<TIconSession> sessions = {
+        {"XFCE", "640x360", {}, {QRect(0, 0, kIconColumnWidth, 360)}},
+        {"LXQt", "640x360", {}, {QRect(0, 0, kIconColumnWidth, 360)}},
+        {"LXDE",
+         "1280x360",
+         {{640, 360, 0, 0}, {640, 360, 640, 0}},
+         {QRect(0, 0, kIconColumnWidth, 360), QRect(640, 0, kIconColumnWidth, 360)}},
+    };
+    for (const TIconSession& session : sessions)
+        if (session.currentDesktop == currentDesktop) return session;
+    throw std::invalid_argument(currentDesktop);
 }
 
 // The icon options as each desktop draws them, on a grey wallpaper with one
 // file on the desktop: hidden and shown again, the text colour, the colour
-// behind the text.
+// behind the text, and none behind it; on every monitor with icons.
 TEST_F(RealDesktopTest, TheIconOptionsShowOnTheDesktops)
 {
     const auto hide = [](CDesktopCtrl& ctrl) { ctrl.ShowIcons(false); };
@@ -312,20 +407,19 @@ TEST_F(RealDesktopTest, TheIconOptionsShowOnTheDesktops)
     const auto orangeText = [](CDesktopCtrl& ctrl) { ctrl.SetIconTextColor(RGBToColor(255, 128, 0)); };
     const auto blueBehind = [](CDesktopCtrl& ctrl) { ctrl.SetIconTextBkColor(RGBToColor(0, 64, 255)); };
     const auto transparent = [](CDesktopCtrl& ctrl) { ctrl.SetIconTextTransparent(true); };
-    const auto notBlue = [](const QImage& screen) {
-        return CountNear(screen, kIconColumn, qRgb(0, 64, 255), kTextTolerance) == 0;
-    };
+    const QRgb orange = qRgb(255, 128, 0), blue = qRgb(0, 64, 255);
+    const auto shown = [](const QImage& screen, const QRect& column) { return !IconsHidden(screen, column); };
     const std::vector<TIconCase> cases = {
         {"XFCE", "hidden", hide, IconsHidden},
-        {"XFCE", "shown", show, [](const QImage& screen) { return !IconsHidden(screen); }},
+        {"XFCE", "shown", show, shown},
         {"LXQt", "hidden", hide, IconsHidden},
-        {"LXQt", "shown", show, [](const QImage& screen) { return !IconsHidden(screen); }},
-        {"LXQt", "text colour", orangeText, Shows(qRgb(255, 128, 0))},
-        {"LXQt", "text background", blueBehind, Shows(qRgb(0, 64, 255))},
-        {"LXQt", "transparent", transparent, notBlue},
-        {"LXDE", "text colour", orangeText, Shows(qRgb(255, 128, 0))},
-        {"LXDE", "text background", blueBehind, Shows(qRgb(0, 64, 255))},
-        {"LXDE", "transparent", transparent, notBlue},
+        {"LXQt", "shown", show, shown},
+        {"LXQt", "text colour", orangeText, Shows(orange)},
+        {"LXQt", "text background", blueBehind, Shows(blue)},
+        {"LXQt", "transparent", transparent, ShowsWithNothingBehind(orange, blue)},
+        {"LXDE", "text colour", orangeText, Shows(orange)},
+        {"LXDE", "text background", blueBehind, Shows(blue)},
+        {"LXDE", "transparent", transparent, ShowsWithNothingBehind(orange, blue)},
     };
     std::unique_ptr<CDesktopSession> session;
     std::unique_ptr<ScopedEnv> named;
@@ -333,18 +427,20 @@ TEST_F(RealDesktopTest, TheIconOptionsShowOnTheDesktops)
     for (const TIconCase& c : cases) {
         SCOPED_TRACE(std::string(c.currentDesktop) + ": " + c.step);
         const TDrawingDesktop& desktop = DrawingDesktop(c.currentDesktop);
+        const TIconSession& where = IconSession(c.currentDesktop);
         if (!Installed(desktop, missing)) continue;
         if (running != c.currentDesktop) {
             named.reset();
             session.reset();
             ResetSingletons();
-            session = std::make_unique<CDesktopSession>("640x360");
+            session = std::make_unique<CDesktopSession>(where.screen, where.monitors);
             ASSERT_EQ(session->Problem(), "");
             running = c.currentDesktop;
             named = std::make_unique<ScopedEnv>("XDG_CURRENT_DESKTOP", c.currentDesktop);
             test_support::WriteBytes(session->Folder().File("home/Desktop/note.txt"), "note");
             ASSERT_TRUE(StartDesktop(*session, desktop));
-            QImage grey(640, 360, QImage::Format_RGB32);
+            const QSize screen = test_support::CX11Probe(session->DisplayName()).ReadRoot().size();
+            QImage grey(screen, QImage::Format_RGB32);
             grey.fill(kGrey);
             ASSERT_TRUE(CWallpaperUtils::GetInstance()->SetWallpaperFile(
                 SaveBmp(*session, "grey.bmp", grey), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
@@ -353,7 +449,10 @@ TEST_F(RealDesktopTest, TheIconOptionsShowOnTheDesktops)
         ASSERT_NE(ctrl, nullptr);
         c.apply(*ctrl);
         test_support::CX11Probe probe(session->DisplayName());
-        EXPECT_TRUE(PollUntil([&] { return c.shown(probe.ReadRoot()); }));
+        for (size_t i = 0; i < where.iconColumns.size(); ++i) {
+            EXPECT_TRUE(PollUntil([&] { return c.shown(probe.ReadRoot(), where.iconColumns[i]); }))
+                << "icons of monitor " << i;
+        }
     }
     named.reset();
     if (!missing.empty()) GTEST_SKIP() << kNotInstalled << missing;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRegion>
 
 #include <cstdlib>
 #include <functional>
@@ -22,6 +23,7 @@ using platform::EWallpaperPlacement;
 using test_support::CRecordingRunner;
 using test_support::CX11Probe;
 using test_support::CXvfbServer;
+using test_support::TMonitor;
 using test_support::ScopedEnv;
 using test_support::TempFolder;
 
@@ -32,13 +34,17 @@ constexpr int kScreenHeight = 240;
 // An expected colour that any shown colour matches.
 constexpr QRgb kAnyColor = 0x01000000;
 
-// Every pixel different from its neighbours, so a shift or a swapped channel shows.
+// Every pixel different from its neighbours, and each block of 256 by 256 from
+// the others, so a shift or a swapped channel shows.
 QImage Pattern(int width, int height, int seed)
 {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb((x * 7 + seed) & 0xFF, (y * 5 + seed * 3) & 0xFF, (x + y + seed * 11) & 0xFF));
+        for (int x = 0; x < width; ++x) {
+            const int block = (x >> 8) * 64 + (y >> 8) * 32;
+            image.setPixel(x, y,
+                           qRgb((x * 7 + seed) & 0xFF, (y * 5 + seed * 3) & 0xFF, (x + y + block + seed * 11) & 0xFF));
+        }
     return image;
 }
 
@@ -49,15 +55,32 @@ QImage Solid(int width, int height, QRgb color)
     return image;
 }
 
-// Where the picture differs from the expectation; empty when it does not.
-std::string FirstDifference(const QImage& actual, const std::function<QRgb(int x, int y)>& expected)
+// Red on the left, blue on the right.
+QImage Halves()
 {
-    if (actual.size() != QSize(kScreenWidth, kScreenHeight)) return "wrong size";
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
+    QImage halves(20, 10, QImage::Format_RGB32);
+    halves.fill(qRgb(255, 0, 0));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 10; x < 20; ++x) halves.setPixel(x, y, qRgb(0, 0, 255));
+    return halves;
+}
+
+using TExpected = std::function<QRgb(int x, int y)>;
+
+// Where the area of the picture differs from the expectation; empty when it does not.
+std::string FirstDifferenceIn(const QImage& actual, const QRect& area, const TExpected& expected)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
             if (expected(x, y) != kAnyColor && (actual.pixel(x, y) & 0xFFFFFF) != (expected(x, y) & 0xFFFFFF))
                 return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
     return std::string();
+}
+
+std::string FirstDifference(const QImage& actual, const TExpected& expected)
+{
+    if (actual.size() != QSize(kScreenWidth, kScreenHeight)) return "wrong size";
+    return FirstDifferenceIn(actual, actual.rect(), expected);
 }
 
 class X11RootWallpaperTest : public test_support::TXvfbTest<> {
@@ -88,15 +111,12 @@ TEST_F(X11RootWallpaperTest, ThePictureShowsOnTheRootWindowAndInItsPixmap)
         const char* name;
         QImage picture;
         EWallpaperPlacement placement;
-        std::function<QRgb(int x, int y)> expected;
+        TExpected expected;
     };
     const QImage small = Pattern(100, 60, 1);
     const QImage large = Pattern(401, 300, 2);
     const QImage tile = Pattern(64, 48, 3);
-    QImage halves(20, 10, QImage::Format_RGB32);
-    halves.fill(qRgb(255, 0, 0));
-    for (int y = 0; y < 10; ++y)
-        for (int x = 10; x < 20; ++x) halves.setPixel(x, y, qRgb(0, 0, 255));
+    const QImage halves = Halves();
     const std::vector<TCase> cases = {
         {"centred on black", small, EWallpaperPlacement::Center,
          [&](int x, int y) {
@@ -122,6 +142,83 @@ TEST_F(X11RootWallpaperTest, ThePictureShowsOnTheRootWindowAndInItsPixmap)
         ASSERT_NE(pixmap, Pixmap(None)) << c.name;
         EXPECT_EQ(probe->PixmapProperty("ESETROOT_PMAP_ID"), pixmap) << c.name;
         EXPECT_EQ(FirstDifference(probe->Read(pixmap), c.expected), "") << c.name << ", _XROOTPMAP_ID";
+    }
+}
+
+struct TMonitorsCase {
+    const char* name;
+    QSize screen;
+    std::vector<TMonitor> monitors;
+    QImage picture;
+    EWallpaperPlacement placement;
+    // The colour at a place of the desktop, from its top-left corner.
+    TExpected onDesktop;
+};
+
+// The places of the screen that lie on no monitor: those inside the desktop
+// (gaps between monitors) and those outside it.
+std::vector<QRect> Uncovered(const QRect& screen, const std::vector<QRect>& monitors)
+{
+    QRegion uncovered(screen);
+    for (const QRect& monitor : monitors) uncovered -= monitor;
+    return std::vector<QRect>(uncovered.begin(), uncovered.end());
+}
+
+// On a screen cut into monitors, the picture lies on the desktop they show
+// together, whose corner need not be the screen's; each monitor shows its part,
+// a gap between monitors the picture's part there, and the screen outside the
+// desktop is black.
+TEST(X11RootWallpaperMonitorsTest, EachMonitorShowsItsPartOfThePicture)
+{
+    if (CXvfbServer::FindProgram().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    const QImage wide = Pattern(1600, 600, 4);
+    const QImage offset = Pattern(700, 300, 5);
+    const QImage gapped = Pattern(800, 600, 6);
+    const QImage small = Pattern(300, 100, 7);
+    const QImage tile = Pattern(64, 48, 8);
+    const std::vector<TMonitor> offsetMonitors = {{400, 300, 100, 200}, {300, 300, 500, 200}};
+    const std::vector<TMonitorsCase> cases = {
+        {"two monitors on a larger screen", QSize(2000, 1200), {{800, 600, 0, 0}, {800, 600, 800, 0}}, wide,
+         EWallpaperPlacement::Span, [&](int x, int y) { return wide.pixel(x, y); }},
+        {"desktop away from the screen's corner", QSize(1000, 700), offsetMonitors, offset, EWallpaperPlacement::Span,
+         [&](int x, int y) { return offset.pixel(x, y); }},
+        {"a gap between monitors", QSize(900, 700), {{400, 300, 0, 0}, {300, 200, 500, 400}}, gapped,
+         EWallpaperPlacement::Span, [&](int x, int y) { return gapped.pixel(x, y); }},
+        {"a smaller picture centred on the desktop", QSize(1000, 700), offsetMonitors, small, EWallpaperPlacement::Center,
+         [&](int x, int y) {
+             const QPoint at(x - 200, y - 100);
+             return small.rect().contains(at) ? small.pixel(at) : qRgb(0, 0, 0);
+         }},
+        {"tiled from the desktop's corner", QSize(1000, 700), offsetMonitors, tile, EWallpaperPlacement::Tile,
+         [&](int x, int y) { return tile.pixel(x % 64, y % 48); }},
+        {"stretched over the desktop", QSize(1000, 700), offsetMonitors, Halves(), EWallpaperPlacement::Stretch,
+         [&](int x, int) {
+             if (x >= 330 && x < 370) return kAnyColor;
+             return x < 350 ? qRgb(255, 0, 0) : qRgb(0, 0, 255);
+         }},
+    };
+    for (const TMonitorsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CXvfbServer server(std::to_string(c.screen.width()) + "x" + std::to_string(c.screen.height()) + "x24");
+        ASSERT_FALSE(server.DisplayName().empty());
+        ASSERT_TRUE(server.SetMonitors(c.monitors));
+        std::vector<QRect> monitors;
+        for (const TMonitor& m : c.monitors) monitors.emplace_back(m.x, m.y, m.width, m.height);
+        QRect desktop;
+        for (const QRect& monitor : monitors) desktop |= monitor;
+        const TExpected expected = [&](int x, int y) {
+            return desktop.contains(x, y) ? c.onDesktop(x - desktop.left(), y - desktop.top()) : qRgb(0, 0, 0);
+        };
+
+        const std::unique_ptr<CX11RootWallpaper> root = CX11RootWallpaper::Connect(server.DisplayName());
+        ASSERT_TRUE(root);
+        ASSERT_TRUE(root->SetPicture(c.picture, c.placement));
+        const QImage shown = CX11Probe(server.DisplayName()).ReadRoot();
+        ASSERT_EQ(shown.size(), c.screen);
+        for (size_t i = 0; i < monitors.size(); ++i)
+            EXPECT_EQ(FirstDifferenceIn(shown, monitors[i], expected), "") << "monitor " << i;
+        for (const QRect& rest : Uncovered(shown.rect(), monitors))
+            EXPECT_EQ(FirstDifferenceIn(shown, rest, expected), "") << "off the monitors";
     }
 }
 

@@ -55,10 +55,6 @@ inline bool ProgramInstalled(const std::string& name)
     return false;
 }
 
-struct TMonitor {
-    int width, height, x, y;
-};
-
 class CDesktopSession {
 public:
     // screen "WxH"; no monitors: the screen is one monitor.
@@ -142,7 +138,7 @@ private:
         bus_ = std::make_unique<CPrivateSessionBus>();
         if (bus_->Address().empty()) return "dbus-daemon did not start";
         env_.emplace_back(new ScopedEnv("DBUS_SESSION_BUS_ADDRESS", bus_->Address()));
-        if (!monitors.empty() && !SetMonitors(monitors)) return "xrandr --setmonitor failed";
+        if (!monitors.empty() && !server_.SetMonitors(monitors)) return "xrandr --setmonitor failed";
         if (!Start({"openbox"})) return "openbox did not start";
         std::string output;
         const bool managed = PollUntil([&] {
@@ -150,21 +146,6 @@ private:
                    output.find("window id") != std::string::npos;
         });
         return managed ? std::string() : "openbox did not take the screen";
-    }
-
-    bool SetMonitors(const std::vector<TMonitor>& monitors)
-    {
-        // The first monitor takes the screen's one output, the others none, as
-        // xrandr allows on a server with a single output.
-        for (size_t i = 0; i < monitors.size(); ++i) {
-            const TMonitor& m = monitors[i];
-            const std::string geometry = std::to_string(m.width) + "/" + std::to_string(m.width / 4) + "x" +
-                                         std::to_string(m.height) + "/" + std::to_string(m.height / 4) + "+" +
-                                         std::to_string(m.x) + "+" + std::to_string(m.y);
-            if (!Run({"xrandr", "--setmonitor", "M" + std::to_string(i), geometry, i == 0 ? "screen" : "none"}))
-                return false;
-        }
-        return true;
     }
 
     pid_t Spawn(const std::vector<std::string>& arguments, const int* out)

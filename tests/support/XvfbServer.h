@@ -18,6 +18,10 @@ extern char** environ;
 
 namespace test_support {
 
+struct TMonitor {
+    int width, height, x, y;
+};
+
 // Runs from construction to destruction; DisplayName() is ":N", or empty without a server.
 class CXvfbServer {
 public:
@@ -51,19 +55,9 @@ public:
         const std::string fd = std::to_string(fds[1]);
         // -noreset: a server without clients otherwise resets, dropping what a
         // setter left behind and refusing connections for a moment.
-        std::vector<std::string> args = {program, "-displayfd", fd,       "-screen", "0",
-                                         screen,  "-nolisten",  "tcp",    "-noreset"};
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(&arg[0]);
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = Spawn({program, "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, 2);
         ::close(fds[1]);
-        if (spawned != 0) {
-            pid_ = -1;
+        if (pid_ <= 0) {
             ::close(fds[0]);
             return;
         }
@@ -89,7 +83,52 @@ public:
 
     const std::string& DisplayName() const { return displayName_; }
 
+    // Cuts the screen into these monitors with xrandr --setmonitor: the first
+    // takes the screen's one output, the others none, as xrandr allows on a
+    // server with a single output. False when xrandr fails.
+    bool SetMonitors(const std::vector<TMonitor>& monitors) const
+    {
+        for (size_t i = 0; i < monitors.size(); ++i) {
+            const TMonitor& m = monitors[i];
+            const std::string geometry = std::to_string(m.width) + "/" + std::to_string(m.width / 4) + "x" +
+                                         std::to_string(m.height) + "/" + std::to_string(m.height / 4) + "+" +
+                                         std::to_string(m.x) + "+" + std::to_string(m.y);
+            if (!RunXrandr({"--setmonitor", "M" + std::to_string(i), geometry, i == 0 ? "screen" : "none"}))
+                return false;
+        }
+        return true;
+    }
+
 private:
+    // Starts the program (a path) with its output on quietFd thrown away; -1 when it does not start.
+    static pid_t Spawn(std::vector<std::string> args, int quietFd)
+    {
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(&arg[0]);
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, quietFd, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+
+    bool RunXrandr(const std::vector<std::string>& arguments) const
+    {
+        const std::string program = FindOnPath("xrandr");
+        if (program.empty()) return false;
+        std::vector<std::string> args = {program, "--display", displayName_};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        const pid_t pid = Spawn(args, 1);
+        if (pid <= 0) return false;
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
     // The digits the server writes once it accepts connections.
     static std::string ReadLine(int fd)
     {

@@ -1,7 +1,6 @@
 #include "platform/gui/DesktopIconBackend.h"
 
 #include "platform/Conversions.h"
-#include "platform/XdgDirs.h"
 #include "platform/gui/PcmanfmDesktop.h"
 #include "platform/gui/XfceDesktop.h"
 
@@ -85,10 +84,8 @@ std::vector<EDesktopKind> PreferredKinds(const std::string& currentDesktop)
 std::unique_ptr<IDesktopIconBackend> MakeBackend(const DesktopFound& found)
 {
     switch (found.kind) {
-    case EDesktopKind::PcmanfmQt:
-        return std::make_unique<CPcmanfmDesktop>(PcmanfmFlavour::Qt(), found.profile, XdgConfigHome(), XdgConfigDirs());
-    case EDesktopKind::Pcmanfm:
-        return std::make_unique<CPcmanfmDesktop>(PcmanfmFlavour::Gtk(), found.profile, XdgConfigHome(), XdgConfigDirs());
+    case EDesktopKind::PcmanfmQt: return CPcmanfmDesktop::OfProfile(PcmanfmFlavour::Qt(), found.profile);
+    case EDesktopKind::Pcmanfm: return CPcmanfmDesktop::OfProfile(PcmanfmFlavour::Gtk(), found.profile);
     case EDesktopKind::Xfdesktop: return std::make_unique<CXfceDesktop>();
     case EDesktopKind::None: break;
     }

@@ -3,7 +3,9 @@
 #include "platform/Conversions.h"
 #include "platform/SessionBus.h"
 #include "platform/gui/DesktopIconBackend.h"
+#include "platform/gui/PcmanfmDesktop.h"
 #include "platform/gui/ProcessRunner.h"
+#include "platform/gui/ScreenImage.h"
 #include "platform/gui/X11RootWallpaper.h"
 
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -302,8 +305,8 @@ TCommands PlasmaClearCommands() { return {PlasmaScript("    d.wallpaperPlugin = 
 
 const char* PcmanfmProgram(EDesktop desktop) { return desktop == EDesktop::Lxqt ? "pcmanfm-qt" : "pcmanfm"; }
 
-// pcmanfm's "screen" mode spans all monitors; pcmanfm-qt has no such mode and
-// centres Span on each monitor.
+// pcmanfm's "screen" mode spans all monitors; pcmanfm-qt has no such mode, but
+// draws one desktop over all monitors and centres the picture on it.
 const char* PcmanfmMode(EDesktop desktop, EWallpaperPlacement placement)
 {
     switch (placement) {
@@ -312,6 +315,16 @@ const char* PcmanfmMode(EDesktop desktop, EWallpaperPlacement placement)
     case EWallpaperPlacement::Span: return desktop == EDesktop::Lxde ? "screen" : "center";
     default: return "center";
     }
+}
+
+// What the programs' own commands leave out: pcmanfm's reaches the first
+// monitor only, pcmanfm-qt's does not keep the mode for the desktop's next start.
+void KeepPcmanfmWallpaper(EDesktop desktop, const std::string& mode, const std::string& file)
+{
+    if (desktop != EDesktop::Lxqt && desktop != EDesktop::Lxde) return;
+    const std::unique_ptr<CPcmanfmDesktop> running =
+        CPcmanfmDesktop::Running(desktop == EDesktop::Lxqt ? PcmanfmFlavour::Qt() : PcmanfmFlavour::Gtk());
+    if (running) running->KeepWallpaper(mode, file);
 }
 
 // ---- commands by desktop ----
@@ -341,7 +354,7 @@ TCommands ClearCommands(EDesktop desktop)
     case EDesktop::Xfce: return XfceClearCommands();
     case EDesktop::Kde: return PlasmaClearCommands();
     case EDesktop::Lxqt:
-    case EDesktop::Lxde: return {{PcmanfmProgram(desktop), {"--wallpaper-mode", "color"}}};
+    case EDesktop::Lxde: return {{PcmanfmProgram(desktop), {"--wallpaper-mode", kPcmanfmNoWallpaperMode}}};
     case EDesktop::Unknown: break;
     }
     return {};
@@ -412,16 +425,48 @@ std::vector<std::string> ExistingCopies(const TCopyNames& names, uint64_t& highe
     return copies;
 }
 
-// Copies the file to the first free name after the highest copy.
-bool MakeFreshCopy(const std::string& file, const TCopyNames& names, uint64_t highest, std::string& copy)
+// Writes the desktop's picture into a new file of that name; false when the
+// name is taken (never overwritten: another process may just have taken it) or
+// the writing fails.
+using TFreshWrite = std::function<bool(const QString& name)>;
+
+// pcmanfm's "screen" mode scales the picture to the X screen and pcmanfm-qt
+// centres it there, while the picture is made for the monitors.
+bool PlacesOnTheXScreen(EDesktop desktop, EWallpaperPlacement placement)
+{
+    return (desktop == EDesktop::Lxde || desktop == EDesktop::Lxqt) && placement == EWallpaperPlacement::Span;
+}
+
+// The file as it is; for a desktop that places the picture on an X screen its
+// monitors do not cover, the picture already placed there as the root window
+// shows it, which such a desktop shows as it is. Null when the file cannot be
+// read.
+TFreshWrite FreshPicture(EDesktop desktop, EWallpaperPlacement placement, const std::string& file)
+{
+    const QString source = QString::fromStdString(file);
+    if (!QFileInfo(source).isFile()) return nullptr;
+    const TScreenLayout layout = PlacesOnTheXScreen(desktop, placement) ? DisplayLayout() : TScreenLayout();
+    if (layout.monitors.empty() || layout.DesktopIsWholeScreen())
+        return [source](const QString& name) { return QFile::copy(source, name); };
+    const QImage screen = ComposeScreenImage(LoadBmpFile(file), layout, placement);
+    if (screen.isNull()) return nullptr;
+    return [screen](const QString& name) {
+        QFile target(name);
+        if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+        if (screen.save(&target, "BMP")) return true;
+        target.remove();
+        return false;
+    };
+}
+
+// Writes the picture to the first free name after the highest copy.
+bool MakeFreshCopy(const TFreshWrite& write, const TCopyNames& names, uint64_t highest, std::string& copy)
 {
     constexpr int kTries = 8;
-    const QString source = QString::fromStdString(file);
-    if (!QFileInfo(source).isFile()) return false;
+    if (!write) return false;
     for (uint64_t number = highest + 1; number <= highest + kTries; ++number) {
         copy = names.Copy(number);
-        // QFile::copy never overwrites, so a name another process just took is skipped.
-        if (QFile::copy(source, QString::fromStdString(copy))) return true;
+        if (write(QString::fromStdString(copy))) return true;
     }
     return false;
 }
@@ -450,9 +495,10 @@ bool SetDesktopSettingWallpaper(const std::string& bmpFile, EWallpaperPlacement 
     uint64_t highest = 0;
     const std::vector<std::string> olderCopies = ExistingCopies(names, highest);
     std::string copy;
-    if (!MakeFreshCopy(bmpFile, names, highest, copy)) return false;
+    if (!MakeFreshCopy(FreshPicture(desktop, placement, bmpFile), names, highest, copy)) return false;
     const bool accepted = RunCommands(SetCommands(desktop, copy, placement));
     if (accepted) {
+        KeepPcmanfmWallpaper(desktop, PcmanfmMode(desktop, placement), copy);
         for (const std::string& older : olderCopies) std::remove(older.c_str());
     } else {
         std::remove(copy.c_str());
@@ -463,7 +509,9 @@ bool SetDesktopSettingWallpaper(const std::string& bmpFile, EWallpaperPlacement 
 bool ClearDesktopSettingWallpaper()
 {
     const EDesktop desktop = CurrentDesktop();
-    return CanReach(desktop) && RunCommands(ClearCommands(desktop));
+    if (!CanReach(desktop) || !RunCommands(ClearCommands(desktop))) return false;
+    KeepPcmanfmWallpaper(desktop, kPcmanfmNoWallpaperMode, std::string());
+    return true;
 }
 
 bool SetDesktopWallpaper(const std::string& bmpFile, EWallpaperPlacement placement)

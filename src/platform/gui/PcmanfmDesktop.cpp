@@ -3,9 +3,12 @@
 #include "platform/IniText.h"
 #include "platform/TemporaryFile.h"
 #include "platform/TextFile.h"
+#include "platform/XdgDirs.h"
 #include "platform/gui/ProcessRunner.h"
+#include "platform/gui/X11Monitors.h"
 #include "platform/gui/X11Windows.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -31,32 +34,93 @@ template <typename TDone> void WaitUntil(TDone done)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
+bool IsQt(const PcmanfmFlavour& flavour) { return &flavour == &PcmanfmFlavour::Qt(); }
+
+EDesktopKind KindOf(const PcmanfmFlavour& flavour)
+{
+    return IsQt(flavour) ? EDesktopKind::PcmanfmQt : EDesktopKind::Pcmanfm;
+}
+
+// The desktop program on the display (any display: null), this flavour's
+// first where several run.
+DesktopFound RunningDesktop(const PcmanfmFlavour& flavour, const char* display)
+{
+    return DetectDesktop(IsQt(flavour) ? "LXQt" : "LXDE", ListOwnProcesses(display));
+}
+
 } // namespace
 
 const PcmanfmFlavour& PcmanfmFlavour::Qt()
 {
-    static const PcmanfmFlavour flavour{"pcmanfm-qt", "settings.conf", "Desktop", "FgColor", "ShadowColor",
-                                        "BgColor", {"HideItems"}, "false", "true"};
+    static const PcmanfmFlavour flavour{"pcmanfm-qt",
+                                        "settings.conf",
+                                        "",
+                                        false,
+                                        "Desktop",
+                                        "FgColor",
+                                        "ShadowColor",
+                                        "BgColor",
+                                        {"HideItems"},
+                                        "false",
+                                        "true",
+                                        "WallpaperMode",
+                                        "none",
+                                        ""};
     return flavour;
 }
 
 const PcmanfmFlavour& PcmanfmFlavour::Gtk()
 {
-    static const PcmanfmFlavour flavour{"pcmanfm", "desktop-items-0.conf", "*", "desktop_fg", "desktop_shadow",
-                                        "desktop_bg", {"show_documents", "show_trash", "show_mounts"}, "1", "0"};
+    static const PcmanfmFlavour flavour{"pcmanfm",
+                                        "desktop-items-",
+                                        ".conf",
+                                        true,
+                                        "*",
+                                        "desktop_fg",
+                                        "desktop_shadow",
+                                        "desktop_bg",
+                                        {"show_documents", "show_trash", "show_mounts"},
+                                        "1",
+                                        "0",
+                                        "wallpaper_mode",
+                                        "color",
+                                        "wallpaper"};
     return flavour;
 }
 
 CPcmanfmDesktop::CPcmanfmDesktop(const PcmanfmFlavour& flavour, std::string profile, std::string configHome,
-                                 std::vector<std::string> configDirs)
+                                 std::vector<std::string> configDirs, int monitors)
     : flavour_(flavour), profile_(std::move(profile)), configHome_(std::move(configHome)),
-      configDirs_(std::move(configDirs))
+      configDirs_(std::move(configDirs)), monitors_(flavour.perMonitor ? std::max(1, monitors) : 1)
 {
 }
 
-std::string CPcmanfmDesktop::SettingsPath() const
+std::unique_ptr<CPcmanfmDesktop> CPcmanfmDesktop::OfProfile(const PcmanfmFlavour& flavour, const std::string& profile)
 {
-    return configHome_ + "/" + flavour_.program + "/" + profile_ + "/" + flavour_.settingsFile;
+    return std::make_unique<CPcmanfmDesktop>(flavour, profile, XdgConfigHome(), XdgConfigDirs(),
+                                             int(DisplayLayout().monitors.size()));
+}
+
+std::unique_ptr<CPcmanfmDesktop> CPcmanfmDesktop::Running(const PcmanfmFlavour& flavour)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return nullptr;
+    const DesktopFound found = RunningDesktop(flavour, display);
+    if (found.kind != KindOf(flavour)) return nullptr;
+    return OfProfile(flavour, found.profile);
+}
+
+std::string CPcmanfmDesktop::SettingsPath(int monitor) const
+{
+    return SettingsPathIn(configHome_, monitor);
+}
+
+std::string CPcmanfmDesktop::SettingsPathIn(const std::string& folder, int monitor) const
+{
+    const std::string file = flavour_.perMonitor
+                                 ? flavour_.settingsFile + std::to_string(monitor) + flavour_.settingsFileEnd
+                                 : flavour_.settingsFile;
+    return folder + "/" + flavour_.program + "/" + profile_ + "/" + file;
 }
 
 void CPcmanfmDesktop::ShowIcons(bool show)
@@ -64,7 +128,7 @@ void CPcmanfmDesktop::ShowIcons(bool show)
     KeyValues values;
     for (const std::string& key : flavour_.iconKeys)
         values.emplace_back(key, show ? flavour_.iconsShownValue : flavour_.iconsHiddenValue);
-    ChangeSettings(values);
+    ChangeSettings({values});
 }
 
 void CPcmanfmDesktop::ShowDesktop(bool show)
@@ -74,50 +138,71 @@ void CPcmanfmDesktop::ShowDesktop(bool show)
     else TurnDesktopOff();
 }
 
-void CPcmanfmDesktop::SetIconTextColor(TColor color) { ChangeSettings({{flavour_.textColorKey, ColorToHashRGB(color)}}); }
+void CPcmanfmDesktop::SetIconTextColor(TColor color)
+{
+    ChangeEverySettingsFile({{flavour_.textColorKey, ColorToHashRGB(color)}});
+}
 
 void CPcmanfmDesktop::SetIconTextBkColor(TColor color)
 {
-    ChangeSettings({{flavour_.shadowColorKey, ColorToHashRGB(color)}});
+    ChangeEverySettingsFile({{flavour_.shadowColorKey, ColorToHashRGB(color)}});
 }
 
+// Each monitor's shadow takes that monitor's own background colour.
 void CPcmanfmDesktop::SetIconTextTransparent(bool)
 {
-    std::string background;
-    if (!FindIniValue(LoadSettings(), flavour_.group, flavour_.backgroundColorKey, background) || background.empty())
-        background = kDefaultShadow;
-    ChangeSettings({{flavour_.shadowColorKey, background}});
+    std::vector<KeyValues> shadows;
+    for (int monitor = 0; monitor < monitors_; ++monitor) {
+        std::string background;
+        if (!FindIniValue(LoadSettings(monitor), flavour_.group, flavour_.backgroundColorKey, background) ||
+            background.empty())
+            background = kDefaultShadow;
+        shadows.push_back({{flavour_.shadowColorKey, background}});
+    }
+    ChangeSettings(shadows);
+}
+
+void CPcmanfmDesktop::KeepWallpaper(const std::string& mode, const std::string& file)
+{
+    const std::string storedMode = mode == kPcmanfmNoWallpaperMode ? flavour_.colorModeValue : mode;
+    KeyValues values = {{flavour_.wallpaperModeKey, storedMode}};
+    if (!file.empty() && !flavour_.wallpaperKey.empty()) values.emplace_back(flavour_.wallpaperKey, file);
+    ChangeEverySettingsFile(values);
 }
 
 // The user's file, else the system's defaults the program itself would start from.
-std::string CPcmanfmDesktop::LoadSettings() const
+std::string CPcmanfmDesktop::LoadSettings(int monitor) const
 {
     std::string text, reason;
-    if (LoadBytesFromFile(SettingsPath(), text, reason, kMaxSettingsSize)) return text;
+    if (LoadBytesFromFile(SettingsPath(monitor), text, reason, kMaxSettingsSize)) return text;
     for (const std::string& folder : configDirs_) {
-        const std::string path = folder + "/" + flavour_.program + "/" + profile_ + "/" + flavour_.settingsFile;
-        if (LoadBytesFromFile(path, text, reason, kMaxSettingsSize)) return text;
+        if (LoadBytesFromFile(SettingsPathIn(folder, monitor), text, reason, kMaxSettingsSize)) return text;
     }
     return std::string();
 }
 
-std::string CPcmanfmDesktop::ChangedSettings(const KeyValues& values) const
+std::string CPcmanfmDesktop::ChangedSettings(int monitor, const KeyValues& values) const
 {
-    std::string text = LoadSettings();
+    std::string text = LoadSettings(monitor);
     for (const auto& value : values) text = SetIniValue(text, flavour_.group, value.first, value.second);
     return text;
 }
 
-// The program writes its settings file when its desktop goes off (pcmanfm-qt
-// when it ends), so the file is written after that, from what it holds then.
-void CPcmanfmDesktop::ChangeSettings(const KeyValues& values)
+// The program writes its settings files when its desktop goes off (pcmanfm-qt
+// when it ends), so the files are written after that, from what they hold then.
+void CPcmanfmDesktop::ChangeSettings(const std::vector<KeyValues>& valuesByMonitor)
 {
-    if (ChangedSettings(values) == LoadSettings()) return;
-    const std::string path = SettingsPath();
-    if (!ForceDirectories(FolderOfPath(path), 0700)) return;
+    std::vector<int> changed;
+    for (int monitor = 0; monitor < int(valuesByMonitor.size()); ++monitor) {
+        if (ChangedSettings(monitor, valuesByMonitor[size_t(monitor)]) != LoadSettings(monitor))
+            changed.push_back(monitor);
+    }
+    if (changed.empty() || !ForceDirectories(FolderOfPath(SettingsPath()), 0700)) return;
     if (!desktopOff_) TurnDesktopOff();
     std::string reason;
-    SaveStringToFileAtomically(path, ChangedSettings(values), S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH, reason);
+    for (const int monitor : changed)
+        SaveStringToFileAtomically(SettingsPath(monitor), ChangedSettings(monitor, valuesByMonitor[size_t(monitor)]),
+                                   S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH, reason);
     if (!desktopOff_) StartDesktop();
 }
 
@@ -134,9 +219,7 @@ void CPcmanfmDesktop::TurnDesktopOff()
 
 bool CPcmanfmDesktop::DesktopProgramRuns(const char* display) const
 {
-    const bool qt = &flavour_ == &PcmanfmFlavour::Qt();
-    const EDesktopKind kind = qt ? EDesktopKind::PcmanfmQt : EDesktopKind::Pcmanfm;
-    return DetectDesktop(qt ? "LXQt" : "LXDE", ListOwnProcesses(display)).kind == kind;
+    return RunningDesktop(flavour_, display).kind == KindOf(flavour_);
 }
 
 // The program whose desktop was turned off ends when it has no window left;

@@ -1,6 +1,7 @@
 #include "platform/gui/X11RootWallpaper.h"
 
-#include "platform/TextFile.h"
+#include "platform/gui/ScreenImage.h"
+#include "platform/gui/X11Monitors.h"
 
 #include <QImage>
 
@@ -17,8 +18,6 @@
 namespace platform {
 
 namespace {
-
-constexpr size_t kMaxBitmapFileSize = size_t(512) << 20;
 
 struct DisplayCloser {
     void operator()(Display* display) const { XCloseDisplay(display); }
@@ -135,51 +134,6 @@ void FreeRetainedPixmap(Display* display, CRefusalTrap& trap, Pixmap retained, P
     XKillClient(display, retained);
     // A client that ended meanwhile is no failure of ours.
     trap.AllAccepted();
-}
-
-void CenterOnto(const QImage& source, QImage& screen)
-{
-    // Divisions truncate toward zero, as where the wallpaper composition centres.
-    const int left = (screen.width() - source.width()) / 2;
-    const int top = (screen.height() - source.height()) / 2;
-    const int fromX = std::max(0, -left);
-    const int toX = std::min(source.width(), screen.width() - left);
-    if (fromX >= toX) return;
-    for (int y = std::max(0, -top); y < source.height() && y + top < screen.height(); ++y) {
-        const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        QRgb* to = reinterpret_cast<QRgb*>(screen.scanLine(y + top));
-        std::copy(from + fromX, from + toX, to + left + fromX);
-    }
-}
-
-void TileOnto(const QImage& source, QImage& screen)
-{
-    const int width = source.width();
-    for (int y = 0; y < screen.height(); ++y) {
-        const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(y % source.height()));
-        QRgb* to = reinterpret_cast<QRgb*>(screen.scanLine(y));
-        for (int x = 0; x < screen.width(); x += width)
-            std::copy(from, from + std::min(width, screen.width() - x), to + x);
-    }
-}
-
-// The picture placed on a black image of the screen's size (Format_RGB32); null
-// when it cannot be allocated. A picture of the screen's size covers it exactly
-// in every placement and is taken as it is, without a copy.
-QImage ComposeScreenImage(const QImage& picture, int width, int height, EWallpaperPlacement placement)
-{
-    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
-    if (source.isNull()) return QImage();
-    if (source.size() == QSize(width, height)) return source;
-    if (placement == EWallpaperPlacement::Stretch)
-        return source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_RGB32);
-    QImage screen(width, height, QImage::Format_RGB32);
-    if (screen.isNull()) return screen;
-    screen.fill(qRgb(0, 0, 0));
-    if (placement == EWallpaperPlacement::Tile) TileOnto(source, screen);
-    else CenterOnto(source, screen);
-    return screen;
 }
 
 // An 8-bit channel scaled into the bits of a visual's colour mask.
@@ -302,11 +256,12 @@ PreparedRootPicture CX11RootWallpaper::Prepare(const QImage& picture, EWallpaper
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);
     const int depth = DefaultDepth(display, screen);
-    const int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
+    const TScreenLayout layout = ScreenLayout(display, screen);
     // Only a picture sent as it is can go before all its rows are drawn.
-    const bool asItIs = picture.size() == QSize(width, height) && picture.format() == QImage::Format_RGB32;
+    const bool asItIs = layout.DesktopIsWholeScreen() && picture.size() == layout.screen &&
+                        picture.format() == QImage::Format_RGB32;
     if (!asItIs && !RowsReady(rowsReady, picture.height())) return nullptr;
-    const QImage composed = ComposeScreenImage(picture, width, height, placement);
+    const QImage composed = ComposeScreenImage(picture, layout, placement);
     if (composed.isNull()) return nullptr;
     const TRowsReady composedRows = asItIs ? rowsReady : nullptr;
     const XImagePtr image = ToXImage(display, DefaultVisual(display, screen), depth, composed, composedRows);
@@ -344,12 +299,8 @@ bool CX11RootWallpaper::Show(PreparedRootPicture prepared)
 
 bool CX11RootWallpaper::SetPictureFile(const std::string& bmpFile, EWallpaperPlacement placement)
 {
-    std::string bytes, reason;
-    if (!LoadBytesFromFile(bmpFile, bytes, reason, kMaxBitmapFileSize)) return false;
-    QImage picture;
-    if (!picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "BMP"))
-        return false;
-    return SetPicture(picture, placement);
+    const QImage picture = LoadBmpFile(bmpFile);
+    return !picture.isNull() && SetPicture(picture, placement);
 }
 
 bool CX11RootWallpaper::Clear()

@@ -39,7 +39,10 @@ public:
     // The display's name as Xlib resolved it at Connect ($DISPLAY when none was given).
     const std::string& DisplayName() const { return displayName_; }
 
-    // Shows the picture on the default screen, placed on black. False when the
+    // Shows the picture on the default screen, placed on the desktop that its
+    // monitors show: the smallest rectangle that holds them all, which may lie
+    // anywhere on a larger screen. Gaps between the monitors get the picture's
+    // part of them, the screen outside the desktop black. False when the
     // display cannot be reached, its visual is not TrueColor, the picture is
     // empty, or the server refuses a request (then nothing is changed).
     bool SetPicture(const QImage& picture, EWallpaperPlacement placement);
