@@ -2,6 +2,8 @@
 // files read and written as bytes.
 #pragma once
 
+#include "platform/TemporaryFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -91,11 +93,12 @@ inline std::vector<std::string> FolderNames(const std::string& path)
     return names;
 }
 
-// How many temporary files of the file stand beside it (".<name>.XXXXXX").
+// How many temporary files of the file stand beside it (".<name>.XXXXXX", the
+// name cut short when long).
 inline size_t TemporaryFilesBeside(const std::string& file)
 {
     const size_t slash = file.rfind('/');
-    const std::string folder = file.substr(0, slash + 1), prefix = "." + file.substr(slash + 1) + ".";
+    const std::string folder = file.substr(0, slash + 1), prefix = platform::TemporaryNamePrefix(file);
     size_t count = 0;
     for (const std::string& name : FolderNames(folder.empty() ? "." : folder))
         if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) ++count;
