@@ -542,8 +542,7 @@ void TImagesPage::SaveListToScheme(const std::string& name)
 {
     if (name == m_unreadableScheme && m_ui->ImgListView->topLevelItemCount() == 0) return;
     ListViewToImageSet();
-    if (m_models.ImageSet.SaveToXMLFile(m_schemes->FileOf(name)) && name == m_unreadableScheme)
-        m_unreadableScheme.clear();
+    if (m_schemes->Save(m_models.ImageSet, name) && name == m_unreadableScheme) m_unreadableScheme.clear();
 }
 
 void TImagesPage::ImgSchemeCBChange(bool withSender)
@@ -564,18 +563,9 @@ void TImagesPage::ImgSchemeCBChange(bool withSender)
 
 void TImagesPage::ImgSchemeNewBtnClick()
 {
+    CImageSet empty;
     std::string name;
-    if (m_schemes->New([this](const std::string& scheme) { return WriteEmptyScheme(scheme); }, name))
-        ShowNewSchemeHint(name);
-}
-
-// Refilling after a failed write would load another scheme over the list.
-bool TImagesPage::WriteEmptyScheme(const std::string& name)
-{
-    m_models.ImageSet.Clear();
-    if (m_models.ImageSet.SaveToXMLFile(m_schemes->FileOf(name))) return true;
-    ShowErrorMsg(m_models.ImageSet.GetErrMsg());
-    return false;
+    if (m_schemes->New(empty, name)) ShowNewSchemeHint(name);
 }
 
 bool TImagesPage::IsCurrentPage() const { return isVisibleTo(window()); }
@@ -602,10 +592,7 @@ void TImagesPage::ImgSchemeSaveBtnClick()
 bool TImagesPage::WriteListAsScheme(const std::string& name)
 {
     ListViewToImageSet();
-    if (!m_models.ImageSet.SaveToXMLFile(m_schemes->FileOf(name))) {
-        ShowErrorMsg(m_models.ImageSet.GetErrMsg());
-        return false;
-    }
+    if (!m_schemes->SaveOrReport(m_models.ImageSet, name)) return false;
     if (name == m_unreadableScheme) m_unreadableScheme.clear();
     return true;
 }

@@ -119,9 +119,8 @@ private:
     // Loads the scheme file into the set; false with the reason when it cannot.
     bool ReadScheme(const std::string& file, std::string& error);
     void SaveListToScheme(const std::string& name);
-    // The writers of the New and Save-as flows; false (after an error box)
-    // when the file was not written.
-    bool WriteEmptyScheme(const std::string& name);
+    // The writer of the Save-as flow; false (after an error box) when the file
+    // was not written.
     bool WriteListAsScheme(const std::string& name);
     // AddImageFiles; distinctFullNames: every name is full and plain, and none
     // matches another or a listed row in any letter case, so no look-up is made.

@@ -12,7 +12,6 @@
 #include "platform/gui/Dialogs.h"
 
 #include <QButtonGroup>
-#include <QDir>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QTextOption>
@@ -409,13 +408,6 @@ void TProverbsPage::PvbRemoveAllBtnClick()
 
 // ---- schemes ----
 
-// The result is not reported; the folder is made when it is missing.
-void TProverbsPage::SaveSetToScheme(const std::string& name)
-{
-    QDir().mkpath(QString::fromStdString(m_schemes->Folder()));
-    m_models.ProverbSet.SaveToXMLFile(m_schemes->FileOf(name));
-}
-
 void TProverbsPage::PvbSchemeCBChange(bool bySender)
 {
     CProverbSet& set = m_models.ProverbSet;
@@ -429,7 +421,8 @@ void TProverbsPage::PvbSchemeCBChange(bool bySender)
     const std::string name = ui->PvbSchemeCB->currentText().toStdString();
     if (bySender && !m_lastLoadedProverbScheme.empty() && !SchemeFileUnreadable()) {
         ListViewToProverbSet();
-        SaveSetToScheme(m_lastLoadedProverbScheme);
+        // A switch reports no failure.
+        m_schemes->Save(set, m_lastLoadedProverbScheme);
     }
     m_schemeLoadFailed = false;
     if (name.empty()) {
@@ -445,15 +438,9 @@ void TProverbsPage::PvbSchemeCBChange(bool bySender)
 
 void TProverbsPage::PvbSchemeNewBtnClick()
 {
+    CProverbSet empty;
     std::string name;
-    const bool created = m_schemes->New(
-        [this](const std::string& scheme) {
-            m_models.ProverbSet.Clear();
-            SaveSetToScheme(scheme);
-            return true;
-        },
-        name);
-    if (!created) return;
+    if (!m_schemes->New(empty, name)) return;
     ClearProverbEdit();
     ShowMessageDlg(platform::EBeep::Default, platform::EMsgType::Information,
                    "New proverb scheme \"" + name
@@ -468,8 +455,7 @@ void TProverbsPage::PvbSchemeSaveAsBtnClick()
 {
     m_schemes->SaveAs([this](const std::string& name) {
         ListViewToProverbSet();
-        SaveSetToScheme(name);
-        return true;
+        return m_schemes->SaveOrReport(m_models.ProverbSet, name);
     });
 }
 

@@ -121,9 +121,6 @@ private:
     // Alignments and fonts of the two memos.
     void MemosToOptions(CProverbOptions& options) const;
 
-    // ---- schemes ----
-    void SaveSetToScheme(const std::string& name);
-
     // ---- the list ----
     void OnListSelectionChanged();
     bool IsInList(const std::string& text, const std::string& origin) const;

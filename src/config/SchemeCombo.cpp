@@ -3,9 +3,11 @@
 #include "config/ListHelpers.h"
 #include "config/SettingsFrame.h"
 #include "model/PrjEnv.h"
+#include "model/XMLSerializable.h"
 #include "platform/Conversions.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QSignalBlocker>
 
 #include <cstdio>
@@ -39,6 +41,19 @@ std::string CSchemeCombo::CurrentName() const
 int CSchemeCombo::IndexOf(const std::string& name) const
 {
     return m_combo.findText(QString::fromStdString(name), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+bool CSchemeCombo::Save(AXMLSerializable& set, const std::string& name) const
+{
+    QDir().mkpath(QString::fromStdString(Folder()));
+    return set.SaveToXMLFile(FileOf(name));
+}
+
+bool CSchemeCombo::SaveOrReport(AXMLSerializable& set, const std::string& name) const
+{
+    if (Save(set, name)) return true;
+    ShowErrorDlg(set.GetErrMsg());
+    return false;
 }
 
 void CSchemeCombo::SelectSilently(int index)
@@ -76,7 +91,9 @@ bool CSchemeCombo::AskName(const std::string& caption, bool noneAllowed, std::st
     }
 }
 
-bool CSchemeCombo::New(const TSchemeWriter& writeEmpty, std::string& name)
+// The new scheme is written before the shown one is saved and reloaded, so a
+// name that cannot be a scheme's file leaves everything as it was.
+bool CSchemeCombo::New(AXMLSerializable& emptyScheme, std::string& name)
 {
     name = "Scheme" + std::to_string(m_combo.count());
     if (!AskName(m_texts.NewCaption, !m_texts.NewRefusesNone, name)) return false;
@@ -88,8 +105,8 @@ bool CSchemeCombo::New(const TSchemeWriter& writeEmpty, std::string& name)
         m_change(true);
         return false;
     }
+    if (!SaveOrReport(emptyScheme, name)) return false;
     m_change(true);
-    if (!writeEmpty(name)) return false;
     Fill(name);
     return true;
 }

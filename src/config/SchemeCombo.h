@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class AXMLSerializable;
 class CPrjEnv;
 class QComboBox;
 
@@ -24,7 +25,7 @@ class CSchemeCombo {
 public:
     // One of CPrjEnv's location getters; asked again at each use.
     using TLocation = std::string (CPrjEnv::*)() const;
-    // Writes a scheme's file; false stops the flow.
+    // Writes a scheme's file; false (once reported) stops the flow.
     using TSchemeWriter = std::function<bool(const std::string& name)>;
 
     // change is the page's change handler of the combo: bySender is true when
@@ -39,20 +40,30 @@ public:
     // The index of the entry equal to name; -1 when there is none.
     int IndexOf(const std::string& name) const;
 
+    // Writes the set as the named scheme's file, making the folder first as
+    // every save does. False when the file was not written; the set's error
+    // text then says why.
+    bool Save(AXMLSerializable& set, const std::string& name) const;
+    // Save, reporting a file that was not written in an error box with the reason.
+    bool SaveOrReport(AXMLSerializable& set, const std::string& name) const;
+
     // Refills the combo from the folder and selects name: the entry of exactly
     // that name, else one differing only in letter case, else the first. Then
     // the change handler runs for a refill.
     void Fill(const std::string& name);
 
     // New: asks for a name, proposing "Scheme" + the entry count. An existing
-    // name: an information box, and that entry is chosen. Otherwise the shown
-    // scheme is chosen again (so its list is saved), writeEmpty writes the new
-    // scheme and the combo is refilled with it selected. True when a new scheme
-    // was made; name then holds its name.
-    bool New(const TSchemeWriter& writeEmpty, std::string& name);
+    // name: an information box, and that entry is chosen. Otherwise emptyScheme
+    // is written as the new scheme first: a file that cannot be written is
+    // reported and nothing else changes. Then the shown scheme is chosen again
+    // (so its list is saved) and the combo is refilled with the new scheme
+    // selected. True when the new scheme's file was written; name then holds
+    // its name.
+    bool New(AXMLSerializable& emptyScheme, std::string& name);
     // Save as: asks for a name, proposing the selected one; an existing name
     // needs Yes to the overwrite question. writeList writes the list under the
-    // name, then the combo is refilled with it selected, which loads it again.
+    // name; only then is the combo refilled with it selected, which loads it
+    // again, so a list that could not be written stays as it is.
     void SaveAs(const TSchemeWriter& writeList);
     // Delete: nothing when the combo is empty; with askFirst (the list has
     // items) the delete question needs Yes. The file goes, deleted runs with its

@@ -5,9 +5,17 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
-CEmailChecker::CEmailChecker(IEmailActions& actions, std::chrono::milliseconds soundWait)
-    : m_actions(actions), m_soundWait(soundWait)
+TWaitClock TWaitClock::System()
+{
+    return {std::chrono::steady_clock::now, [](std::chrono::steady_clock::duration pause) {
+                std::this_thread::sleep_for(pause);
+            }};
+}
+
+CEmailChecker::CEmailChecker(IEmailActions& actions, std::chrono::milliseconds soundWait, TWaitClock clock)
+    : m_actions(actions), m_soundWait(soundWait), m_clock(std::move(clock))
 {
 }
 
@@ -32,6 +40,7 @@ int32_t CEmailChecker::CountWaitingMessages(const CEmailChkOptions& options, con
         CPop3Client client;
         client.TimeOut = ClientTimeOut(options.TimeOut);
         client.WhileWaiting = [this] { m_actions.ProcessMessages(); };
+        client.Now = m_clock.Now;
         for (int i = 0; i < accounts.GetCount() && total == 0; ++i) {
             const CEmailAcntRec& account = *accounts.GetAt(i);
             if (!account.Enabled) continue;
@@ -74,14 +83,14 @@ std::string CEmailChecker::SoundFile(const std::string& soundName)
 void CEmailChecker::PlaySoundAndWait(const std::string& path)
 {
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point started = Clock::now();
+    const Clock::time_point started = m_clock.Now();
     m_actions.PlaySoundFile(path);
-    // Short sleeps between the rounds spare the processor a busy wait.
+    // Short pauses between the rounds spare the processor a busy wait.
     const auto pause = std::chrono::milliseconds(10);
     for (;;) {
         for (int pass = 0; pass < 5; ++pass) m_actions.ProcessMessages();
-        const Clock::duration elapsed = Clock::now() - started;
+        const Clock::duration elapsed = m_clock.Now() - started;
         if (elapsed >= m_soundWait) break;
-        std::this_thread::sleep_for(std::min<Clock::duration>(pause, m_soundWait - elapsed));
+        m_clock.Pause(std::min<Clock::duration>(pause, m_soundWait - elapsed));
     }
 }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // What the check does to the desktop; tests record the calls instead.
@@ -26,6 +27,15 @@ public:
     virtual void ProcessMessages() = 0;
 };
 
+// The clock the check's waits are measured by, and the pause between the
+// rounds of the sound wait; tests move time themselves.
+struct TWaitClock {
+    std::function<std::chrono::steady_clock::time_point()> Now;
+    std::function<void(std::chrono::steady_clock::duration)> Pause;
+
+    static TWaitClock System();
+};
+
 class CEmailChecker {
 public:
     // How long the window is kept responsive after the sound starts, before the
@@ -34,7 +44,8 @@ public:
     // The client's time-out for a non-positive option value.
     static constexpr int32_t kDefaultTimeOutSeconds = 60;
 
-    explicit CEmailChecker(IEmailActions& actions, std::chrono::milliseconds soundWait = kSoundWait);
+    explicit CEmailChecker(IEmailActions& actions, std::chrono::milliseconds soundWait = kSoundWait,
+                           TWaitClock clock = TWaitClock::System());
 
     // True when the step ran (NOCHECKACT, or CHECKACT with or without mail);
     // false when the checker is off or the method is unknown.
@@ -57,4 +68,5 @@ private:
 
     IEmailActions& m_actions;
     std::chrono::milliseconds m_soundWait;
+    TWaitClock m_clock;
 };

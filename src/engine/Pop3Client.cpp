@@ -157,14 +157,14 @@ void CPop3Client::CheckSettings() const
     if (TimeOut <= 0) throw CPop3Error("Invalid time-out: " + std::to_string(TimeOut));
 }
 
-void CPop3Client::StartDeadline() { m_deadline = Clock::now() + std::chrono::milliseconds(TimeOut); }
+void CPop3Client::StartDeadline() { m_deadline = Now() + std::chrono::milliseconds(TimeOut); }
 
 void CPop3Client::OpenConnection()
 {
     StartDeadline();
     CAddressLookup lookup(Host, Port);
     while (!lookup.WaitFinished(kWaitSlice)) {
-        if (Clock::now() >= m_deadline) throw CPop3Error("Timed out looking up " + Host);
+        if (Now() >= m_deadline) throw CPop3Error("Timed out looking up " + Host);
         Idle();
     }
     if (lookup.Error() != 0)
@@ -283,7 +283,7 @@ std::string CPop3Client::ReadLine()
 void CPop3Client::WaitFor(int fd, short events)
 {
     for (;;) {
-        const Clock::time_point now = Clock::now();
+        const Clock::time_point now = Now();
         if (now >= m_deadline)
             throw CPop3Error("No answer from " + Host + " within " + std::to_string(TimeOut) + " ms");
         const auto slice = std::min(kWaitSlice, std::chrono::ceil<std::chrono::milliseconds>(m_deadline - now));

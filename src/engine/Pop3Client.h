@@ -49,6 +49,8 @@ public:
     int64_t TimeOut = 60000;
     // Called between waiting slices; may be empty.
     std::function<void()> WhileWaiting;
+    // The clock the deadlines are measured by; tests move one of their own.
+    std::function<std::chrono::steady_clock::time_point()> Now = std::chrono::steady_clock::now;
 
     // Opens the connection, logs in and reads the message count. On any failure
     // after the connection was opened the client says QUIT, closes the

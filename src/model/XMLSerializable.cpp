@@ -64,7 +64,8 @@ bool AXMLSerializable::LoadFromXMLFile(const std::string& path)
 }
 
 // The new text goes to a temporary file beside the target and replaces it only
-// when written whole, so a failed save never leaves a partial file behind.
+// when written whole, so a failed save never leaves a partial file behind. Every
+// failure leaves its reason, for the settings window to show.
 bool AXMLSerializable::SaveToXMLFile(const std::string& path)
 {
     std::string text;
@@ -75,11 +76,9 @@ bool AXMLSerializable::SaveToXMLFile(const std::string& path)
     } catch (const std::exception& error) {
         return m_errMsg.ReturnErrMsg(std::string("SaveToXMLFile exception:\n") + error.what());
     }
-    // A file that cannot be opened for writing fails without an error text.
     platform::CReplacementFile file(path, SavedFileMode());
-    if (!file.IsOpen()) return false;
-    if (!file.Write(text) || !file.Commit()) return m_errMsg.ReturnErrMsg("SaveToXMLFile exception:\n" + file.Reason());
-    return true;
+    if (file.Write(text) && file.Commit()) return true;
+    return m_errMsg.ReturnErrMsg("SaveToXMLFile exception:\n" + file.Reason());
 }
 
 bool AXMLSerializable::CheckRootAndVersion(const TiXmlElement* element, const char* elementName,

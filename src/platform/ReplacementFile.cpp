@@ -29,13 +29,16 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
-// The superuser may write any file; one without a single write permission bit
-// is still taken as read-only, as its owner meant it.
-bool MayWrite(const std::string& path, const struct stat& info)
+// Why an existing file is not to be replaced; empty when it may be. The
+// superuser may write any file; one without a single write permission bit is
+// still taken as read-only, as its owner meant it.
+std::string WriteRefusal(const std::string& path, const struct stat& info)
 {
-    if (!S_ISREG(info.st_mode)) return false;
-    if (::geteuid() == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
-    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(info.st_mode)) return "Not a plain file";
+    if (::geteuid() == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return "Read-only file";
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return std::strerror(errno);
+    return std::string();
 }
 
 mode_t KeptMode(const struct stat& old, mode_t mode)
@@ -71,17 +74,19 @@ CReplacementFile::CReplacementFile(const std::string& target, mode_t mode) : m_f
 {
     struct stat old {};
     const bool exists = ::lstat(m_finalPath.c_str(), &old) == 0;
+    // A name too long, or a folder on the way that is missing or no folder.
     if (!exists && errno != ENOENT) {
-        Fail("Cannot look at ", m_finalPath);
+        Fail("Cannot write ", m_finalPath);
         return;
     }
-    if (exists && !MayWrite(m_finalPath, old)) {
-        m_reason = "Cannot open " + m_finalPath + " for writing";
+    const std::string refusal = exists ? WriteRefusal(m_finalPath, old) : std::string();
+    if (!refusal.empty()) {
+        m_reason = "Cannot write " + m_finalPath + ": " + refusal;
         return;
     }
     m_temporary = std::make_unique<CTemporaryFile>(m_finalPath, exists ? KeptMode(old, mode) : mode);
     if (!m_temporary->IsCreated()) {
-        Fail("Cannot create a temporary file beside ", m_finalPath);
+        Fail("Cannot write ", m_finalPath);
         m_temporary.reset();
         return;
     }

@@ -1,6 +1,7 @@
 #include "platform/TemporaryFile.h"
 
 #include <cctype>
+#include <climits>
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
@@ -15,8 +16,6 @@ namespace platform {
 namespace {
 
 constexpr size_t kUniqueLength = 6; // the XXXXXX of mkostemp
-
-std::string TemporaryPrefix(const std::string& target) { return "." + NameOfPath(target) + "."; }
 
 bool IsTemporaryName(const std::string& name, const std::string& prefix)
 {
@@ -52,10 +51,18 @@ std::string NameOfPath(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A long target name is cut short, so that the temporary name fits wherever the
+// target's own name fits.
+std::string TemporaryNamePrefix(const std::string& target)
+{
+    const size_t kept = NAME_MAX - kUniqueLength - 2;
+    return "." + NameOfPath(target).substr(0, kept) + ".";
+}
+
 CTemporaryFile::CTemporaryFile(const std::string& target, mode_t mode)
 {
     RemoveStale(target);
-    const std::string pattern = FolderOfPath(target) + "/" + TemporaryPrefix(target) + "XXXXXX";
+    const std::string pattern = FolderOfPath(target) + "/" + TemporaryNamePrefix(target) + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     // mkostemp opens with O_CREAT | O_EXCL: an existing name, a link included, is never opened.
@@ -93,7 +100,7 @@ bool CTemporaryFile::MoveTo(const std::string& target)
 
 int CTemporaryFile::RemoveStale(const std::string& target)
 {
-    const std::string prefix = TemporaryPrefix(target);
+    const std::string prefix = TemporaryNamePrefix(target);
     DIR* folder = ::opendir(FolderOfPath(target).c_str());
     if (!folder) return 0;
     int removed = 0;

@@ -1,7 +1,8 @@
 // A new file under a unique name beside the file it is to become, created
 // exclusively (never through a link) and locked while its writer lives.
 //
-// The name is "." + the target's name + "." + six letters or digits. A writer
+// The name is "." + the target's name + "." + six letters or digits, the
+// target's name cut to fit the longest name a folder holds. A writer
 // that dies leaves its file behind; the next temporary file of the same target
 // removes those that are old enough and that no living writer holds locked.
 #pragma once
@@ -52,5 +53,8 @@ private:
 std::string FolderOfPath(const std::string& path);
 // "c" for "/a/b/c".
 std::string NameOfPath(const std::string& path);
+// The start of the names of target's temporary files, up to their six letters
+// or digits.
+std::string TemporaryNamePrefix(const std::string& target);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "modules/gr32/Bitmap32.h"
 #include "platform/DateTime.h"
 #include "platform/Registry.h"
+#include "platform/TemporaryFile.h"
 
 #include "../support/FileLock.h"
 #include "../support/LeftProcesses.h"
@@ -529,14 +530,17 @@ TEST_F(DaltoCfgTest, OverlappingAndKilledRunsLeaveWholeFilesAndEveryUpdate)
     figures.tornFiles += fs::exists(folder.File("config/dalto/registry/HKEY_CURRENT_USER.reg.corrupt"));
     std::cout << "[ FIGURES  ] kills took " << secondsSince(killStart) << " s" << std::endl;
 
-    // Once what the killed runs left is stale, the next change clears it.
-    if (kills > 0) std::this_thread::sleep_for(std::chrono::seconds(11));
+    // Once what the killed runs left is stale, the next change clears it: it
+    // is made as old as that instead of waiting.
+    const std::vector<std::string> written = {ProgramFolder() + "TmpWPImg.BMP", WallpaperFile(),
+                                              folder.File("config/dalto/registry/HKEY_CURRENT_USER.reg")};
+    for (const std::string& file : written)
+        for (const std::string& left : test_support::TemporaryFilesOf(file))
+            EXPECT_TRUE(test_support::BackDate(left, platform::CTemporaryFile::kStaleSeconds + 1)) << left;
     auto last = start(0);
     const TRun run = Finish(*last, folder.File("stderr0.txt"), std::chrono::steady_clock::now());
     EXPECT_TRUE(run.finished && run.exitCode == 0) << run.errors;
-    for (const std::string& file : {ProgramFolder() + "TmpWPImg.BMP", WallpaperFile(),
-                                    folder.File("config/dalto/registry/HKEY_CURRENT_USER.reg")})
-        figures.strayTemporaryFiles += int(test_support::TemporaryFilesBeside(file));
+    for (const std::string& file : written) figures.strayTemporaryFiles += int(test_support::TemporaryFilesBeside(file));
 
     std::cout << "[ FIGURES  ] " << rounds << " rounds of " << sizes.size() << " overlapping runs, then kills: "
               << figures << std::endl;

@@ -19,6 +19,7 @@
 #include "../support/Controls.h"
 #include "../support/TestFolders.h"
 #include "RecordingFrame.h"
+#include "SchemeWriteCases.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -427,6 +429,65 @@ TEST_F(ImagesPageTest, SaveAsWritesTheListUnderTheNameAndAsksBeforeOverwriting)
     page->ImgSchemeSaveBtnClick();
     EXPECT_EQ(ReadScheme("Winter"), shown);
     EXPECT_EQ(SchemeCombo().currentText(), "Winter");
+}
+
+// New and Save as make the config folder when it is missing, as every save
+// does. A scheme whose file still cannot be written is reported with the
+// reason, and the list, the combo and the schemes stay as they were; "was
+// created" is said only of a scheme whose file exists.
+TEST_F(ImagesPageTest, NewAndSaveAsReportASchemeThatCannotBeWrittenAndKeepTheList)
+{
+    using config_test::ESchemeFolder;
+    const std::string config = program.File("config");
+    for (const config_test::CSchemeWriteCase& c : config_test::SchemeWriteCases("config/", "Summer")) {
+        SCOPED_TRACE(c.what);
+        page.reset();
+        models.ImageSet.Clear();
+        QDir(QString::fromStdString(config)).removeRecursively();
+        QFile::remove(QString::fromStdString(config));
+        if (c.folder == ESchemeFolder::AFile) {
+            ASSERT_TRUE(WriteBytes(config, "not a folder"));
+        }
+        if (c.folder == ESchemeFolder::Present) {
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(config)));
+            OpenWithSchemes("Summer");
+        } else {
+            models.ImageOptions.SchemeName = "Summer";
+            Open();
+        }
+        page->show();
+        page->AddImageFiles({Picture("shell.bmp")});
+        const Files listed = Listed();
+        const std::vector<std::string> entries = SchemeEntries();
+        const std::string summer = ReadBytes(SchemeFile("Summer"));
+        dialogs.boxes.clear();
+        frame.hints.clear();
+        dialogs.names = {c.name};
+        dialogs.answers = {EMsgResult::Yes};
+
+        if (c.saveAs) page->ImgSchemeSaveBtnClick();
+        else page->ImgSchemeNewBtnClick();
+
+        const bool created = std::any_of(frame.hints.begin(), frame.hints.end(), [](const auto& hint) {
+            return hint.text.find("was created") != std::string::npos;
+        });
+        if (c.reason == nullptr) {
+            EXPECT_EQ(dialogs.BoxTexts(), std::vector<std::string>{});
+            EXPECT_TRUE(SchemeExists(c.name));
+            if (SchemeExists(c.name)) {
+                EXPECT_EQ(ReadScheme(c.name), c.saveAs ? listed : Files{});
+            }
+            EXPECT_EQ(SchemeCombo().currentText().toStdString(), c.name);
+            EXPECT_EQ(created, !c.saveAs);
+            continue;
+        }
+        config_test::ExpectWriteFailureBox(dialogs.boxes, SchemeFile(c.name), c.reason);
+        EXPECT_FALSE(SchemeExists(c.name));
+        EXPECT_FALSE(created);
+        EXPECT_EQ(Listed(), listed);
+        EXPECT_EQ(SchemeEntries(), entries);
+        EXPECT_EQ(ReadBytes(SchemeFile("Summer")), summer) << "the scheme shown is not written either";
+    }
 }
 
 TEST_F(ImagesPageTest, DeleteAsksForAFilledSchemeAndSelectsTheEntryBefore)

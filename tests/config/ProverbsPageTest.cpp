@@ -14,6 +14,7 @@
 #include "../support/Controls.h"
 #include "../support/QtApplication.h"
 #include "RecordingFrame.h"
+#include "SchemeWriteCases.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <optional>
@@ -307,6 +309,69 @@ TEST_F(ProverbsPageTest, SaveAsOverAnExistingSchemeAsksFirst)
         EXPECT_EQ(ReadScheme("Default"), c.defaultAfterwards);
         EXPECT_EQ(SchemeCombo().currentText().toStdString(), c.current);
     }
+}
+
+// New and Save as make the proverbs folder when it is missing, as every save
+// does. A scheme whose file still cannot be written is reported with the
+// reason, and the list, the combo and the schemes stay as they were; "was
+// created" is said only of a scheme whose file exists.
+TEST_F(ProverbsPageTest, NewAndSaveAsReportASchemeThatCannotBeWrittenAndKeepTheList)
+{
+    using config_test::ESchemeFolder;
+    // The folder's own name, without its trailing "/".
+    const QString folder = QDir::cleanPath(QString::fromStdString(SchemeFolder()));
+    for (const config_test::CSchemeWriteCase& c : config_test::SchemeWriteCases("proverbs/", "Fresh")) {
+        SCOPED_TRACE(c.what);
+        page.reset();
+        models.ProverbSet.Clear();
+        EmptySchemeFolder();
+        QDir().rmdir(folder);
+        if (c.folder == ESchemeFolder::AFile) {
+            QFile file(folder);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        if (c.folder == ESchemeFolder::Present) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            OpenWithSchemes("Alpha");
+        } else {
+            models.ProverbOptions.SchemeName = "Alpha";
+            Open();
+        }
+        Type("Unsaved", "U");
+        page->PvbAddBtnClick();
+        const Proverbs rows = ListRows();
+        const std::vector<std::string> entries = SchemeEntries();
+        dialogs.boxes.clear();
+        dialogs.names = {c.name};
+
+        if (c.saveAs) page->PvbSchemeSaveAsBtnClick();
+        else page->PvbSchemeNewBtnClick();
+
+        const std::vector<std::string> texts = dialogs.BoxTexts();
+        const bool created = std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+            return text.find("was created") != std::string::npos;
+        });
+        if (c.reason == nullptr) {
+            EXPECT_EQ(texts.size(), c.saveAs ? 0u : 1u);
+            EXPECT_EQ(created, !c.saveAs);
+            EXPECT_TRUE(SchemeExists(c.name));
+            if (SchemeExists(c.name)) {
+                EXPECT_EQ(ReadScheme(c.name), c.saveAs ? rows : Proverbs{});
+            }
+            EXPECT_EQ(SchemeCombo().currentText().toStdString(), c.name);
+        } else {
+            config_test::ExpectWriteFailureBox(dialogs.boxes, SchemeFile(c.name), c.reason);
+            EXPECT_FALSE(created);
+            EXPECT_FALSE(SchemeExists(c.name));
+            EXPECT_EQ(ListRows(), rows);
+            EXPECT_EQ(SchemeEntries(), entries);
+            if (c.folder == ESchemeFolder::Present) {
+                EXPECT_EQ(ReadScheme("Alpha"), kAlpha) << "the scheme shown is not written either";
+            }
+        }
+        if (c.folder == ESchemeFolder::AFile) QFile::remove(folder);
+    }
+    ASSERT_TRUE(QDir().mkpath(folder));
 }
 
 TEST_F(ProverbsPageTest, SchemeNamesWithASlashAreRefused)

@@ -13,7 +13,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 class EMailNotifyDlgFormTest : public test_support::TQtApplicationTest<QApplication> {
@@ -52,22 +51,25 @@ TEST_F(EMailNotifyDlgFormTest, CarriesTheControlsOfItsForm)
     EXPECT_EQ(MessageColour(form), QColor(Qt::red));
 }
 
+// The colour as the notice opens and after each tick of its timer (whose
+// interval the test above checks), however late the ticks come; the notice is
+// closed after the second.
 TEST_F(EMailNotifyDlgFormTest, MessageAlternatesRedAndBlackEveryTickUntilClosed)
 {
-    // Sampled between the ticks at 500 and 1000 ms, and after the second one.
     std::vector<QColor> seen;
     bool timerRan = false;
-    QTimer::singleShot(milliseconds(100), [&] { seen.push_back(MessageColour(*OpenNotice())); });
-    QTimer::singleShot(milliseconds(750), [&] { seen.push_back(MessageColour(*OpenNotice())); });
-    QTimer::singleShot(milliseconds(1250), [&] {
+    QTimer::singleShot(0, [&] {
         QWidget* notice = OpenNotice();
         seen.push_back(MessageColour(*notice));
-        timerRan = notice->findChild<QTimer*>("Timer")->isActive();
-        notice->findChild<QPushButton*>("CloseBtn")->click();
+        QTimer* timer = notice->findChild<QTimer*>("Timer");
+        timerRan = timer->isActive();
+        // Connected after the notice's own handler: it sees the colour the tick set.
+        QObject::connect(timer, &QTimer::timeout, notice, [&seen, notice] {
+            seen.push_back(MessageColour(*notice));
+            if (seen.size() == 3) notice->findChild<QPushButton*>("CloseBtn")->click();
+        });
     });
-    const Clock::time_point start = Clock::now();
     ExecEMailNotifyDlg(nullptr, nullptr);
-    EXPECT_LT(Clock::now() - start, milliseconds(3000));
     EXPECT_EQ(seen, (std::vector<QColor>{Qt::red, Qt::black, Qt::red}));
     EXPECT_TRUE(timerRan);
     EXPECT_FALSE(OpenNotice());
@@ -94,11 +96,20 @@ TEST_F(EMailNotifyDlgFormTest, TheNoticeIsFreedWithItsOwnerGoneWhileOpen)
 
 TEST_F(EMailNotifyDlgFormTest, WithoutADisplayTheNoticeIsPrintedAndDoesNotWait)
 {
-    // The tests run on the offscreen platform: nobody could close a window.
+    // The tests run on the offscreen platform: nobody could close a window. A
+    // notice shown all the same would be found open, and closed, by the timer.
+    bool noticeOpened = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&noticeOpened] {
+        if (QWidget* notice = OpenNotice()) {
+            noticeOpened = true;
+            notice->close();
+        }
+    });
+    closer.start(0);
     testing::internal::CaptureStderr();
-    const Clock::time_point start = Clock::now();
     ShowEMailNotifyDlg(nullptr, nullptr);
     const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_LT(Clock::now() - start, milliseconds(500));
+    EXPECT_FALSE(noticeOpened);
     EXPECT_NE(printed.find("You have got email!"), std::string::npos);
 }

@@ -2,6 +2,7 @@
 
 #include "DovecotServer.h"
 #include "FakePop3Server.h"
+#include "TestClock.h"
 #include "model/PrjEnv.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,20 @@ using std::chrono::milliseconds;
 const char kProgram[] = "mailer --check";
 const char kSound[] = "Chime";
 
+// Records the actions, each with the time of the test clock.
 class CRecordingActions : public IEmailActions {
 public:
+    explicit CRecordingActions(CTestClock& clock) : m_clock(clock) {}
+
     void LaunchDefaultEMailClient() override { Record("launch"); }
     void RunCommandLine(const std::string& commandLine) override { Record("run " + commandLine); }
     void PlaySoundFile(const std::string& path) override { Record("sound " + path); }
     void ShowEMailNotifyDlg() override { Record("notice"); }
-    void ProcessMessages() override { ++processed; }
+    void ProcessMessages() override
+    {
+        passes.push_back(m_clock.Now());
+        m_clock.Advance(passTime);
+    }
 
     // The time of the first call of that name.
     Clock::time_point TimeOf(const std::string& prefix) const
@@ -37,14 +45,28 @@ public:
 
     std::vector<std::string> calls;
     std::vector<Clock::time_point> times;
-    int processed = 0;
+    // The times of the passes over the window's events.
+    std::vector<Clock::time_point> passes;
+    // How long a pass takes on the test clock: by default one waiting slice of
+    // the POP3 client, which makes a pass between its slices.
+    Clock::duration passTime = CPop3Client::kWaitSlice;
 
 private:
     void Record(const std::string& call)
     {
         calls.push_back(call);
-        times.push_back(Clock::now());
+        times.push_back(m_clock.Now());
     }
+
+    CTestClock& m_clock;
+};
+
+// A check whose waits go by a test clock: the sound wait takes no real time,
+// and a server counts as slow or silent by that clock alone.
+struct TCheck {
+    CTestClock clock;
+    CRecordingActions actions{clock};
+    CEmailChecker checker{actions, CEmailChecker::kSoundWait, clock.Wait()};
 };
 
 struct TSwitches {
@@ -52,7 +74,12 @@ struct TSwitches {
 };
 const TSwitches kAllActions{true, true, true, true};
 
-CEmailChkOptions Options(TSwitches actions, int32_t method = CEmailChkMethod::CHECKACT, int32_t timeOut = 1)
+// A time-out that a test not about time-outs never meets, however busy the
+// machine: a server thread that is not run for so long is no server at all.
+const int32_t kPatientTimeOutSeconds = 60;
+
+CEmailChkOptions Options(TSwitches actions, int32_t method = CEmailChkMethod::CHECKACT,
+                         int32_t timeOut = kPatientTimeOutSeconds)
 {
     CEmailChkOptions options;
     options.CheckMethod.value = method;
@@ -79,9 +106,6 @@ std::vector<std::string> AllActionCalls()
     return {"launch", std::string("run ") + kProgram, SoundCall(), "notice"};
 }
 
-// Short sound waits keep the tests quick; one test checks the real one.
-const milliseconds kShortSoundWait(50);
-
 } // namespace
 
 TEST(EmailChecker, SwitchAndMethodDecideWhetherTheStepRuns)
@@ -104,8 +128,9 @@ TEST(EmailChecker, SwitchAndMethodDecideWhetherTheStepRuns)
         CFakePop3Server server(CFakePop3Server::Maildrop(4));
         CEmailAcntSet accounts;
         accounts.Add(Account(server.Port()));
-        CRecordingActions actions;
-        CEmailChecker checker(actions, kShortSoundWait);
+        TCheck check;
+        CRecordingActions& actions = check.actions;
+        CEmailChecker& checker = check.checker;
         EXPECT_EQ(checker.CheckEmail(c.enabled, Options(kAllActions, c.method), accounts), c.result);
         EXPECT_EQ(actions.calls, c.calls);
         EXPECT_EQ(server.Connections(), 0);
@@ -124,8 +149,9 @@ TEST(EmailChecker, AsksEnabledAccountsInListOrderUntilOneReportsMail)
     accounts.Add(Account(two.Port()));
     accounts.Add(Account(five.Port()));
 
-    CRecordingActions actions;
-    CEmailChecker checker(actions, kShortSoundWait);
+    TCheck check;
+    CRecordingActions& actions = check.actions;
+    CEmailChecker& checker = check.checker;
     EXPECT_EQ(checker.CountWaitingMessages(Options(kAllActions), accounts), 2);
     EXPECT_EQ(empty.Connections(), 1);
     EXPECT_EQ(disabled.Connections(), 0);
@@ -139,15 +165,16 @@ TEST(EmailChecker, AsksEnabledAccountsInListOrderUntilOneReportsMail)
 TEST(EmailChecker, AServerAnsweringEachLineWithinTheTimeOutIsHeardOut)
 {
     // Greeting, USER, PASS, STAT and QUIT each take most of the one-second
-    // time-out: the mail waiting there is found all the same.
-    CFakePop3Server slow(CFakePop3Server::SlowMaildrop(2, milliseconds(600)));
+    // time-out, by the check's clock: the mail waiting there is found all the same.
+    TCheck check;
+    check.actions.passTime = Clock::duration::zero();
+    CFakePop3Server slow(CFakePop3Server::SlowMaildrop(2, [&check] { check.clock.Advance(milliseconds(900)); }));
     CEmailAcntSet accounts;
     accounts.Add(Account(slow.Port()));
-    CRecordingActions actions;
-    CEmailChecker checker(actions, kShortSoundWait);
-    EXPECT_TRUE(checker.CheckEmail(true, Options(kAllActions, CEmailChkMethod::CHECKACT, 1), accounts));
-    EXPECT_EQ(actions.calls, AllActionCalls());
+    EXPECT_TRUE(check.checker.CheckEmail(true, Options(kAllActions, CEmailChkMethod::CHECKACT, 1), accounts));
+    EXPECT_EQ(check.actions.calls, AllActionCalls());
     EXPECT_EQ(slow.Commands(), (std::vector<std::string>{"USER user", "PASS secret", "STAT", "QUIT"}));
+    EXPECT_EQ(check.actions.TimeOf("launch") - Clock::time_point(), milliseconds(5 * 900));
 }
 
 TEST(EmailChecker, NoMailOrNoEnabledAccountRunsNoAction)
@@ -158,14 +185,18 @@ TEST(EmailChecker, NoMailOrNoEnabledAccountRunsNoAction)
     noMail.Add(Account(empty.Port()));
     allDisabled.Add(Account(full.Port(), "user", "secret", false));
     for (const CEmailAcntSet* accounts : {&noMail, &allDisabled, &none}) {
-        CRecordingActions actions;
-        CEmailChecker checker(actions, kShortSoundWait);
+        TCheck check;
+        CRecordingActions& actions = check.actions;
+        CEmailChecker& checker = check.checker;
         EXPECT_TRUE(checker.CheckEmail(true, Options(kAllActions), *accounts));
         EXPECT_TRUE(actions.calls.empty());
     }
     EXPECT_EQ(full.Connections(), 0);
 }
 
+// The check's clock moves one slice at each of the client's waiting slices: a
+// failure that ends the asking by itself ends it long before a patient
+// time-out, silence at a short time-out.
 TEST(EmailChecker, AFailureEndsTheCheckSilentlyWithinTheTimeOut)
 {
     const std::string megabyte(1 << 20, 'x');
@@ -173,9 +204,10 @@ TEST(EmailChecker, AFailureEndsTheCheckSilentlyWithinTheTimeOut)
         const char* what;
         CFakePop3Server::TScript script; // null: nothing listens
         std::string user;
+        bool byTimeOut = false; // the time-out ends it
     } cases[] = {
         {"no server", nullptr, "user"},
-        {"silence past the time-out", [](CFakeConnection& c) { c.WaitForClientToLeave(); }, "user"},
+        {"silence past the time-out", [](CFakeConnection& c) { c.WaitForClientToLeave(); }, "user", true},
         {"refused password", CFakePop3Server::Maildrop(3, "user", "other"), "user"},
         {"garbage replies", [](CFakeConnection& c) {
              c.SendLine("+OK hi");
@@ -188,6 +220,7 @@ TEST(EmailChecker, AFailureEndsTheCheckSilentlyWithinTheTimeOut)
         {"empty user id", CFakePop3Server::Maildrop(3, ""), ""},
     };
     const int32_t timeOutSeconds = 1;
+    const milliseconds timeOut(timeOutSeconds * 1000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<CFakePop3Server> failing;
@@ -197,12 +230,19 @@ TEST(EmailChecker, AFailureEndsTheCheckSilentlyWithinTheTimeOut)
         accounts.Add(Account(failing ? failing->Port() : CFakePop3Server::UnusedPort(), c.user));
         accounts.Add(Account(later.Port()));
 
-        CRecordingActions actions;
-        CEmailChecker checker(actions, kShortSoundWait);
-        const Clock::time_point start = Clock::now();
-        const CEmailChkOptions options = Options(kAllActions, CEmailChkMethod::CHECKACT, timeOutSeconds);
+        TCheck check;
+        CRecordingActions& actions = check.actions;
+        CEmailChecker& checker = check.checker;
+        // Only what ends by the time-out meets a short one.
+        const CEmailChkOptions options =
+            Options(kAllActions, CEmailChkMethod::CHECKACT, c.byTimeOut ? timeOutSeconds : kPatientTimeOutSeconds);
         EXPECT_TRUE(checker.CheckEmail(true, options, accounts));
-        EXPECT_LT(Clock::now() - start, milliseconds(timeOutSeconds * 1000 + 1000));
+        if (c.byTimeOut) {
+            EXPECT_GE(check.clock.Elapsed(), timeOut);
+            EXPECT_LT(check.clock.Elapsed(), 2 * timeOut);
+        } else {
+            EXPECT_LT(check.clock.Elapsed(), std::chrono::seconds(kPatientTimeOutSeconds));
+        }
         EXPECT_TRUE(actions.calls.empty());
         EXPECT_EQ(later.Connections(), 0);
         if (c.user.empty()) {
@@ -218,8 +258,9 @@ TEST(EmailChecker, MailCountedBeforeAFailedQuitStillNotifies)
     CEmailAcntSet accounts;
     accounts.Add(Account(server.Port()));
     accounts.Add(Account(later.Port()));
-    CRecordingActions actions;
-    CEmailChecker checker(actions, kShortSoundWait);
+    TCheck check;
+    CRecordingActions& actions = check.actions;
+    CEmailChecker& checker = check.checker;
     EXPECT_TRUE(checker.CheckEmail(true, Options(kAllActions), accounts));
     EXPECT_EQ(actions.calls, AllActionCalls());
     EXPECT_EQ(later.Connections(), 0);
@@ -241,24 +282,33 @@ TEST(EmailChecker, EachActionRunsOnlyWhenSwitchedOnInItsOrder)
         {kAllActions, AllActionCalls()},
     };
     for (const Case& c : cases) {
-        CRecordingActions actions;
-        CEmailChecker checker(actions, kShortSoundWait);
+        TCheck check;
+        CRecordingActions& actions = check.actions;
+        CEmailChecker& checker = check.checker;
         checker.RunNewMailActions(Options(c.switches));
         EXPECT_EQ(actions.calls, c.calls);
     }
 }
 
+// By the check's clock, with each pass over the window's events taking 1 ms:
+// the notice opens within one round of passes and pause after the two seconds.
 TEST(EmailChecker, TheNoticeOpensTwoSecondsAfterTheSoundStarted)
 {
-    CRecordingActions actions;
-    CEmailChecker checker(actions);
-    checker.RunNewMailActions(Options({false, false, true, true}));
+    TCheck check;
+    const milliseconds passTime(1), pause(10);
+    check.actions.passTime = passTime;
+    check.checker.RunNewMailActions(Options({false, false, true, true}));
+    const CRecordingActions& actions = check.actions;
     ASSERT_EQ(actions.calls, (std::vector<std::string>{SoundCall(), "notice"}));
     const auto gap = actions.TimeOf("notice") - actions.TimeOf("sound");
     EXPECT_GE(gap, milliseconds(2000));
-    EXPECT_LT(gap, milliseconds(2200));
-    // The window was served all along, not only at the end.
-    EXPECT_GE(actions.processed, 5 * 20);
+    EXPECT_LT(gap, milliseconds(2000) + 5 * passTime + pause);
+    // The window was served all along, from the sound on, not only at the end.
+    ASSERT_FALSE(actions.passes.empty());
+    EXPECT_EQ(actions.passes.front(), actions.TimeOf("sound"));
+    for (std::size_t i = 1; i < actions.passes.size(); ++i)
+        EXPECT_LE(actions.passes[i] - actions.passes[i - 1], pause + passTime) << i;
+    EXPECT_LE(actions.TimeOf("notice") - actions.passes.back(), passTime);
 }
 
 TEST(EmailChecker, ClientTimeOutInMilliseconds)
@@ -317,8 +367,9 @@ TEST_F(EmailCheckerDovecot, MailWaitingForBobRunsTheActionsInOrderAndLeavesTheMa
     CEmailAcntSet accounts;
     accounts.Add(DovecotAccount("alice", "apw"));
     accounts.Add(DovecotAccount("bob", "bpw"));
-    CRecordingActions actions;
-    CEmailChecker checker(actions, kShortSoundWait);
+    TCheck check;
+    CRecordingActions& actions = check.actions;
+    CEmailChecker& checker = check.checker;
     EXPECT_EQ(checker.CountWaitingMessages(Options(kAllActions, CEmailChkMethod::CHECKACT, 10), accounts),
               CDovecotServer::kBobMessages);
     EXPECT_TRUE(checker.CheckEmail(true, Options(kAllActions, CEmailChkMethod::CHECKACT, 10), accounts));
@@ -331,8 +382,9 @@ TEST_F(EmailCheckerDovecot, AliceWithoutMailRunsNoAction)
 {
     CEmailAcntSet accounts;
     accounts.Add(DovecotAccount("alice", "apw"));
-    CRecordingActions actions;
-    CEmailChecker checker(actions, kShortSoundWait);
+    TCheck check;
+    CRecordingActions& actions = check.actions;
+    CEmailChecker& checker = check.checker;
     EXPECT_TRUE(checker.CheckEmail(true, Options(kAllActions, CEmailChkMethod::CHECKACT, 10), accounts));
     EXPECT_TRUE(actions.calls.empty());
 }
@@ -343,11 +395,11 @@ TEST_F(EmailCheckerDovecot, AWrongPasswordEndsTheCheckSilently)
     CEmailAcntSet accounts;
     accounts.Add(DovecotAccount("bob", "wrong"));
     accounts.Add(DovecotAccount("bob", "bpw"));
-    CRecordingActions actions;
-    CEmailChecker checker(actions, kShortSoundWait);
-    const Clock::time_point start = Clock::now();
+    TCheck check;
+    CRecordingActions& actions = check.actions;
+    CEmailChecker& checker = check.checker;
     EXPECT_TRUE(checker.CheckEmail(true, Options(kAllActions, CEmailChkMethod::CHECKACT, 10), accounts));
-    EXPECT_LT(Clock::now() - start, milliseconds(3000));
+    EXPECT_LT(check.clock.Elapsed(), std::chrono::seconds(10)) << "the refusal ends it, not the time-out";
     EXPECT_TRUE(actions.calls.empty());
     EXPECT_EQ(Server()->CountMessages("bob"), CDovecotServer::kBobMessages);
 }

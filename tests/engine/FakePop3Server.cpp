@@ -50,7 +50,7 @@ bool WaitReadable(int fd, std::chrono::milliseconds slice)
 
 void CFakeConnection::Send(const std::string& bytes)
 {
-    std::this_thread::sleep_for(m_replyDelay);
+    if (m_beforeSend) m_beforeSend();
     std::size_t done = 0;
     while (done < bytes.size() && !m_server.Stopping()) {
         const ssize_t sent = ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
@@ -157,10 +157,10 @@ CFakePop3Server::TScript CFakePop3Server::Maildrop(int count, const std::string&
     };
 }
 
-CFakePop3Server::TScript CFakePop3Server::SlowMaildrop(int count, std::chrono::milliseconds delay)
+CFakePop3Server::TScript CFakePop3Server::SlowMaildrop(int count, std::function<void()> beforeEachLine)
 {
-    return [count, delay](CFakeConnection& connection) {
-        connection.SetReplyDelay(delay);
+    return [count, beforeEachLine](CFakeConnection& connection) {
+        connection.BeforeEachSend(beforeEachLine);
         Maildrop(count)(connection);
     };
 }

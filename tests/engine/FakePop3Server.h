@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class CFakePop3Server;
@@ -17,15 +18,16 @@ class CFakeConnection {
 public:
     CFakeConnection(int fd, CFakePop3Server& server) : m_fd(fd), m_server(server) {}
 
-    // Sends the bytes as they are, after the reply delay; failures (the client
-    // left) are ignored.
+    // Sends the bytes as they are, once the hook set by BeforeEachSend ran;
+    // failures (the client left) are ignored.
     void Send(const std::string& bytes);
     void SendLine(const std::string& line) { Send(line + "\r\n"); }
     // The next line without its CR LF, recorded as a command the server saw;
     // false when the client closed, the server stops or the wait runs out.
     bool ReadLine(std::string& line, std::chrono::milliseconds wait = std::chrono::seconds(10));
-    // Every later Send waits this long first, as a slow server would.
-    void SetReplyDelay(std::chrono::milliseconds delay) { m_replyDelay = delay; }
+    // Every later Send runs the hook first: the time a slow server takes,
+    // which tests put on the client's clock.
+    void BeforeEachSend(std::function<void()> hook) { m_beforeSend = std::move(hook); }
     // The connection ends with a reset instead of an orderly close.
     void ResetOnClose();
     // Reads (and records) lines until the client closes or the server stops.
@@ -35,7 +37,7 @@ private:
     int m_fd;
     CFakePop3Server& m_server;
     std::string m_received;
-    std::chrono::milliseconds m_replyDelay{0};
+    std::function<void()> m_beforeSend;
 };
 
 class CFakePop3Server {
@@ -58,8 +60,8 @@ public:
     static TScript Maildrop(int count, const std::string& user = "user", const std::string& password = "secret",
                             const std::string& quitReply = "+OK bye");
     // Maildrop, with every line of the server (the greeting too) sent only
-    // after the delay.
-    static TScript SlowMaildrop(int count, std::chrono::milliseconds delay);
+    // after beforeEachLine ran.
+    static TScript SlowMaildrop(int count, std::function<void()> beforeEachLine);
     // A loopback port on which nothing listens.
     static int UnusedPort();
 

@@ -1,6 +1,7 @@
 #include "engine/Pop3Client.h"
 
 #include "FakePop3Server.h"
+#include "TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+// A time-out that a test not about time-outs never meets, however busy the
+// machine: a server thread that is not run for so long is no server at all.
+const int64_t kPatientTimeOut = 60000;
+
 std::unique_ptr<CPop3Client> ClientFor(int port, const std::string& user = "user",
-                                       const std::string& password = "secret", int64_t timeOut = 1000)
+                                       const std::string& password = "secret", int64_t timeOut = kPatientTimeOut)
 {
     auto client = std::make_unique<CPop3Client>();
     client->Host = "127.0.0.1";
@@ -40,7 +45,7 @@ std::string ConnectError(CPop3Client& client)
 // The server's script reads what the client sent a moment ago.
 bool SeesQuitLast(const CFakePop3Server& server)
 {
-    const Clock::time_point deadline = Clock::now() + milliseconds(1000);
+    const Clock::time_point deadline = Clock::now() + milliseconds(30000);
     for (;;) {
         const std::vector<std::string> commands = server.Commands();
         if (!commands.empty() && commands.back() == "QUIT") return true;
@@ -99,19 +104,25 @@ TEST(Pop3Client, ReassemblesRepliesWhateverTheirPackets)
     EXPECT_NO_THROW(client->Disconnect());
 }
 
+// The client's clock moves one slice at each of its waiting slices, and as a
+// slow server's bytes come: a fault that ends the dialogue by itself ends it
+// long before a patient time-out, one that ends it by a short time-out at
+// that time-out.
 TEST(Pop3Client, FaultsEndWithTheirErrorWithinTheTimeOut)
 {
     const int64_t timeOut = 1000;
     const std::string megabyte(1 << 20, 'x');
+    CTestClock* clock = nullptr; // the clock of the case that runs
     struct Case {
         const char* what;
         CFakePop3Server::TScript script; // null: nothing listens
         std::string error;               // the start of the message
         bool quitSeen;                   // the server read a QUIT as the last command
+        bool byTimeOut = false;          // the time-out ends it
     } cases[] = {
         {"connection refused", nullptr, "Can't connect to 127.0.0.1:", false},
         {"silence", [](CFakeConnection& c) { c.WaitForClientToLeave(); }, "No answer from 127.0.0.1 within 1000 ms",
-         true},
+         true, true},
         {"password refused", CFakePop3Server::Maildrop(3, "user", "other"), "Authentication failed", true},
         {"user refused", [](CFakeConnection& c) {
              Greet(c);
@@ -140,12 +151,15 @@ TEST(Pop3Client, FaultsEndWithTheirErrorWithinTheTimeOut)
          "The server's reply is longer than 4096 characters", false},
         {"dropped mid-line", [](CFakeConnection& c) { c.Send("+OK gree"); }, "The server closed the connection",
          false},
-        // Each byte comes quickly, the line as a whole too late.
-        {"greeting trickling past the time-out", [](CFakeConnection& c) {
-             c.SetReplyDelay(milliseconds(100));
-             for (char byte : std::string("+OK slow reply\r\n")) c.Send(std::string(1, byte));
+        // Each byte comes quickly, the line as a whole too late: its last byte
+        // comes at 1400 ms, its end never. A client that started its wait
+        // afresh at each byte would fail only at 2400 ms.
+        {"greeting trickling past the time-out", [&clock](CFakeConnection& c) {
+             c.BeforeEachSend([&clock] { clock->Advance(milliseconds(100)); });
+             for (char byte : std::string("+OK slow reply")) c.Send(std::string(1, byte));
+             c.WaitForClientToLeave();
          },
-         "No answer from 127.0.0.1 within 1000 ms", false},
+         "No answer from 127.0.0.1 within 1000 ms", false, true},
         // The client's QUIT then meets a reset socket: no SIGPIPE may end the program.
         // The reset waits for USER: one sent at once could beat the connect's own check.
         {"reset after USER", [](CFakeConnection& c) {
@@ -164,15 +178,23 @@ TEST(Pop3Client, FaultsEndWithTheirErrorWithinTheTimeOut)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        CTestClock caseClock;
+        clock = &caseClock;
         std::unique_ptr<CFakePop3Server> server;
         if (c.script) server = std::make_unique<CFakePop3Server>(c.script);
-        std::unique_ptr<CPop3Client> client =
-            ClientFor(server ? server->Port() : CFakePop3Server::UnusedPort(), "user", "secret", timeOut);
-        const Clock::time_point start = Clock::now();
+        // Only what ends by the time-out meets a short one.
+        std::unique_ptr<CPop3Client> client = ClientFor(server ? server->Port() : CFakePop3Server::UnusedPort(),
+                                                        "user", "secret", c.byTimeOut ? timeOut : kPatientTimeOut);
+        caseClock.Drive(*client);
+        client->WhileWaiting = [&caseClock] { caseClock.Step(); };
         const std::string error = ConnectError(*client);
-        const auto elapsed = Clock::now() - start;
         EXPECT_EQ(error.substr(0, c.error.size()), c.error) << error.substr(0, 200);
-        EXPECT_LT(elapsed, milliseconds(timeOut + 1000));
+        if (c.byTimeOut) {
+            EXPECT_GE(caseClock.Elapsed(), milliseconds(timeOut));
+            EXPECT_LT(caseClock.Elapsed(), milliseconds(2 * timeOut));
+        } else {
+            EXPECT_LT(caseClock.Elapsed(), milliseconds(kPatientTimeOut));
+        }
         EXPECT_FALSE(client->IsConnected());
         if (server && c.quitSeen) {
             EXPECT_TRUE(SeesQuitLast(*server));
@@ -180,33 +202,37 @@ TEST(Pop3Client, FaultsEndWithTheirErrorWithinTheTimeOut)
     }
 }
 
+// The clock moves only by the client's waiting slices: the time-out is reached
+// only by slices that each served the window.
 TEST(Pop3Client, SilenceTakesTheWholeTimeOutAndKeepsServingTheWindow)
 {
+    CTestClock clock;
     CFakePop3Server server([](CFakeConnection& c) { c.WaitForClientToLeave(); });
     std::unique_ptr<CPop3Client> client = ClientFor(server.Port(), "user", "secret", 600);
+    clock.Drive(*client);
     int idleCalls = 0;
-    client->WhileWaiting = [&idleCalls] { ++idleCalls; };
-    const Clock::time_point start = Clock::now();
+    client->WhileWaiting = [&] {
+        ++idleCalls;
+        clock.Step();
+    };
     EXPECT_EQ(ConnectError(*client), "No answer from 127.0.0.1 within 600 ms");
-    const auto elapsed = Clock::now() - start;
-    EXPECT_GE(elapsed, milliseconds(600));
-    EXPECT_LT(elapsed, milliseconds(900));
-    // 50 ms slices: about a dozen calls, never a long block between them.
-    EXPECT_GE(idleCalls, 8);
+    EXPECT_GE(clock.Elapsed(), milliseconds(600));
+    EXPECT_GE(idleCalls, 600 / CPop3Client::kWaitSlice.count());
 }
 
 TEST(Pop3Client, EachReplyHasTheWholeTimeOutOfItsOwn)
 {
-    // Every line comes well inside the time-out; the dialogue as a whole takes
-    // about three time-outs.
+    // Every line comes well inside the time-out, by the client's clock; the
+    // dialogue as a whole takes four time-outs.
     const int64_t timeOut = 500;
-    CFakePop3Server server(CFakePop3Server::SlowMaildrop(3, milliseconds(300)));
+    CTestClock clock;
+    CFakePop3Server server(CFakePop3Server::SlowMaildrop(3, [&clock] { clock.Advance(milliseconds(400)); }));
     std::unique_ptr<CPop3Client> client = ClientFor(server.Port(), "user", "secret", timeOut);
-    const Clock::time_point start = Clock::now();
+    clock.Drive(*client);
     client->Connect();
     EXPECT_EQ(client->GetMailCount(), 3);
     EXPECT_NO_THROW(client->Disconnect());
-    EXPECT_GE(Clock::now() - start, milliseconds(3 * timeOut));
+    EXPECT_EQ(clock.Elapsed(), milliseconds(5 * 400));
 }
 
 TEST(Pop3Client, RefusesSettingsBeforeAnyConnection)
@@ -237,14 +263,19 @@ TEST(Pop3Client, RefusesSettingsBeforeAnyConnection)
     EXPECT_EQ(server.Connections(), 0);
 }
 
+// A resolver that answers slowly is waited for no longer than the time-out.
 TEST(Pop3Client, UnknownHostFailsWithinTheTimeOut)
 {
-    std::unique_ptr<CPop3Client> client = ClientFor(110);
+    CTestClock clock;
+    std::unique_ptr<CPop3Client> client = ClientFor(110, "user", "secret", 1000);
     client->Host = "no-such-host.invalid";
-    const Clock::time_point start = Clock::now();
+    clock.Drive(*client);
+    client->WhileWaiting = [&clock] { clock.Step(); };
     const std::string error = ConnectError(*client);
-    EXPECT_NE(error, "no error");
-    EXPECT_LT(Clock::now() - start, milliseconds(2000));
+    EXPECT_TRUE(error.rfind("Can't find the server no-such-host.invalid", 0) == 0 ||
+                error == "Timed out looking up no-such-host.invalid")
+        << error;
+    EXPECT_LE(clock.Elapsed(), milliseconds(1000));
 }
 
 TEST(Pop3Client, ConnectsByNameAndOverIPv6)

@@ -212,15 +212,53 @@ TEST(XMLSerializable, FileFailuresKeepOldTextsAndFiles)
     CSample sample;
     EXPECT_FALSE(sample.LoadFromXMLFile(dir.File("missing.xml")));
     EXPECT_EQ(sample.GetErrMsg(), "LoadFromXMLFile exception:\nCannot open file " + dir.File("missing.xml"));
-    // A later success does not clear the text; a save into a missing folder leaves it too.
+    // A later success does not clear the text.
     ASSERT_TRUE(sample.LoadFromXMLString(Doc("")));
-    EXPECT_FALSE(sample.SaveToXMLFile(dir.File("no/such/s.xml")));
     EXPECT_EQ(sample.GetErrMsg().rfind("LoadFromXMLFile exception:\n", 0), 0u);
 }
 
+std::string Times(const std::string& piece, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+// Paths that cannot name a file: the save fails with the reason in its error
+// text, never an empty one, and leaves nothing behind. A long name that a
+// folder can hold is saved, although its temporary file's name would be longer.
+TEST(XMLSerializable, SavesWhereNoFileCanBeGiveTheReason)
+{
+    struct TCase {
+        const char* name;
+        std::string path; // below the test folder
+        bool saved;
+        const char* reason;
+    };
+    const std::vector<TCase> cases = {
+        {"missing folder", "no/such/s.xml", false, "No such file or directory"},
+        {"a file where a folder should be", "plain/s.xml", false, "Not a directory"},
+        {"name of 300 characters", Times("n", 296) + ".xml", false, "File name too long"},
+        {"name of 90 three-byte characters", Times("\xE2\x82\xAC", 90) + ".xml", false, "File name too long"},
+        {"name of 255 characters", Times("n", 251) + ".xml", true, ""},
+    };
+    for (const TCase& c : cases) {
+        TempFolder dir;
+        test_support::WriteBytes(dir.File("plain"), "a file");
+        const std::string path = dir.File(c.path);
+        CSample sample;
+        EXPECT_EQ(sample.SaveToXMLFile(path), c.saved) << c.name;
+        const std::string expected = c.saved ? "" : "SaveToXMLFile exception:\nCannot write " + path + ": " + c.reason;
+        EXPECT_EQ(sample.GetErrMsg(), expected) << c.name;
+        std::error_code error;
+        EXPECT_EQ(fs::exists(path, error), c.saved) << c.name;
+        EXPECT_EQ(test_support::TemporaryFilesBeside(path), 0u) << c.name;
+    }
+}
+
 // Saving over what already stands at the path. A target that cannot be opened
-// for writing fails without an error text and stays as it was; a link is
-// followed; the file keeps its owner and mode.
+// for writing fails with the reason and stays as it was; a link is followed;
+// the file keeps its owner and mode.
 TEST(XMLSerializable, SaveOverExistingTargets)
 {
     struct stat info {};
@@ -234,6 +272,7 @@ TEST(XMLSerializable, SaveOverExistingTargets)
         std::function<void(const TempFolder& dir)> make; // makes dir/s.xml
         bool saved;
         std::function<void(const TempFolder& dir)> check;
+        const char* reason = ""; // of a failed save
     };
     const std::string old = "<Sample Version=\"1\"><Count>3</Count></Sample>";
     // Giving the file to another owner needs root; the other rows run anyway.
@@ -250,9 +289,11 @@ TEST(XMLSerializable, SaveOverExistingTargets)
          [&](const TempFolder& dir) {
              EXPECT_EQ(ReadBytes(dir.File("s.xml")), old);
              EXPECT_EQ(statOf(dir.File("s.xml")).st_mode & 07777, 0444u);
-         }},
+         },
+         // The superuser could write it, but its mode says it is not to be written.
+         ::geteuid() == 0 ? "Read-only file" : "Permission denied"},
         {"folder", [](const TempFolder& dir) { fs::create_directory(dir.File("s.xml")); }, false,
-         [&](const TempFolder& dir) { EXPECT_TRUE(S_ISDIR(statOf(dir.File("s.xml")).st_mode)); }},
+         [&](const TempFolder& dir) { EXPECT_TRUE(S_ISDIR(statOf(dir.File("s.xml")).st_mode)); }, "Is a directory"},
         {"link to the real file",
          [&](const TempFolder& dir) {
              fs::create_directory(dir.File("real"));
@@ -292,13 +333,15 @@ TEST(XMLSerializable, SaveOverExistingTargets)
         sample.LoadFromXMLString("broken");
         const std::string errorText = sample.GetErrMsg();
         EXPECT_EQ(sample.SaveToXMLFile(dir.File("s.xml")), c.saved) << c.name;
-        EXPECT_EQ(sample.GetErrMsg(), errorText) << c.name;
+        const std::string failure = "SaveToXMLFile exception:\nCannot write " + dir.File("s.xml") + ": " + c.reason;
+        EXPECT_EQ(sample.GetErrMsg(), c.saved ? errorText : failure) << c.name;
         c.check(dir);
         EXPECT_EQ(test_support::TemporaryFilesBeside(dir.File("s.xml")), 0u) << c.name;
     }
 }
 
-// A user who may not write the file, in a folder everyone may write.
+// A user who may not write the file, in a folder everyone may write: the save
+// fails with that reason.
 TEST(XMLSerializable, SaveOfAnotherUsersFileFailsWithoutReplacingIt)
 {
     DALTO_SKIP_UNLESS(::geteuid() == 0, "needs to become another user");
@@ -311,7 +354,7 @@ TEST(XMLSerializable, SaveOfAnotherUsersFileFailsWithoutReplacingIt)
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
         CSample sample;
         const bool saved = sample.SaveToXMLFile(dir.File("s.xml"));
-        ::_exit(saved ? 1 : sample.GetErrMsg().empty() ? 0 : 3);
+        ::_exit(saved ? 1 : sample.GetErrMsg().find("Permission denied") != std::string::npos ? 0 : 3);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -321,13 +364,6 @@ TEST(XMLSerializable, SaveOfAnotherUsersFileFailsWithoutReplacingIt)
     struct stat info {};
     ASSERT_EQ(::stat(dir.File("s.xml").c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 0u);
-}
-
-std::string Times(const std::string& piece, int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i) text += piece;
-    return text;
 }
 
 TEST(XMLSerializable, HostileDocumentsAreParseErrors)

@@ -2,9 +2,12 @@
 // files read and written as bytes.
 #pragma once
 
+#include "platform/TemporaryFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fstream>
 #include <ftw.h>
@@ -12,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <vector>
 
 namespace test_support {
@@ -91,15 +95,29 @@ inline std::vector<std::string> FolderNames(const std::string& path)
     return names;
 }
 
-// How many temporary files of the file stand beside it (".<name>.XXXXXX").
-inline size_t TemporaryFilesBeside(const std::string& file)
+// The temporary files of the file that stand beside it (".<name>.XXXXXX", the
+// name cut short when long), by their full paths.
+inline std::vector<std::string> TemporaryFilesOf(const std::string& file)
 {
     const size_t slash = file.rfind('/');
-    const std::string folder = file.substr(0, slash + 1), prefix = "." + file.substr(slash + 1) + ".";
-    size_t count = 0;
+    const std::string folder = file.substr(0, slash + 1), prefix = platform::TemporaryNamePrefix(file);
+    std::vector<std::string> files;
     for (const std::string& name : FolderNames(folder.empty() ? "." : folder))
-        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) ++count;
-    return count;
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+            files.push_back(folder + name);
+    return files;
+}
+
+// How many temporary files of the file stand beside it.
+inline size_t TemporaryFilesBeside(const std::string& file) { return TemporaryFilesOf(file).size(); }
+
+// Sets the file's access and modification times the seconds back, as if it had been
+// left that long ago.
+inline bool BackDate(const std::string& path, int seconds)
+{
+    const time_t then = ::time(nullptr) - seconds;
+    const timeval times[2] = {{then, 0}, {then, 0}};
+    return ::utimes(path.c_str(), times) == 0;
 }
 
 // Replaces the file's contents with the bytes; whether all were written.
