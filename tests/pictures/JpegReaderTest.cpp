@@ -295,7 +295,8 @@ TEST(JpegReader, RefusesProgressiveFilesWithMoreThan500Scans)
 class CRewritingRows : public CSomeRows {
 public:
     CRewritingRows(std::string path, Bytes replacement)
-        : CSomeRows([](int, int) { return true; }, false), m_path(std::move(path)), m_replacement(std::move(replacement))
+        : CSomeRows([](int, int) { return true; }, false), m_path(std::move(path)),
+          m_replacement(std::move(replacement))
     {
     }
     void Row(int y, const TColor32* pixels) override
