@@ -295,7 +295,8 @@ void TCommandLauncherForm::SetWallpaper(const CStringMap& parameters)
     if (!style.FromString(styleWord)) style.value = CWallpaperStyleEx::AUTO;
 
     ShowProgress("Building wallpaper image...", 30);
-    if (!StartWallpaperBuild(picture, HexStrToColor(colorText), style, WallpaperBitmap)) {
+    if (!StartWallpaperBuild(picture, HexStrToColor(colorText), style, WallpaperBitmap) ||
+        !WriteWallpaperWhileBuilt()) {
         ShowErrorMsg("Build wallpaper image failure.\n");
         return;
     }
@@ -396,7 +397,7 @@ void TCommandLauncherForm::ChangePreview()
     if (SelectNextImage(picture, true)) {
         ShowProgress("Building wallpaper image...", 30);
         if (StartWallpaperBuild(picture, ImageOptions.BkgColor, ImageOptions.WallpaperStyle, WallpaperBitmap) &&
-            (IsPlainWallpaper() || FinishWallpaperBuild())) {
+            (IsPlainWallpaper() ? WriteWallpaperWhileBuilt() : FinishWallpaperBuild())) {
             static const int percents[4] = {50, 60, 70, 80};
             RenderEffects(true, percents);
             ShowProgress("Setting wallpaper...", 90);
@@ -432,7 +433,8 @@ void TCommandLauncherForm::ChangeNow()
     if (change->chosen) {
         ShowProgress("Building wallpaper image...", 30);
         if (change->building) m_build->MapCanvasAhead();
-        if (change->building && (IsPlainWallpaper() || FinishWallpaperBuildWithPictureEffects())) {
+        if (change->building &&
+            (IsPlainWallpaper() ? WriteWallpaperWhileBuilt() : FinishWallpaperBuildWithPictureEffects())) {
             static const int percents[4] = {40, 50, 60, 70};
             RenderEffects(false, percents, true);
             ShowProgress("Setting wallpaper...", 80);
@@ -540,6 +542,7 @@ bool TCommandLauncherForm::BeginWallpaperBuild(const std::string& path, TColor b
                                                const CWallpaperStyleEx& style, TBitmap32& target)
 {
     FinishWallpaperBuild();
+    m_writtenWallpaper.reset();
     const TRect32 desktop = m_environment.VirtualDesktop();
     if (desktop.Empty()) return false;
     m_build = std::make_unique<CWallpaperBuild>(path, target, desktop.Width(), desktop.Height(), style.value,
@@ -555,6 +558,38 @@ bool TCommandLauncherForm::FinishWallpaperBuild()
     const bool placed = m_build->Finish();
     m_build.reset();
     return placed;
+}
+
+struct TCommandLauncherForm::TWallpaperWrite {
+    explicit TWallpaperWrite(const std::string& name) : File(name, 0644) {}
+
+    platform::CTemporaryFile File;
+    // Null when the rows did not come.
+    WrittenWallpaper Written;
+};
+
+bool TCommandLauncherForm::WriteWallpaperWhileBuilt()
+{
+    std::unique_ptr<TWallpaperWrite> write =
+        WriteWallpaperFile(WallpaperBitmap, [this](int rows) { return m_build->WaitForRows(rows); });
+    if (!FinishWallpaperBuild() || !write->Written) return false;
+    m_writtenWallpaper = std::move(write);
+    return true;
+}
+
+// "TmpWPImg.BMP" under a name of its own, so overlapping runs never share it;
+// it goes with the write unless it became the wallpaper file. A file that
+// cannot be written is an error of the whole command.
+std::unique_ptr<TCommandLauncherForm::TWallpaperWrite> TCommandLauncherForm::WriteWallpaperFile(
+    const TBitmap32& bitmap, const platform::TRowsReady& rowsReady)
+{
+    const std::string name = CPrjEnv::GetInstance()->GetInstallPath() + "TmpWPImg.BMP";
+    auto write = std::make_unique<TWallpaperWrite>(name);
+    if (!write->File.IsCreated())
+        throw platform::Error("Cannot create file \"" + name + "\". " + std::strerror(errno));
+    write->Written = CWallpaperUtils::GetInstance()->WriteWallpaperBitmap(
+        bitmap, write->File.Path(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER), rowsReady);
+    return write;
 }
 
 bool TCommandLauncherForm::FinishWallpaperBuildWithPictureEffects()
@@ -620,22 +655,13 @@ bool TCommandLauncherForm::RenderCalendar(TBitmap32& bitmap)
     }
 }
 
-// "TmpWPImg.BMP" under a name of its own, so overlapping runs never share it;
-// it goes whatever happens. A file that cannot be written is an error of the
-// whole command.
+// The wallpaper written while it was built is shown as it is; any other
+// bitmap is written first.
 bool TCommandLauncherForm::ApplyWallpaperImage(TBitmap32& bitmap)
 {
-    const std::string name = CPrjEnv::GetInstance()->GetInstallPath() + "TmpWPImg.BMP";
-    platform::CTemporaryFile file(name, 0644);
-    if (!file.IsCreated())
-        throw platform::Error("Cannot create file \"" + name + "\". " + std::strerror(errno));
-    // A wallpaper still being built is written and sent as its rows arrive.
-    platform::TRowsReady rowsReady;
-    if (m_build && &bitmap == &WallpaperBitmap) rowsReady = [this](int rows) { return m_build->WaitForRows(rows); };
-    const bool set = CWallpaperUtils::GetInstance()->SetWallpaperBitmap(
-        bitmap, file.Path(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER), rowsReady);
-    FinishWallpaperBuild();
-    return set;
+    std::unique_ptr<TWallpaperWrite> write = std::move(m_writtenWallpaper);
+    if (!write || &bitmap != &WallpaperBitmap) write = WriteWallpaperFile(bitmap, nullptr);
+    return write->Written && CWallpaperUtils::GetInstance()->ShowWrittenWallpaper(std::move(write->Written));
 }
 
 bool TCommandLauncherForm::ApplyDesktopIconEffects()

@@ -17,6 +17,7 @@
 #include "modules/gr32/Rect32.h"
 #include "platform/Color.h"
 #include "platform/DateTime.h"
+#include "platform/RowsReady.h"
 
 #include <QDate>
 #include <QWidget>
@@ -146,6 +147,15 @@ private:
     bool StartWallpaperBuild(const std::string& path, TColor background, const CWallpaperStyleEx& style,
                              TBitmap32& target);
     bool FinishWallpaperBuild();
+    // FinishWallpaperBuild where nothing will draw over the picture: meanwhile
+    // the canvas is written as the wallpaper file, and sent where the root
+    // window shows it, as its rows arrive. True when the whole picture was
+    // placed; ApplyWallpaperImage then shows what was written.
+    bool WriteWallpaperWhileBuilt();
+    // The bitmap written as "TmpWPImg.BMP" under a name of its own, its rows
+    // taken as rowsReady gives them (CWallpaperUtils::WriteWallpaperBitmap).
+    struct TWallpaperWrite;
+    std::unique_ptr<TWallpaperWrite> WriteWallpaperFile(const TBitmap32& bitmap, const platform::TRowsReady& rowsReady);
     // StartWallpaperBuild without mapping the canvas's memory in ahead of the
     // rows, which StartWallpaperBuild then does while the rows are decoded.
     bool BeginWallpaperBuild(const std::string& path, TColor background, const CWallpaperStyleEx& style,
@@ -189,6 +199,8 @@ private:
     bool m_stateUnread = false;
     // The build still decoding onto WallpaperBitmap; it goes before the bitmap.
     std::unique_ptr<CWallpaperBuild> m_build;
+    // The built wallpaper written while it was built, for ApplyWallpaperImage.
+    std::unique_ptr<TWallpaperWrite> m_writtenWallpaper;
     // A scheduled change at the head of a list, prepared before the window
     // appeared so that its picture decodes meanwhile.
     std::unique_ptr<TPreparedChange> m_preparedChange;

@@ -239,31 +239,69 @@ bool CWallpaperUtils::SetWallpaperFile(const std::string& file, CWallpaperStyleE
     });
 }
 
+// What the first half of a change leaves for the second.
+class CWrittenWallpaper {
+public:
+    CWrittenWallpaper(const TBitmap32& picture, std::string file, CWallpaperStyleEx style)
+        : Picture(picture), File(std::move(file)), Style(style), Fresh(File)
+    {
+    }
+
+    const TBitmap32& Picture;
+    std::string File;
+    CWallpaperStyleEx Style;
+    CFreshFile Fresh;
+    // The root window's half, sent ahead; invalid when none was.
+    TRootUpload Upload;
+    // Whether the running desktop is asked: not where the upload went, which
+    // took a look at every process to tell that no desktop of ours runs.
+    bool AskDesktop = true;
+};
+
+void CWrittenWallpaperDeleter::operator()(CWrittenWallpaper* written) const { delete written; }
+
 bool CWallpaperUtils::SetWallpaperBitmap(const TBitmap32& picture, const std::string& file, CWallpaperStyleEx style,
                                          const platform::TRowsReady& rowsReady)
 {
-    // Joined on every way out, before the picture can change.
-    TRootUpload upload = StartRootUpload(picture, style, rowsReady);
-    const auto showByRoot = [&](platform::EWallpaperPlacement placement) {
-        return ShowPictureByRootWindow(picture, upload, placement);
-    };
-    // The upload goes only where no desktop of ours runs, which a moment ago
-    // took a look at every process to tell: it is not told twice.
-    const bool askDesktop = !upload.valid();
-    CFreshFile fresh(file);
+    WrittenWallpaper written = WriteWallpaperBitmap(picture, file, style, rowsReady);
+    return written && ShowWrittenWallpaper(std::move(written));
+}
+
+WrittenWallpaper CWallpaperUtils::WriteWallpaperBitmap(const TBitmap32& picture, const std::string& file,
+                                                       CWallpaperStyleEx style, const platform::TRowsReady& rowsReady)
+{
+    WrittenWallpaper written(new CWrittenWallpaper(picture, file, style));
+    // Over before any return (on a failure by its destructor): rowsReady is
+    // not called afterwards.
+    TRootUpload& upload = written->Upload;
+    upload = StartRootUpload(picture, style, rowsReady);
+    written->AskDesktop = !upload.valid();
     std::string reason;
-    const auto written = [&](uint64_t offset, const uint8_t*, size_t size) { fresh.Written(offset, size); };
-    if (!SaveBitmapToBmpFile(picture, file, reason, written, rowsReady)) {
+    CFreshFile& fresh = written->Fresh;
+    const auto pieceWritten = [&fresh](uint64_t offset, const uint8_t*, size_t size) { fresh.Written(offset, size); };
+    if (!SaveBitmapToBmpFile(picture, file, reason, pieceWritten, rowsReady)) {
         // A picture that was never drawn whole is no error of the file.
-        if (!platform::RowsReady(rowsReady, picture.Height())) return false;
+        if (!platform::RowsReady(rowsReady, picture.Height())) return nullptr;
         throw platform::Error(reason);
     }
+    if (upload.valid()) upload.wait();
+    return written;
+}
+
+bool CWallpaperUtils::ShowWrittenWallpaper(WrittenWallpaper written)
+{
+    const std::string& file = written->File;
+    CWallpaperStyleEx style = written->Style;
+    const auto showByRoot = [&](platform::EWallpaperPlacement placement) {
+        return ShowPictureByRootWindow(written->Picture, written->Upload, placement);
+    };
+    const bool askDesktop = written->AskDesktop;
     if (file == TargetPath()) return ChangeWallpaper(file, style, showByRoot, askDesktop);
     if (!platform::ForceDirectories(WindowsFolder, kFolderMode)) return false;
     // The file, written by us a moment ago, takes the target's place itself
     // where that moves nothing but it; else it is copied as any other.
-    if (fresh.MayMoveInto(WindowsFolder)) {
-        if (!fresh.Finish()) return false;
+    if (written->Fresh.MayMoveInto(WindowsFolder)) {
+        if (!written->Fresh.Finish()) return false;
         // AUTO is resolved before the file replaces anything.
         if (style.value == CWallpaperStyleEx::AUTO && !AutoStyleOfBitmap(file, style)) return false;
         if (::rename(file.c_str(), TargetPath().c_str()) == 0) return ShowTarget(style, showByRoot, askDesktop);

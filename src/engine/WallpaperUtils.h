@@ -17,7 +17,16 @@
 #include <QSize>
 
 #include <functional>
+#include <memory>
 #include <string>
+
+// A bitmap written as a wallpaper file but not shown yet
+// (CWallpaperUtils::WriteWallpaperBitmap); the file stays where it was written.
+class CWrittenWallpaper;
+struct CWrittenWallpaperDeleter {
+    void operator()(CWrittenWallpaper* written) const;
+};
+using WrittenWallpaper = std::unique_ptr<CWrittenWallpaper, CWrittenWallpaperDeleter>;
 
 class CWallpaperUtils {
 public:
@@ -47,6 +56,17 @@ public:
     // come.
     bool SetWallpaperBitmap(const TBitmap32& picture, const std::string& file, CWallpaperStyleEx style,
                             const platform::TRowsReady& rowsReady = nullptr);
+    // SetWallpaperBitmap in two halves, so that whether a picture still being
+    // drawn came whole is known before anything changes. The first writes the
+    // file and, where the root window is sure to show it, sends the pixels to
+    // the X server without showing them; null, with nothing changed, when
+    // rowsReady says the rows will not come (it is not called after the return).
+    // It raises platform::Error as SetWallpaperBitmap does. The picture must
+    // stay as it is until the second half, which shows it and gives
+    // SetWallpaperBitmap's verdict.
+    WrittenWallpaper WriteWallpaperBitmap(const TBitmap32& picture, const std::string& file, CWallpaperStyleEx style,
+                                          const platform::TRowsReady& rowsReady = nullptr);
+    bool ShowWrittenWallpaper(WrittenWallpaper written);
     // True when the desktop, or where it refuses or there is none the root
     // window, dropped its picture. The registry values and "Wallpaper.BMP" stay.
     bool ClearDesktopWallpaper();

@@ -15,6 +15,7 @@
 #include "modules/gr32/Color32.h"
 #include "modules/xUtils/XUtils.h"
 
+#include "../pictures/PictureFixtures.h"
 #include "../support/QtApplication.h"
 #include "../support/Controls.h"
 #include "../support/TestFolders.h"
@@ -546,6 +547,31 @@ TEST_F(ImagesPageTest, AnUnreadableSchemeIsNotOverwrittenWithTheSchemeShownBefor
     page->AddImageFiles({Picture("shell.bmp")});
     ChooseScheme("Summer");
     EXPECT_EQ(ReadScheme("Broken"), (Files{PictureFolder() + "shell.bmp"}));
+}
+
+// A JPEG file cut short or damaged after its header is as unreadable as any
+// other picture that does not load: no part of it is previewed.
+TEST_F(ImagesPageTest, DamagedJpegPicturesOfferTheirRemovalAsAnyUnreadablePicture)
+{
+    using namespace picturefixtures;
+    OpenWithSchemes("Summer");
+    const Bytes photo = JpegFile(PhotoPicture(256, 256), JpegKind::Rgb);
+    const std::vector<std::pair<std::string, Bytes>> cases = {
+        {"cut.jpg", FirstHalf(photo)},
+        {"scrambled.jpg", JpegScrambled(photo, 2048)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        WriteFile(PictureFolder() + name, bytes);
+        page->AddImageFiles({PictureFolder() + name});
+        ClickRow(0);
+        ASSERT_TRUE(PreviewShown());
+        dialogs.boxes.clear();
+        dialogs.answers = {EMsgResult::No};
+        ClickRow(List().topLevelItemCount() - 1);
+        EXPECT_EQ(dialogs.BoxTexts(), (std::vector<std::string>{"Image loading error, remove this item from list?"}));
+        EXPECT_FALSE(PreviewShown());
+    }
 }
 
 // A scheme read ahead while the window is built fills the list and previews

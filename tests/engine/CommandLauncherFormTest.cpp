@@ -1,5 +1,6 @@
 #include "LauncherTestFixture.h"
 
+#include "../pictures/PictureFixtures.h"
 #include "../support/FileSizeLimit.h"
 
 #include "engine/ChangeLock.h"
@@ -564,6 +565,96 @@ TEST_F(CommandLauncherFormTest, WithoutAWallpaperTheChangesStillApplyTheIconEffe
     }
     EXPECT_TRUE(dialogs.texts.empty());
     EXPECT_FALSE(FileExists(WallpaperFile()));
+}
+
+// A JPEG picture can fail long after its header was read and the canvas
+// sized: it then takes the road of any picture that does not load, also where
+// its rows were already being written as they arrived, and the wallpaper file
+// and the desktop keep the old picture.
+TEST_F(CommandLauncherFormTest, APictureThatFailsAfterItsHeaderTakesTheRoadOfOneThatDoesNotLoad)
+{
+    using namespace picturefixtures;
+    UseAcceptingDesktop();
+    const picturefixtures::Picture photo = PhotoPicture(64, 48);
+    const Bytes whole = JpegFile(photo, JpegKind::Rgb);
+    const std::vector<std::pair<std::string, Bytes>> pictures = {
+        {"whole.jpg", whole},
+        {"cut.jpg", FirstHalf(whole)},
+        {"scrambled.jpg", JpegScrambled(JpegFile(PhotoPicture(256, 256), JpegKind::Rgb), 2048)},
+        {"too-many-scans.jpg", JpegManyScansFile(photo, 2)},
+        {"broken.bmp", Bytes{'B', 'M', '!'}},
+    };
+    for (const auto& [name, bytes] : pictures) WriteFile(PictureFolder() + name, bytes);
+    ASSERT_EQ(::mkdir(folder.File("data").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(folder.File("data/dalto").c_str(), 0700), 0);
+
+    // The percentages of the steps shown after "Preparing...".
+    using TRoute = std::vector<int>;
+    const TRoute changeNowSet = {10, 20, 30, 40, 50, 60, 70, 80, 90, 95, 100};
+    const TRoute changeNowNotBuilt = {10, 20, 30, 90, 95, 100};
+    const TRoute previewSet = {10, 20, 30, 50, 60, 70, 80, 90, 95, 100};
+    const TRoute previewNotBuilt = {10, 20, 30, 95, 100};
+    const TRoute setWallpaperSet = {10, 30, 80, 95, 100};
+    const TRoute setWallpaperNotBuilt = {10, 30, 100};
+    const std::string notBuilt = "Build wallpaper image failure.\n";
+    struct TCase {
+        const char* command;
+        const char* picture;
+        bool greyScale;
+        TRoute route;
+        std::vector<std::string> boxes;
+    };
+    const std::vector<TCase> cases = {
+        {"ChangeNow", "whole.jpg", false, changeNowSet, {}},
+        {"ChangeNow", "cut.jpg", false, changeNowNotBuilt, {}},
+        {"ChangeNow", "scrambled.jpg", false, changeNowNotBuilt, {}},
+        {"ChangeNow", "too-many-scans.jpg", false, changeNowNotBuilt, {}},
+        {"ChangeNow", "broken.bmp", false, changeNowNotBuilt, {}},
+        {"ChangeNow", "cut.jpg", true, changeNowNotBuilt, {}},
+        {"ChangePreview", "whole.jpg", false, previewSet, {}},
+        {"ChangePreview", "cut.jpg", false, previewNotBuilt, {}},
+        {"ChangePreview", "scrambled.jpg", false, previewNotBuilt, {}},
+        {"ChangePreview", "too-many-scans.jpg", false, previewNotBuilt, {}},
+        {"ChangePreview", "broken.bmp", false, previewNotBuilt, {}},
+        {"ChangePreview", "cut.jpg", true, previewNotBuilt, {}},
+        {"SetWallpaper", "whole.jpg", false, setWallpaperSet, {}},
+        {"SetWallpaper", "cut.jpg", false, setWallpaperNotBuilt, {notBuilt}},
+        {"SetWallpaper", "scrambled.jpg", false, setWallpaperNotBuilt, {notBuilt}},
+        {"SetWallpaper", "broken.bmp", false, setWallpaperNotBuilt, {notBuilt}},
+    };
+    for (const TCase& c : cases) {
+        const std::string label = std::string(c.command) + " " + c.picture + (c.greyScale ? " grey" : "");
+        test_support::WriteBytes(WallpaperFile(), "the old wallpaper");
+        runner->commands.clear();
+        dialogs.texts.clear();
+        iconCalls.clear();
+        auto launcher = MakeLauncher();
+        launcher->DaltoOptions.HideChangerOnRun = false;
+        launcher->DaltoOptions.HideWhenCheckEmail = false;
+        UsePictures(*launcher, Uniform(8, 8, qRgb(255, 0, 0)));
+        launcher->ImageSet.Clear();
+        launcher->ImageSet.Add(CImageRec(PictureFolderName() + c.picture));
+        launcher->ImageSet.Add(CImageRec(PictureFolderName() + c.picture));
+        launcher->ImageOptions.EnableGrayScale = c.greyScale;
+        TRoute route;
+        QObject::connect(launcher->findChild<QProgressBar*>("ProgressBar"), &QProgressBar::valueChanged,
+                         [&route](int percent) { route.push_back(percent); });
+        const bool set = std::string(c.picture) == "whole.jpg";
+        if (std::string(c.command) == "SetWallpaper")
+            launcher->ExecuteCommandList(*SetWallpaperCommand(
+                {{"IMAGE", PictureFolderName() + c.picture}, {"STYLE", "Stretch"}, {"BKGCOLOR", "0000FF"}}));
+        else
+            launcher->ExecuteCommandList(*Commands({c.command}));
+        EXPECT_EQ(route, c.route) << label;
+        EXPECT_EQ(dialogs.texts, c.boxes) << label;
+        EXPECT_EQ(runner->commands.empty(), !set) << label;
+        if (set) EXPECT_TRUE(WallpaperShowsCanvas(*launcher)) << label;
+        else EXPECT_EQ(test_support::ReadBytes(WallpaperFile()), "the old wallpaper") << label;
+        EXPECT_EQ(test_support::TemporaryFilesBeside(TempWallpaperFile()), 0u) << label;
+        EXPECT_FALSE(FileExists(TempWallpaperFile())) << label;
+        // The schedule moves on as for any picture that does not load.
+        if (std::string(c.command) != "SetWallpaper") EXPECT_EQ(ReadState().imageIndex, 1) << label;
+    }
 }
 
 TEST_F(CommandLauncherFormTest, ASetWallpaperIsShownAndTheTemporaryFileRemoved)

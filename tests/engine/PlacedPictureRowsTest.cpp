@@ -10,25 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace picturefixtures;
 
 namespace {
 
 constexpr TColor32 kBackground = 0xFF204060u;
-
-// Smooth gradients with a fine pattern, so that every row and column differs
-// and the decoder's chroma upsampling mixes neighbours.
-Picture Photo(int width, int height)
-{
-    Picture picture{width, height, {}};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.pixels.push_back(0xFF000000u | uint32_t((x * 255 / width + (x * y) % 7) & 0xFF) << 16 |
-                                     uint32_t((y * 255 / height + (x ^ y) % 5) & 0xFF) << 8 |
-                                     uint32_t(((x + y) * 3) & 0xFF));
-    return picture;
-}
 
 // Today's way: the whole picture, then the canvas cleared and the picture drawn.
 TBitmap32 DrawnWhole(const std::string& file, int canvasWidth, int canvasHeight, int style)
@@ -78,6 +67,11 @@ TEST(PlacedPictureRows, StreamedPicturesLandAsTheWholePictureDrawn)
         {601, 403, 97, 61, S::STRETCH, Kind::Jpeg420},
         {640, 960, 40, 10, S::STRETCH, Kind::Jpeg420},
         {640, 960, 40, 10, S::STRETCH, Kind::Progressive},
+        // 4:2:0 pictures up to four pixels wide, whose rows libjpeg-turbo
+        // skips wrongly, down-scaled.
+        {1, 5000, 1366, 768, S::STRETCH, Kind::Jpeg420},
+        {4, 5000, 1366, 768, S::STRETCH, Kind::Jpeg420},
+        {3, 999, 40, 77, S::STRETCH, Kind::Progressive},
         {333, 777, 50, 3, S::STRETCH, Kind::Cmyk},
         {500, 300, 120, 90, S::BESTFIT, Kind::Jpeg420},
         {300, 500, 120, 90, S::BESTFIT, Kind::Grey},
@@ -101,7 +95,7 @@ TEST(PlacedPictureRows, StreamedPicturesLandAsTheWholePictureDrawn)
     test_support::TempFolder folder;
     int index = 0;
     for (const TCase& c : cases) {
-        const Picture picture = Photo(c.w, c.h);
+        const Picture picture = PhotoPicture(c.w, c.h);
         const bool bitmap = c.kind == Kind::Bitmap;
         const std::string file = folder.File("p" + std::to_string(index++) + (bitmap ? ".bmp" : ".jpg"));
         switch (c.kind) {
@@ -133,5 +127,32 @@ TEST(PlacedPictureRows, APictureThatDoesNotLoadLeavesTheCanvasUntouched)
         EXPECT_FALSE(LoadPictureFile(path, rows, true, TBitmapFiles::PlainOrCompressed)) << path;
         EXPECT_EQ(canvas.Width(), 8) << path;
         EXPECT_EQ(canvas.Pixel(7, 5), 0xFF123456u) << path;
+    }
+}
+
+// A picture that fails after its header has sized the canvas, and some of its
+// rows may have arrived, but the canvas's last rows are never final: a writer
+// that waits for them never takes the picture for whole.
+TEST(PlacedPictureRows, APictureDamagedAfterItsHeaderNeverCompletesTheCanvas)
+{
+    test_support::TempFolder folder;
+    const Bytes baseline = JpegFile(PhotoPicture(256, 256), JpegKind::Rgb, 90);
+    const Bytes progressive = JpegFile(PhotoPicture(256, 256), JpegKind::Progressive, 90);
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"cut at half its length", FirstHalf(baseline)},
+        {"2 KB of the picture data scrambled", JpegScrambled(baseline, 2048)},
+        {"progressive, cut at half its length", FirstHalf(progressive)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const std::string file = folder.File("damaged.jpg");
+        WriteFile(file, bytes);
+        TBitmap32 canvas;
+        CPlacedPictureRows rows(canvas, 300, 200, CWallpaperStyleEx::STRETCH, kBackground);
+        const bool loaded = LoadPictureFile(file, rows, true, TBitmapFiles::PlainOrCompressed);
+        rows.End(loaded);
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(rows.WaitForBegin());
+        EXPECT_FALSE(rows.WaitForRows(200));
     }
 }

@@ -295,6 +295,15 @@ TEST_F(WallpaperBitmapX11Test, AFailedChangeLeavesTheRootWindowAsItWas)
                  platform::Error);
     EXPECT_EQ(probe->PixmapProperty("_XROOTPMAP_ID"), shown);
 
+    // A picture still being drawn whose last rows never come (a picture that
+    // fails after its header): its first rows went out, but it is shown nowhere.
+    const platform::TRowsReady halfDrawn = [](int rows) { return rows <= 120; };
+    EXPECT_FALSE(utils->SetWallpaperBitmap(Pattern(320, 240, 8), File(), CWallpaperStyleEx(CWallpaperStyleEx::CENTER),
+                                           halfDrawn));
+    EXPECT_EQ(probe->PixmapProperty("_XROOTPMAP_ID"), shown);
+    EXPECT_TRUE(ReadBytes(Target()) == BitmapFileOf(current));
+    EXPECT_FALSE(test_support::FileExists(File()));
+
     // A Windows folder that cannot be made.
     test_support::WriteBytes(folder.File("not-a-folder"), "x");
     const ScopedEnv blockedData("XDG_DATA_HOME", folder.File("not-a-folder"));

@@ -1,10 +1,16 @@
 #include "engine/pictures/JpegReader.h"
 
 #include "PictureFixtures.h"
+#include "../support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <iterator>
+#include <unistd.h>
 
 namespace {
 
@@ -110,13 +116,103 @@ TEST(JpegReader, ReducedDecodeGivesTheSmallestEighthThatCoversTheNeededSize)
     }
 }
 
+// Wants only some of a picture's rows, decoded at the whole size or at half,
+// and keeps a copy of each row it is given.
+class CSomeRows : public IPictureRows {
+public:
+    CSomeRows(std::function<bool(int y, int height)> wants, bool halved) : m_wants(std::move(wants)), m_halved(halved)
+    {
+    }
+
+    TPictureSize NeededSize(int width, int height) const override
+    {
+        return m_halved ? TPictureSize{(width + 1) / 2, (height + 1) / 2} : TPictureSize{width, height};
+    }
+    bool Begin(int width, int height) override
+    {
+        m_width = width;
+        Rows.assign(size_t(height), {});
+        return true;
+    }
+    bool Wants(int y) const override { return m_wants(y, int(Rows.size())); }
+    TColor32* RowTarget(int) override { return nullptr; }
+    void Row(int y, const TColor32* pixels) override { Rows[size_t(y)].assign(pixels, pixels + m_width); }
+
+    std::vector<std::vector<TColor32>> Rows;
+
+private:
+    std::function<bool(int, int)> m_wants;
+    bool m_halved;
+    int m_width = 0;
+};
+
+// libjpeg-turbo's jpeg_skip_scanlines is wrong for some layouts (where row
+// groups are two rows high and no component is upsampled with context rows);
+// the rows after a skip must still be those of the whole picture, at every
+// width, sampling, setting and scale.
+TEST(JpegReader, RowsAfterUnwantedOnesAreThoseOfTheWholePicture)
+{
+    struct TLayout {
+        const char* name;
+        JpegKind kind;
+        JpegSampling sampling;
+    };
+    const std::vector<TLayout> layouts = {
+        {"4:4:4", JpegKind::Rgb, {1, 1}},      {"4:2:2", JpegKind::Rgb, {2, 1}},
+        {"4:2:0", JpegKind::Rgb, {2, 2}},      {"4:4:0", JpegKind::Rgb, {1, 2}},
+        {"4:1:1", JpegKind::Rgb, {4, 1}},      {"4:1:0", JpegKind::Rgb, {4, 2}},
+        {"progressive 4:2:0", JpegKind::Progressive, {2, 2}},
+        {"grey", JpegKind::Grey, {}},          {"grey, sampled 2 x 2", JpegKind::Grey, {2, 2}},
+        {"CMYK", JpegKind::CmykAdobe, {}},     {"CMYK, first ink 2 x 2", JpegKind::CmykAdobe, {2, 2}},
+    };
+    struct TPattern {
+        const char* name;
+        std::function<bool(int y, int height)> wants;
+    };
+    const std::vector<TPattern> patterns = {
+        {"every third row from row 1", [](int y, int) { return y % 3 == 1; }},
+        {"the rows of a stretch to 23", [](int y, int height) { return (y * 23) / height != ((y + 1) * 23) / height; }},
+        {"a run in the middle", [](int y, int height) { return y >= height / 2 && y < height / 2 + 5; }},
+        {"the last row", [](int y, int height) { return y == height - 1; }},
+    };
+    constexpr int kHeight = 157;
+    for (const TLayout& layout : layouts)
+        for (int width = 1; width <= 16; ++width) {
+            const Bytes file = JpegFile(PhotoPicture(width, kHeight), layout.kind, 90, layout.sampling);
+            for (bool bestQuality : {true, false})
+                for (bool halved : {false, true}) {
+                    CSomeRows whole([](int, int) { return true; }, halved);
+                    ASSERT_TRUE(ReadJpegRows(file.data(), file.size(), whole, bestQuality));
+                    for (const TPattern& pattern : patterns) {
+                        CSomeRows some(pattern.wants, halved);
+                        const std::string label = std::string(layout.name) + ", " + std::to_string(width) +
+                                                  " wide, " + (bestQuality ? "best quality" : "best speed") +
+                                                  (halved ? ", halved, " : ", ") + pattern.name;
+                        if (!ReadJpegRows(file.data(), file.size(), some, bestQuality)) {
+                            ADD_FAILURE() << label << ": refused";
+                            continue;
+                        }
+                        int wrongRows = 0, firstWrong = -1;
+                        for (size_t y = 0; y < whole.Rows.size(); ++y)
+                            if (pattern.wants(int(y), int(whole.Rows.size())) && some.Rows[y] != whole.Rows[y]) {
+                                if (firstWrong < 0) firstWrong = int(y);
+                                ++wrongRows;
+                            }
+                        EXPECT_EQ(wrongRows, 0) << label << ": first at row " << firstWrong;
+                    }
+                }
+        }
+}
+
 void PutU16BigEndian(Bytes& file, size_t at, uint16_t value)
 {
     file[at] = uint8_t(value >> 8);
     file[at + 1] = uint8_t(value);
 }
 
-TEST(JpegReader, RefusesWhatIsNoJpegOrTooLargeAndLeavesTargetUnchanged)
+// A picture cut short or with corrupt data is no picture: libjpeg would fill
+// what is missing with grey or decode the damage into garbage rows.
+TEST(JpegReader, RefusesWhatIsNoWholeJpegOrTooLargeAndLeavesTargetUnchanged)
 {
     const Bytes valid = JpegFile(BlockPicture(2, 1, kBlock, kBlockColours), JpegKind::Rgb);
     const size_t frameSize = JpegFrameSizeOffset(valid);
@@ -125,6 +221,9 @@ TEST(JpegReader, RefusesWhatIsNoJpegOrTooLargeAndLeavesTargetUnchanged)
     PutU16BigEndian(tooLarge, frameSize + 2, 20000);
     Bytes zeroHeight = valid;
     PutU16BigEndian(zeroHeight, frameSize, 0);
+    const Bytes photo = JpegFile(PhotoPicture(256, 256), JpegKind::Rgb);
+    const Bytes progressive = JpegFile(PhotoPicture(256, 256), JpegKind::Progressive);
+    const size_t lastScan = JpegScanOffsets(progressive).back();
 
     const std::vector<std::pair<const char*, Bytes>> cases = {
         {"a bitmap file", Bmp24File(BlockPicture(2, 2, 1, {kRed}))},
@@ -133,6 +232,11 @@ TEST(JpegReader, RefusesWhatIsNoJpegOrTooLargeAndLeavesTargetUnchanged)
         {"headers without a frame", Bytes(valid.begin(), valid.begin() + long(frameSize) - 5)},
         {"too many pixels", tooLarge},
         {"height 0", zeroHeight},
+        {"cut at half its length", FirstHalf(photo)},
+        {"2 KB of the picture data scrambled", JpegScrambled(photo, 2048)},
+        {"progressive, cut at half its length", FirstHalf(progressive)},
+        {"progressive, cut before its last scan", Bytes(progressive.begin(), progressive.begin() + long(lastScan))},
+        {"progressive, 2 KB of the picture data scrambled", JpegScrambled(progressive, 2048)},
     };
     for (const auto& [name, file] : cases) {
         SCOPED_TRACE(name);
@@ -142,6 +246,34 @@ TEST(JpegReader, RefusesWhatIsNoJpegOrTooLargeAndLeavesTargetUnchanged)
         EXPECT_FALSE(ReadJpegPicture(file.data(), file.size(), target, true));
         ASSERT_EQ(target.Width(), 1);
         EXPECT_EQ(target.ScanLine(0)[0], 0x12345678u);
+    }
+}
+
+// The warnings about header fields that the decoder works around, and stray
+// bytes after the last scan, leave the picture whole.
+TEST(JpegReader, HeaderOdditiesAndBytesAfterTheLastScanStillLoad)
+{
+    const Picture source = BlockPicture(4, 2, kBlock, kBlockColours);
+    Bytes unknownJfif = JpegFile(source, JpegKind::Rgb);
+    const auto jfif = std::search(unknownJfif.begin(), unknownJfif.end(), std::begin("JFIF"), std::end("JFIF"));
+    ASSERT_NE(jfif, unknownJfif.end());
+    jfif[5] = 2;  // major revision 2, which libjpeg does not know
+    Bytes sequentialOddScan = JpegFile(source, JpegKind::Rgb);
+    // Three components: the spectral selection's end follows the start at 11.
+    sequentialOddScan[JpegScanOffsets(sequentialOddScan).at(0) + 12] = 0;
+    Bytes strayBytes = JpegFile(source, JpegKind::Progressive);
+    strayBytes.insert(strayBytes.end() - 2, 16, 0x5A);
+
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"unknown JFIF revision", unknownJfif},
+        {"sequential scan header with a progressive file's fields", sequentialOddScan},
+        {"progressive, stray bytes before the end marker", strayBytes},
+    };
+    for (const auto& [name, file] : cases) {
+        SCOPED_TRACE(name);
+        TBitmap32 target;
+        ASSERT_TRUE(ReadJpegPicture(file.data(), file.size(), target, true));
+        ExpectBlockCentres(target, source, 10);
     }
 }
 
@@ -158,35 +290,54 @@ TEST(JpegReader, RefusesProgressiveFilesWithMoreThan500Scans)
     EXPECT_FALSE(ReadJpegPicture(tooMany.data(), tooMany.size(), target, true));
 }
 
-// As viewers do, a file cut inside its picture data shows what arrived.
-TEST(JpegReader, FileCutInsideThePictureDataGivesWholeSizedPicture)
+// Takes every row, and at the first one writes the file it comes from anew
+// with other bytes, when there are any.
+class CRewritingRows : public CSomeRows {
+public:
+    CRewritingRows(std::string path, Bytes replacement)
+        : CSomeRows([](int, int) { return true; }, false), m_path(std::move(path)),
+          m_replacement(std::move(replacement))
+    {
+    }
+    void Row(int y, const TColor32* pixels) override
+    {
+        if (y == 0 && !m_replacement.empty()) WriteFile(m_path, m_replacement);
+        CSomeRows::Row(y, pixels);
+    }
+
+private:
+    std::string m_path;
+    Bytes m_replacement;
+};
+
+// A file read in chunks while another program writes it may give a mixture of
+// two pictures; whether it did cannot be told from the data.
+TEST(JpegReader, AFileWrittenToWhileItIsReadIsRefused)
 {
-    const Picture source = BlockPicture(4, 4, kBlock, kBlockColours);
-    const Bytes file = JpegFile(source, JpegKind::Rgb);
-    size_t scanStart = 0;
-    while (scanStart + 1 < file.size() && !(file[scanStart] == 0xFF && file[scanStart + 1] == 0xDA))
-        ++scanStart;
-    ASSERT_LT(scanStart + 20, file.size());
-    const Bytes half(file.begin(), file.begin() + long((scanStart + file.size()) / 2));
-    TBitmap32 target;
-    ASSERT_TRUE(ReadJpegPicture(half.data(), half.size(), target, true));
-    EXPECT_EQ(target.Width(), source.width);
-    EXPECT_EQ(target.Height(), source.height);
-    const int x = kBlock / 2, y = kBlock / 2;
-    EXPECT_NEAR(int((target.ScanLine(y)[x] >> 16) & 0xFF), 255, 10);
+    test_support::TempFolder folder;
+    const std::string path = folder.File("picture.jpg");
+    const Bytes original = JpegFile(BlockPicture(4, 2, kBlock, kBlockColours), JpegKind::Rgb);
+    const Bytes other = JpegFile(BlockPicture(4, 2, kBlock, {kBlue}), JpegKind::Rgb);
+    for (const Bytes& replacement : {Bytes(), other}) {
+        SCOPED_TRACE(replacement.empty() ? "left alone" : "written anew at the first row");
+        WriteFile(path, original);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        CRewritingRows rows(path, replacement);
+        EXPECT_EQ(ReadJpegFileRows(fd, rows, true), replacement.empty());
+        ::close(fd);
+    }
 }
 
-TEST(JpegReader, EveryCutOfAFileReadsSafely)
+TEST(JpegReader, EveryCutOfAFileIsRefused)
 {
     for (JpegKind kind : {JpegKind::Rgb, JpegKind::Progressive}) {
         const Bytes file = JpegFile(BlockPicture(2, 2, kBlock, kBlockColours), kind);
         for (size_t size = 0; size < file.size(); ++size) {
             const Bytes cut(file.begin(), file.begin() + long(size));
             TBitmap32 target;
-            if (ReadJpegPicture(cut.data(), cut.size(), target, size % 2 == 0)) {
-                EXPECT_EQ(target.Width(), 2 * kBlock);
-                EXPECT_EQ(target.Height(), 2 * kBlock);
-            }
+            EXPECT_FALSE(ReadJpegPicture(cut.data(), cut.size(), target, size % 2 == 0))
+                << "kind " << int(kind) << ", " << size << " of " << file.size() << " bytes";
         }
     }
 }

@@ -137,9 +137,6 @@ Bytes Bmp24File(const Picture& picture)
     return BmpFile(fields);
 }
 
-Bytes JpegFileWithScans(const Picture& picture, JpegKind kind, int quality,
-                        const std::vector<jpeg_scan_info>& scans);
-
 namespace {
 
 Bytes SamplesOf(const Picture& picture, JpegKind kind, int y)
@@ -165,10 +162,6 @@ Bytes SamplesOf(const Picture& picture, JpegKind kind, int y)
     return row;
 }
 
-} // namespace
-
-namespace {
-
 std::vector<jpeg_scan_info> OneScanPerCoefficient(int refinementBits)
 {
     std::vector<jpeg_scan_info> scans;
@@ -182,20 +175,8 @@ std::vector<jpeg_scan_info> OneScanPerCoefficient(int refinementBits)
     return scans;
 }
 
-} // namespace
-
-Bytes JpegFile(const Picture& picture, JpegKind kind, int quality)
-{
-    return JpegFileWithScans(picture, kind, quality, {});
-}
-
-Bytes JpegManyScansFile(const Picture& picture, int refinementBits)
-{
-    return JpegFileWithScans(picture, JpegKind::Rgb, 95, OneScanPerCoefficient(refinementBits));
-}
-
-Bytes JpegFileWithScans(const Picture& picture, JpegKind kind, int quality,
-                        const std::vector<jpeg_scan_info>& scans)
+Bytes EncodeJpeg(const Picture& picture, JpegKind kind, int quality, JpegSampling sampling,
+                 const std::vector<jpeg_scan_info>& scans)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr error{};
@@ -213,6 +194,10 @@ Bytes JpegFileWithScans(const Picture& picture, JpegKind kind, int quality,
     jpeg_set_quality(&info, quality, TRUE);
     if (kind == JpegKind::Progressive) jpeg_simple_progression(&info);
     if (kind == JpegKind::CmykPlain) info.write_Adobe_marker = FALSE;
+    if (sampling.h > 0) {
+        info.comp_info[0].h_samp_factor = sampling.h;
+        info.comp_info[0].v_samp_factor = sampling.v;
+    }
     if (!scans.empty()) {
         info.scan_info = scans.data();
         info.num_scans = int(scans.size());
@@ -230,11 +215,66 @@ Bytes JpegFileWithScans(const Picture& picture, JpegKind kind, int quality,
     return out;
 }
 
+} // namespace
+
+Picture PhotoPicture(int width, int height)
+{
+    Picture picture{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.pixels.push_back(0xFF000000u | uint32_t((x * 255 / width + (x * y) % 7) & 0xFF) << 16 |
+                                     uint32_t((y * 255 / height + (x ^ y) % 5) & 0xFF) << 8 |
+                                     uint32_t(((x + y) * 3) & 0xFF));
+    return picture;
+}
+
+Bytes JpegFile(const Picture& picture, JpegKind kind, int quality, JpegSampling sampling)
+{
+    return EncodeJpeg(picture, kind, quality, sampling, {});
+}
+
+Bytes JpegManyScansFile(const Picture& picture, int refinementBits)
+{
+    return EncodeJpeg(picture, JpegKind::Rgb, 95, {}, OneScanPerCoefficient(refinementBits));
+}
+
 size_t JpegFrameSizeOffset(const Bytes& jpeg)
 {
     for (size_t i = 0; i + 8 < jpeg.size(); ++i)
         if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) return i + 5;
     throw std::runtime_error("no frame marker");
+}
+
+// Picture data never holds the marker: a 0xFF byte in it is followed by 0x00.
+std::vector<size_t> JpegScanOffsets(const Bytes& jpeg)
+{
+    std::vector<size_t> scans;
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) scans.push_back(i);
+    return scans;
+}
+
+Bytes FirstHalf(const Bytes& file) { return Bytes(file.begin(), file.begin() + long(file.size() / 2)); }
+
+Bytes JpegScrambled(const Bytes& jpeg, size_t count)
+{
+    // The scan with the most data: from past its header to the next marker.
+    const std::vector<size_t> scans = JpegScanOffsets(jpeg);
+    size_t dataStart = 0, dataEnd = 0;
+    for (size_t i = 0; i < scans.size(); ++i) {
+        const size_t start = scans[i] + 2 + (size_t(jpeg[scans[i] + 2]) << 8 | jpeg[scans[i] + 3]);
+        const size_t end = i + 1 < scans.size() ? scans[i + 1] : jpeg.size() - 2;
+        if (end - start > dataEnd - dataStart) dataStart = start, dataEnd = end;
+    }
+    if (dataStart + count > dataEnd) throw std::runtime_error("too little picture data to scramble");
+    Bytes scrambled = jpeg;
+    uint32_t state = 12345;
+    const size_t from = dataStart + (dataEnd - dataStart - count) / 2;
+    for (size_t i = from; i < from + count; ++i) {
+        state = state * 1103515245u + 12345u;
+        scrambled[i] = uint8_t(state >> 16);
+    }
+    return scrambled;
 }
 
 namespace {

@@ -59,14 +59,33 @@ Bytes PaddedRows(const std::vector<Bytes>& rows);
 // A plain 24-bit bottom-up bitmap file of the picture.
 Bytes Bmp24File(const Picture& picture);
 
+// Smooth gradients with a fine pattern, so that every row and column differs,
+// the decoder's chroma upsampling mixes neighbours, and a JPEG file of it
+// holds a fair amount of picture data.
+Picture PhotoPicture(int width, int height);
+
 enum class JpegKind { Rgb, Grey, Progressive, CmykAdobe, CmykPlain };
-Bytes JpegFile(const Picture& picture, JpegKind kind, int quality = 95);
+// How the first component is sampled against the others' 1 x 1: 4:4:4 is
+// 1 x 1, 4:2:2 2 x 1, 4:2:0 2 x 2, 4:4:0 1 x 2, 4:1:1 4 x 1. Zero keeps the
+// encoder's default (2 x 2 for colour, 1 x 1 for grey and CMYK).
+struct JpegSampling {
+    int h = 0;
+    int v = 0;
+};
+Bytes JpegFile(const Picture& picture, JpegKind kind, int quality = 95, JpegSampling sampling = {});
 // A progressive RGB file with one scan per coefficient and component, each
 // coefficient sent in refinementBits + 1 steps: 1 + 189 x (refinementBits + 1)
 // scans in all.
 Bytes JpegManyScansFile(const Picture& picture, int refinementBits);
 // Offset of the first start-of-frame marker's height field.
 size_t JpegFrameSizeOffset(const Bytes& jpeg);
+// Offsets of the start-of-scan markers, in file order.
+std::vector<size_t> JpegScanOffsets(const Bytes& jpeg);
+// The file cut at half its length.
+Bytes FirstHalf(const Bytes& file);
+// The file with count bytes of picture data, from the middle of its largest
+// scan, replaced by the same pseudo-random bytes every time.
+Bytes JpegScrambled(const Bytes& jpeg, size_t count);
 
 struct GifFields {
     int screenWidth = 0;

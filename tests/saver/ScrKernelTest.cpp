@@ -7,6 +7,7 @@
 #include "saver/ScrBackBuffer.h"
 #include "saver/ScrPreviewImage.h"
 
+#include "../pictures/PictureFixtures.h"
 #include "../support/QtApplication.h"
 #include "../support/ShellTestDoubles.h"
 #include "SaverTestSupport.h"
@@ -163,14 +164,34 @@ TEST_F(ScrKernelTest, TriesAStoredPathUnderTheProgramFolder)
     EXPECT_TRUE(SameColour(kernel->Frame.pixel(10, 10), Qt::magenta));
 }
 
-TEST_F(ScrKernelTest, APictureThatDoesNotLoadLeavesTheIndexAdvanced)
+// A picture that does not load is shown nowhere, not even the part a JPEG file
+// cut short or damaged after its header decodes to; the next one is tried at
+// the next step.
+TEST_F(ScrKernelTest, APictureThatDoesNotLoadLeavesTheIndexAdvancedAndTheScreenAlone)
 {
-    const auto kernel = KernelWithPictures(2, CChangeOrder::SEQUENTIAL);
-    test_support::WriteBytes(kernel->ImageSet.GetAt(1)->ImageFileName, "BM not a bitmap");
-    EXPECT_FALSE(kernel->LoadNextImage());
-    EXPECT_EQ(kernel->ImageIndex, 1);
-    ASSERT_TRUE(kernel->LoadNextImage());
-    EXPECT_EQ(ShownPicture(*kernel), 0);
+    using namespace picturefixtures;
+    const Bytes photo = JpegFile(PhotoPicture(256, 256), JpegKind::Rgb);
+    const std::vector<std::pair<std::string, Bytes>> cases = {
+        {"broken.bmp", {'B', 'M', '!'}},
+        {"cut.jpg", FirstHalf(photo)},
+        {"scrambled.jpg", JpegScrambled(photo, 2048)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const auto kernel = KernelWithPictures(2, CChangeOrder::SEQUENTIAL);
+        kernel->ProgramOptions.ScrTransitionEffectSwitches = kNoTransition;
+        WriteFile(folder.Path() + name, bytes);
+        kernel->ImageSet.GetAt(1)->ImageFileName = folder.Path() + name;
+        CScrBackBuffer screen;
+        screen.SetSize(QSize(64, 48));
+        const std::atomic<bool> stop{false};
+        kernel->ShowNextImage(screen, stop);
+        EXPECT_TRUE(screen.Snapshot().isNull());
+        EXPECT_EQ(kernel->ImageIndex, 1);
+        kernel->ShowNextImage(screen, stop);
+        ASSERT_FALSE(screen.Snapshot().isNull());
+        EXPECT_TRUE(SameColour(screen.Snapshot().pixel(32, 24), PictureColour(0)));
+    }
 }
 
 namespace {

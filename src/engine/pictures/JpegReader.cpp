@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -46,7 +47,26 @@ struct JpegErrorManager {
     std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
 }
 
-void IgnoreMessage(j_common_ptr) {}
+// Warnings the decoder works around without touching the picture's data: a
+// header field out of the usual (colour transform, JFIF revision, the scan
+// parameters of a sequential file) or a colour profile that does not read.
+bool IsHeaderWarning(int code)
+{
+    return code == JWRN_ADOBE_XFORM || code == JWRN_JFIF_MAJOR || code == JWRN_NOT_SEQUENTIAL || code == JWRN_BOGUS_ICC;
+}
+
+// Any other warning tells of picture data cut short or corrupt, which libjpeg
+// would fill with grey or decode into garbage: the picture does not load. Bytes
+// left over before the end-of-image marker lie past the last scan, with the
+// picture's data whole (a sequential file is not even read that far).
+void FailOnDataWarning(j_common_ptr info, int level)
+{
+    if (level >= 0) return;
+    const jpeg_error_mgr& error = *info->err;
+    if (IsHeaderWarning(error.msg_code)) return;
+    if (error.msg_code == JWRN_EXTRANEOUS_DATA && error.msg_parm.i[1] == JPEG_EOI) return;
+    info->err->error_exit(info);
+}
 
 void LimitScans(j_common_ptr common)
 {
@@ -60,8 +80,9 @@ void LimitScans(j_common_ptr common)
 // Everything a decode touches lives here, outside the frames that libjpeg may
 // leave by longjmp, so those frames hold nothing that needs destroying.
 // Reads a file through its descriptor in chunks, so that the file is never
-// held whole. At the end of the data it reports the file cut short and ends
-// it with an EOI marker, as libjpeg's memory source does.
+// held whole. At the end of the data it reports the file cut short (which
+// fails the decode) and ends it with an EOI marker, as libjpeg's memory source
+// does.
 struct FileSource {
     jpeg_source_mgr base{};
     int fd = -1;
@@ -130,6 +151,8 @@ struct JpegDecoder {
     // Rows decoded where the receiver has no place for them.
     std::vector<TColor32> rowBuffer;
     std::vector<uint8_t> cmykRow;
+    // Whether jpeg_skip_scanlines gives the rows after a skip exactly.
+    bool skipsExactly = false;
     bool created = false;
 
     ~JpegDecoder()
@@ -153,7 +176,7 @@ void CreateStep(JpegDecoder& decoder)
 {
     decoder.info.err = jpeg_std_error(&decoder.error.base);
     decoder.error.base.error_exit = JumpOnError;
-    decoder.error.base.output_message = IgnoreMessage;
+    decoder.error.base.emit_message = FailOnDataWarning;
     jpeg_create_decompress(&decoder.info);
     decoder.created = true;
     decoder.info.mem->max_memory_to_use = kMaxDecoderMemory;
@@ -196,18 +219,69 @@ TColor32* RowPlace(JpegDecoder& decoder, int y, int slot)
     return decoder.rowBuffer.data() + size_t(slot) * decoder.info.output_width;
 }
 
-// Skips the run of unwanted rows from the current one: libjpeg still decodes
-// their data, but spares them the colour conversion (and whole blocks of rows
-// the inverse DCT).
-bool SkipUnwantedRows(JpegDecoder& decoder)
+// libjpeg-turbo's jpeg_skip_scanlines goes wrong (rows from before the skip,
+// or from the wrong place, follow it) where the picture's row groups are more
+// than one row high and no component is upsampled with its neighbouring rows
+// as context: merged or plain vertical upsampling (best speed, 4:2:0 pictures
+// at most four pixels wide, 4:1:0), or none left after a reduced decode. Only
+// the context upsamplers (fancy h2v2 of chroma wider than two samples, fancy
+// h1v2), and pictures without vertical subsampling, skip exactly.
+bool SkipsExactly(const jpeg_decompress_struct& info)
 {
-    jpeg_decompress_struct& info = decoder.info;
+    if (info.max_v_samp_factor == 1) return true;
+#if JPEG_LIB_VERSION >= 70
+    const int minScaled = info.min_DCT_h_scaled_size;
+#else
+    const int minScaled = info.min_DCT_scaled_size;
+#endif
+    if (!info.do_fancy_upsampling || minScaled <= 1) return false;
+    for (int ci = 0; ci < info.num_components; ++ci) {
+        const jpeg_component_info& component = info.comp_info[ci];
+#if JPEG_LIB_VERSION >= 70
+        const int scaled = component.DCT_h_scaled_size;
+#else
+        const int scaled = component.DCT_scaled_size;
+#endif
+        const int across = component.h_samp_factor * scaled / minScaled;
+        const int down = component.v_samp_factor * scaled / minScaled;
+        if (down * 2 != info.max_v_samp_factor) continue;
+        if (across == info.max_h_samp_factor) return true;
+        if (across * 2 == info.max_h_samp_factor && component.downsampled_width > 2) return true;
+    }
+    return false;
+}
+
+// The number of rows from the current one that the receiver does not want.
+JDIMENSION UnwantedRows(const JpegDecoder& decoder)
+{
+    const jpeg_decompress_struct& info = decoder.info;
     JDIMENSION count = 0;
     while (info.output_scanline + count < info.output_height &&
            !decoder.rows->Wants(int(info.output_scanline + count)))
         ++count;
-    if (count == 0) return false;
-    jpeg_skip_scanlines(&info, count);
+    return count;
+}
+
+// Passes over count unwanted rows: libjpeg still decodes their data, but where
+// it skips exactly it spares them the colour conversion (and whole blocks of
+// rows the inverse DCT); elsewhere they are read into the row buffer and
+// dropped. False when the data gave out.
+bool PassRows(JpegDecoder& decoder, JDIMENSION count)
+{
+    jpeg_decompress_struct& info = decoder.info;
+    if (decoder.skipsExactly) {
+        jpeg_skip_scanlines(&info, count);
+        return true;
+    }
+    JSAMPROW rows[kRowBatch];
+    const JDIMENSION batch = JDIMENSION(decoder.rowBuffer.size() / info.output_width);
+    for (JDIMENSION i = 0; i < batch; ++i)
+        rows[i] = reinterpret_cast<JSAMPROW>(decoder.rowBuffer.data() + size_t(i) * info.output_width);
+    while (count > 0) {
+        const JDIMENSION read = jpeg_read_scanlines(&info, rows, std::min(count, batch));
+        if (read == 0) return false;
+        count -= read;
+    }
     return true;
 }
 
@@ -217,7 +291,10 @@ void ReadArgbRowsStep(JpegDecoder& decoder)
     JSAMPROW rows[kRowBatch];
     TColor32* places[kRowBatch];
     while (info.output_scanline < info.output_height) {
-        if (SkipUnwantedRows(decoder)) continue;
+        if (const JDIMENSION unwanted = UnwantedRows(decoder)) {
+            if (!PassRows(decoder, unwanted)) return;
+            continue;
+        }
         const int first = int(info.output_scanline);
         int count = 0;
         while (count < kRowBatch && first + count < int(info.output_height) && decoder.rows->Wants(first + count)) {
@@ -236,7 +313,10 @@ void ReadCmykRowsStep(JpegDecoder& decoder)
     jpeg_decompress_struct& info = decoder.info;
     JSAMPROW row = decoder.cmykRow.data();
     while (info.output_scanline < info.output_height) {
-        if (SkipUnwantedRows(decoder)) continue;
+        if (const JDIMENSION unwanted = UnwantedRows(decoder)) {
+            if (!PassRows(decoder, unwanted)) return;
+            continue;
+        }
         const int y = int(info.output_scanline);
         if (jpeg_read_scanlines(&info, &row, 1) == 0) return;
         TColor32* const place = RowPlace(decoder, y, 0);
@@ -296,6 +376,7 @@ bool DecodeInto(JpegDecoder& decoder, bool bestQuality)
     const bool cmyk = info.out_color_space == JCS_CMYK;
     if (cmyk) decoder.cmykRow.resize(size_t(info.output_width) * 4);
     decoder.rowBuffer.resize(size_t(info.output_width) * (cmyk ? 1 : kRowBatch));
+    decoder.skipsExactly = SkipsExactly(info);
     if (!RunStep(decoder, cmyk ? ReadCmykRowsStep : ReadArgbRowsStep)) return false;
     return info.output_scanline == info.output_height;
 }
@@ -323,10 +404,16 @@ bool ReadJpegRows(const uint8_t* data, size_t size, IPictureRows& rows, bool bes
 
 bool ReadJpegFileRows(int fd, IPictureRows& rows, bool bestQuality)
 {
-    if (fd < 0) return false;
+    struct stat before {};
+    if (fd < 0 || ::fstat(fd, &before) != 0) return false;
     JpegDecoder decoder;
     decoder.file.fd = fd;
-    return Decode(decoder, rows, bestQuality);
+    if (!Decode(decoder, rows, bestQuality)) return false;
+    // A file written to while it was read in chunks may have given a mixture of
+    // two pictures that happens to decode.
+    struct stat after {};
+    return ::fstat(fd, &after) == 0 && after.st_size == before.st_size &&
+           after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
 }
 
 bool ReadJpegPicture(const uint8_t* data, size_t size, TBitmap32& target, bool bestQuality,

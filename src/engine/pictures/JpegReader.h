@@ -1,7 +1,8 @@
 // JPEG files through libjpeg. Best quality decodes with the accurate integer
 // DCT and smooth chroma upsampling; best speed with the fast DCT and plain
 // upsampling. Grey, YCbCr, RGB, CMYK and YCCK files give an opaque picture.
-// A file cut short decodes as far as its data goes, as viewers show it.
+// A file cut short, or whose picture data libjpeg finds corrupt, does not
+// load: the decoder's warnings about the data fail the decode.
 // A receiver that needs less than the whole size (IPictureRows::NeededSize,
 // or neededSize) gets the picture at the smallest of libjpeg's scales, 1/8 to
 // 8/8, that covers it.
@@ -14,8 +15,10 @@ bool ReadJpegPicture(const uint8_t* data, size_t size, TBitmap32& target, bool b
                      const TNeededSize& neededSize = {});
 // The rows of the file's bytes in memory, or of the file open at fd (read
 // from its current offset in chunks), delivered as they are decoded. Rows the
-// receiver does not want are not converted. False when the data is not a
-// JPEG picture the reader accepts or a fatal error stops it; the receiver may
-// then have been given part of the rows.
+// receiver does not want are skipped unconverted wherever libjpeg skips them
+// exactly, and read and dropped elsewhere. False when the data is not a
+// JPEG picture the reader accepts, it is cut short or corrupt, or (the file at
+// fd) it was written to while it was read; the receiver may then have been
+// given part of the rows.
 bool ReadJpegRows(const uint8_t* data, size_t size, IPictureRows& rows, bool bestQuality);
 bool ReadJpegFileRows(int fd, IPictureRows& rows, bool bestQuality);
