@@ -648,12 +648,17 @@ TEST_F(CommandLauncherFormTest, APictureThatFailsAfterItsHeaderTakesTheRoadOfOne
         EXPECT_EQ(route, c.route) << label;
         EXPECT_EQ(dialogs.texts, c.boxes) << label;
         EXPECT_EQ(runner->commands.empty(), !set) << label;
-        if (set) EXPECT_TRUE(WallpaperShowsCanvas(*launcher)) << label;
-        else EXPECT_EQ(test_support::ReadBytes(WallpaperFile()), "the old wallpaper") << label;
+        if (set) {
+            EXPECT_TRUE(WallpaperShowsCanvas(*launcher)) << label;
+        } else {
+            EXPECT_EQ(test_support::ReadBytes(WallpaperFile()), "the old wallpaper") << label;
+        }
         EXPECT_EQ(test_support::TemporaryFilesBeside(TempWallpaperFile()), 0u) << label;
         EXPECT_FALSE(FileExists(TempWallpaperFile())) << label;
         // The schedule moves on as for any picture that does not load.
-        if (std::string(c.command) != "SetWallpaper") EXPECT_EQ(ReadState().imageIndex, 1) << label;
+        if (std::string(c.command) != "SetWallpaper") {
+            EXPECT_EQ(ReadState().imageIndex, 1) << label;
+        }
     }
 }
 
