@@ -4,7 +4,7 @@
 // memory. Measured: our whole-picture decode at best quality and best speed,
 // the settings window's reduced decode, and the wallpaper's streamed decode
 // onto a 3840 x 2160 canvas (file read in chunks, rows sampled as they come).
-// The JPEG is made at start from a noisy gradient and written to /tmp.
+// The JPEG is made at start to code like a photograph and written to /tmp.
 #include "BenchPictures.h"
 #include "RatioReporter.h"
 
@@ -33,7 +33,7 @@ const char* const kJpegPath = "/tmp/dalto_bench_6000x4000.jpg";
 const std::vector<uint8_t>& JpegBytes()
 {
     static const std::vector<uint8_t> bytes = [] {
-        WriteGradientJpeg(kJpegPath, kWidth, kHeight);
+        WritePhotoLikeJpeg(kJpegPath, kWidth, kHeight);
         std::ifstream file(kJpegPath, std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
     }();
@@ -99,6 +99,8 @@ BENCHMARK(BM_StreamedOntoCanvas)->Unit(benchmark::kMillisecond)->UseRealTime()->
 // little on a file whose time goes into entropy decoding.
 bool PrintRatios(const RatioReporter& reporter)
 {
+    std::printf("%-48s %8.3f\n", "the 6000x4000 JPEG's bytes per pixel",
+                double(JpegBytes().size()) / (double(kWidth) * kHeight));
     bool ok = reporter.PrintRatio("JPEG best quality / libjpeg-turbo", "BM_DecodeJpegBestQuality/min_time:2.000/real_time",
                                   "BM_LibjpegTurboFloor/min_time:2.000/real_time", 1.1);
     ok &= reporter.PrintRatio("streamed onto 3840x2160 / libjpeg-turbo", "BM_StreamedOntoCanvas/min_time:2.000/real_time",
