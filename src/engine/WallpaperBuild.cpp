@@ -1,8 +1,20 @@
 #include "engine/WallpaperBuild.h"
 
 #include "engine/pictures/Gr32Utils.h"
+#include "engine/pictures/PictureFile.h"
 
+#include <optional>
 #include <system_error>
+
+namespace {
+
+// The upper reader's share of the rows when two readers share a JPEG file: the
+// lower one first passes through the upper rows' data (their entropy decoding,
+// about two thirds of a photograph's decoding time), so both end together
+// when the upper one takes about three quarters.
+constexpr double kUpperReaderShare = 0.75;
+
+} // namespace
 
 CWallpaperBuild::CWallpaperBuild(const std::string& path, TBitmap32& canvas, int canvasWidth, int canvasHeight,
                                  int style, TColor32 background)
@@ -22,7 +34,9 @@ CWallpaperBuild::~CWallpaperBuild() { Finish(); }
 
 void CWallpaperBuild::Load(const std::string& path)
 {
-    m_loaded = CGr32Utils::GetInstance()->LoadImageFile(path, m_rows, true);
+    m_rows.SetUpperShare(kUpperReaderShare);
+    const std::optional<bool> byTwo = LoadPictureFileByTwoReaders(path, m_rows.UpperBand(), m_rows.LowerBand(), true);
+    m_loaded = byTwo ? *byTwo : CGr32Utils::GetInstance()->LoadImageFile(path, m_rows, true);
     m_rows.End(m_loaded);
 }
 

@@ -11,7 +11,8 @@
 
 class CWallpaperBuild {
 public:
-    // Starts loading the picture at path (best quality) onto canvas, sized
+    // Starts loading the picture at path (best quality) onto canvas, a JPEG
+    // file coded in one scan by two readers sharing its rows, sized
     // canvasWidth x canvasHeight and placed by style (a CWallpaperStyleEx value)
     // over background.
     CWallpaperBuild(const std::string& path, TBitmap32& canvas, int canvasWidth, int canvasHeight, int style,
