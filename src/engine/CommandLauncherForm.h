@@ -138,8 +138,6 @@ private:
     // rows, which StartWallpaperBuild then does while the rows are decoded.
     bool BeginWallpaperBuild(const std::string& path, TColor background, const CWallpaperStyleEx& style,
                              TBitmap32& target);
-    // The first existing file among the candidates the next-index rule gives.
-    bool SearchNextImage(std::string& path);
     // SelectNextImage without its message: notFound tells that no picture file
     // was found.
     bool ChooseNextImage(std::string& path, bool forced, bool& notFound);
