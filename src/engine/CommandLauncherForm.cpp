@@ -12,6 +12,7 @@
 #include "engine/Functions.h"
 #include "engine/ImageChoice.h"
 #include "engine/WallpaperBuild.h"
+#include "engine/WallpaperBuildAhead.h"
 #include "engine/ProverbRender.h"
 #include "engine/WallpaperUtils.h"
 #include "engine/pictures/Gr32Utils.h"
@@ -243,17 +244,26 @@ std::string ImageSchemeFile(const CImageOptions& options)
 
 } // namespace
 
-std::unique_ptr<CImageSchemeRead> TCommandLauncherForm::ReadImageSchemeAhead()
+std::unique_ptr<CImageSchemeRead>
+TCommandLauncherForm::ReadImageSchemeAhead(std::shared_ptr<CWallpaperBuildAhead> buildAhead)
 {
     CImageOptions options;
     options.LoadFromXMLFile(CPrjEnv::GetInstance()->GetImgOptsFileName());
     const std::string file = ImageSchemeFile(options);
-    return file.empty() ? nullptr : std::make_unique<CImageSchemeRead>(file);
+    if (file.empty()) return nullptr;
+    if (!buildAhead) return std::make_unique<CImageSchemeRead>(file);
+    return std::make_unique<CImageSchemeRead>(
+        file, [buildAhead, options](const CImageSet& set) { buildAhead->Start(set, options); });
 }
 
 void TCommandLauncherForm::UseImageSchemeReadAhead(std::unique_ptr<CImageSchemeRead> read)
 {
     m_schemeRead = std::move(read);
+}
+
+void TCommandLauncherForm::UseWallpaperBuildAhead(std::shared_ptr<CWallpaperBuildAhead> buildAhead)
+{
+    m_buildAhead = std::move(buildAhead);
 }
 
 void TCommandLauncherForm::ReadImageScheme()
@@ -425,8 +435,11 @@ bool TCommandLauncherForm::BeginWallpaperBuild(const std::string& path, TColor b
     FinishWallpaperBuild();
     const TRect32 desktop = m_environment.VirtualDesktop();
     if (desktop.Empty()) return false;
-    m_build = std::make_unique<CWallpaperBuild>(path, target, desktop.Width(), desktop.Height(), style.value,
-                                                Color32(background));
+    if (m_buildAhead)
+        m_build = m_buildAhead->Take(path, desktop.Width(), desktop.Height(), style.value, Color32(background), target);
+    if (!m_build)
+        m_build = std::make_unique<CWallpaperBuild>(path, target, desktop.Width(), desktop.Height(), style.value,
+                                                    Color32(background));
     if (m_build->WaitForBegin()) return true;
     m_build.reset();
     return false;

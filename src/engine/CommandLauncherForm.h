@@ -30,6 +30,7 @@ class CChangeLock;
 class CImageSchemeRead;
 class CStringMap;
 class CWallpaperBuild;
+class CWallpaperBuildAhead;
 
 namespace Ui {
 class TCommandLauncherForm;
@@ -61,10 +62,16 @@ public:
     // Runs the commands of the list in order; the one entry point of the engine.
     void ExecuteCommandList(const CCommandList& list);
     // Starts reading the image scheme that the options name, before the
-    // launcher exists (while the toolkit starts); null without a scheme.
-    static std::unique_ptr<CImageSchemeRead> ReadImageSchemeAhead();
+    // launcher exists (while the toolkit starts); null without a scheme. With
+    // buildAhead, the scheme once read starts building the picture the launcher
+    // will likely choose.
+    static std::unique_ptr<CImageSchemeRead>
+    ReadImageSchemeAhead(std::shared_ptr<CWallpaperBuildAhead> buildAhead = nullptr);
     // The first read of the image scheme takes this read when it is of the same file.
     void UseImageSchemeReadAhead(std::unique_ptr<CImageSchemeRead> read);
+    // The first wallpaper build takes over the build started ahead when it is
+    // of the same picture, canvas and placement.
+    void UseWallpaperBuildAhead(std::shared_ptr<CWallpaperBuildAhead> buildAhead);
     void ShowProgress(const std::string& text, int percent);
     void LoadLastChangeState();
     void SaveLastChangeState();
@@ -165,4 +172,6 @@ private:
     // appeared so that its picture decodes meanwhile.
     std::unique_ptr<TPreparedChange> m_preparedChange;
     std::unique_ptr<CImageSchemeRead> m_schemeRead;
+    // Kept once asked, so that a build it cancelled ends in the background.
+    std::shared_ptr<CWallpaperBuildAhead> m_buildAhead;
 };

@@ -28,7 +28,7 @@ bool CPlacedPictureRows::BeginBand(int width, int height)
 bool CPlacedPictureRows::SetUp(int width, int height, int split)
 {
     // A picture without pixels cannot be placed (tiling it would never advance).
-    if (width <= 0 || height <= 0 || m_canvasWidth <= 0 || m_canvasHeight <= 0) return false;
+    if (m_cancelled || width <= 0 || height <= 0 || m_canvasWidth <= 0 || m_canvasHeight <= 0) return false;
     if (!m_canvas.SetSize(m_canvasWidth, m_canvasHeight)) return false;
     const TPlacement placement = PlacePicture(width, height, m_canvasWidth, m_canvasHeight, m_style);
     m_map = PlacementMap(placement, width, height, m_canvasWidth, m_canvasHeight);
@@ -77,7 +77,7 @@ void CPlacedPictureRows::ClearAround(const TRect32& covered)
 
 bool CPlacedPictureRows::Wants(int y) const
 {
-    return y >= 0 && size_t(y) < m_firstBoxRow.size() && m_firstBoxRow[size_t(y)] >= 0;
+    return !m_cancelled && y >= 0 && size_t(y) < m_firstBoxRow.size() && m_firstBoxRow[size_t(y)] >= 0;
 }
 
 void CPlacedPictureRows::Row(int y, const TColor32* pixels)
@@ -101,8 +101,16 @@ void CPlacedPictureRows::End(bool ok)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_ended = true;
-    m_whole = ok && m_begun;
+    m_whole = ok && m_begun && !m_cancelled;
     m_changed.notify_all();
+}
+
+void CPlacedPictureRows::HandCanvasTo(TBitmap32& target)
+{
+    if (&target == &m_canvas) return;
+    // The rows are placed through m_bits, which the pixels keep.
+    target.Assign(m_canvas.ToQImage());
+    m_canvas = TBitmap32();
 }
 
 bool CPlacedPictureRows::WaitForBegin()

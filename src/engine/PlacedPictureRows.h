@@ -18,6 +18,7 @@
 #include "engine/pictures/PictureRows.h"
 #include "modules/gr32/Bitmap32.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -48,6 +49,12 @@ public:
 
     // The reader (or both readers) ended; ok when the whole picture arrived.
     void End(bool ok);
+    // Refuses every further row, so that the reader passes through the rest
+    // without placing it; the picture then counts as not placed.
+    void Cancel() { m_cancelled = true; }
+    // Once WaitForBegin returned true: target takes over the canvas's pixels,
+    // where the rows go on arriving, and the canvas is left empty.
+    void HandCanvasTo(TBitmap32& target);
     // Blocks until the picture's size was taken (true), or the reader ended
     // without one (false).
     bool WaitForBegin();
@@ -112,6 +119,7 @@ private:
     // The last picture row of the upper band that the canvas wants, or -1.
     int m_lastUpperRow = -1;
 
+    std::atomic<bool> m_cancelled{false};
     // Serialises the two bands' Begin.
     std::mutex m_beginMutex;
     std::mutex m_mutex;

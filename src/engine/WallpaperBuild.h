@@ -28,6 +28,12 @@ public:
     // After WaitForBegin: has the canvas's memory mapped in ahead of the rows
     // (CPlacedPictureRows::MapCanvasAhead), on the caller's thread.
     void MapCanvasAhead() const { m_rows.MapCanvasAhead(); }
+    // Ends the decoding early: no further row is placed, and the build counts
+    // as failed.
+    void Cancel() { m_rows.Cancel(); }
+    // Once WaitForBegin returned true: target takes over the canvas's pixels,
+    // where the rows go on arriving (CPlacedPictureRows::HandCanvasTo).
+    void HandCanvasTo(TBitmap32& target) { m_rows.HandCanvasTo(target); }
     // True once canvas rows [0, rows) are final; false when they will not be.
     bool WaitForRows(int rows) { return m_rows.WaitForRows(rows); }
     // Waits for the end; true when the whole picture was placed.
