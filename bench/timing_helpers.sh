@@ -19,7 +19,7 @@ make_work_folder() {
 }
 cleanup() {
   stop_load
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  if [ -n "$xvfb_pid" ]; then { kill "$xvfb_pid" && wait "$xvfb_pid"; } 2>/dev/null || true; fi
   rm -rf "$work"
 }
 
@@ -33,14 +33,15 @@ start_load() {
   fi
   local count=$(($(nproc) / 2)) i
   for ((i = 0; i < count; i++)); do
-    (while :; do :; done) &
+    (while :; do :; done) </dev/null >/dev/null 2>&1 &
     load_pids+=($!)
   done
   echo "load: $count busy loops on $(nproc) cores"
 }
 stop_load() {
   local pid
-  for pid in "${load_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+  # A killed loop's status is not 0: errexit must not end the script halfway.
+  for pid in "${load_pids[@]}"; do { kill "$pid" && wait "$pid"; } 2>/dev/null || true; done
   load_pids=()
 }
 # limit_by_load <idle limit> <loaded limit>: the one for this run's load.
