@@ -6,16 +6,6 @@
 #include <optional>
 #include <system_error>
 
-namespace {
-
-// The upper reader's share of the rows when two readers share a JPEG file: the
-// lower one first passes through the upper rows' data (their entropy decoding,
-// about two thirds of a photograph's decoding time), so both end together
-// when the upper one takes about three quarters.
-constexpr double kUpperReaderShare = 0.75;
-
-} // namespace
-
 CWallpaperBuild::CWallpaperBuild(const std::string& path, TBitmap32& canvas, int canvasWidth, int canvasHeight,
                                  int style, TColor32 background)
     : m_rows(canvas, canvasWidth, canvasHeight, style, background)

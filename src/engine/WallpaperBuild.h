@@ -11,6 +11,12 @@
 
 class CWallpaperBuild {
 public:
+    // The upper reader's share of the rows when two readers share a JPEG
+    // file: the lower one first passes through the upper rows' data (their
+    // entropy decoding, about two thirds of a photograph's decoding time), so
+    // both end together when the upper one takes about three quarters.
+    static constexpr double kUpperReaderShare = 0.75;
+
     // Starts loading the picture at path (best quality) onto canvas, a JPEG
     // file coded in one scan by two readers sharing its rows, sized
     // canvasWidth x canvasHeight and placed by style (a CWallpaperStyleEx value)
