@@ -68,7 +68,7 @@ SettingsWindowFactory& SettingsWindowMaker()
     return factory;
 }
 
-int RunSettingsMode()
+int RunSettingsMode(std::unique_ptr<CImageSchemeRead> schemeRead)
 {
     if (platform::IsInstanceRunning(kSettingsMutex)) {
         platform::ActivateRunningInstance(kSettingsTitle);
@@ -78,7 +78,7 @@ int RunSettingsMode()
     platform::CActivationServer activation(kSettingsTitle);
     const SettingsWindowFactory& makeWindow = SettingsWindowMaker();
     if (!makeWindow) return 0;
-    const std::unique_ptr<QWidget> window = makeWindow();
+    const std::unique_ptr<QWidget> window = makeWindow(std::move(schemeRead));
     if (!window) return 0;
     activation.SetWindow(window.get());
     window->show();
@@ -130,15 +130,16 @@ int RunDaltoCfg(int argc, char** argv)
                                                         : std::vector<std::string>();
     UseOffscreenWithoutDisplay();
     platform::ForbidSessionBusAutolaunch();
-    // A scheduled change reads its image scheme, and starts decoding the picture
-    // it will likely choose, while the toolkit starts.
+    // The settings window and a scheduled change read the image scheme while
+    // the toolkit starts; the change also starts decoding the picture it will
+    // likely choose.
     const bool changeNow = !arguments.empty() && arguments.front() == "-ChangeNow";
     std::shared_ptr<CWallpaperBuildAhead> buildAhead = changeNow ? std::make_shared<CWallpaperBuildAhead>() : nullptr;
     std::unique_ptr<CImageSchemeRead> schemeRead =
-        changeNow ? TCommandLauncherForm::ReadImageSchemeAhead(buildAhead) : nullptr;
+        arguments.empty() || changeNow ? TCommandLauncherForm::ReadImageSchemeAhead(buildAhead) : nullptr;
     QApplication application(argc, argv);
     try {
-        return arguments.empty() ? RunSettingsMode()
+        return arguments.empty() ? RunSettingsMode(std::move(schemeRead))
                                  : RunCommandMode(arguments, std::move(schemeRead), std::move(buildAhead));
     } catch (const std::exception& error) {
         ShowException(error.what());
