@@ -12,21 +12,36 @@
 
 namespace {
 
-void GradientRow(int y, int width, int height, std::vector<uint8_t>& row, uint32_t& seed)
+// The next of a small linear congruential sequence, spread over [-1, 1).
+float NextNoise(uint32_t& seed)
 {
+    seed = seed * 1664525u + 1013904223u;
+    return float(int(seed >> 24) - 128) / 128.0f;
+}
+
+uint8_t ClampToByte(float value) { return uint8_t(value < 0.0f ? 0.0f : value > 255.0f ? 255.0f : value); }
+
+// A colour gradient under strong grain: brightness noise shared by the three
+// channels and colour noise of each, so that every 8x8 block, of brightness
+// and of colour, has detail to code, as in a photograph taken in dim light.
+void PhotoLikeRow(int y, int width, int height, std::vector<uint8_t>& row, uint32_t& seed)
+{
+    constexpr float kBrightnessGrain = 120.0f;
+    constexpr float kColourGrain = 70.0f;
     for (int x = 0; x < width; ++x) {
-        seed = seed * 1664525u + 1013904223u;
-        const int noise = int(seed >> 27) - 16;
-        auto clamp = [](int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
-        row[size_t(x) * 3 + 0] = clamp(x * 255 / width + noise);
-        row[size_t(x) * 3 + 1] = clamp(y * 255 / height + noise);
-        row[size_t(x) * 3 + 2] = clamp((x + y) * 255 / (width + height) - noise);
+        const float grain = kBrightnessGrain * NextNoise(seed);
+        const float red = float(x) * 255.0f / float(width) + grain + kColourGrain * NextNoise(seed);
+        const float green = float(y) * 255.0f / float(height) + grain;
+        const float blue = float(x + y) * 255.0f / float(width + height) + grain + kColourGrain * NextNoise(seed);
+        row[size_t(x) * 3 + 0] = ClampToByte(red);
+        row[size_t(x) * 3 + 1] = ClampToByte(green);
+        row[size_t(x) * 3 + 2] = ClampToByte(blue);
     }
 }
 
 } // namespace
 
-void WriteGradientJpeg(const std::string& path, int width, int height)
+double WritePhotoLikeJpeg(const std::string& path, int width, int height)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
@@ -48,13 +63,15 @@ void WriteGradientJpeg(const std::string& path, int width, int height)
     std::vector<uint8_t> row(size_t(width) * 3);
     uint32_t seed = 12345;
     for (int y = 0; y < height; ++y) {
-        GradientRow(y, width, height, row, seed);
+        PhotoLikeRow(y, width, height, row, seed);
         JSAMPROW pointer = row.data();
         jpeg_write_scanlines(&info, &pointer, 1);
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
+    const long bytes = std::ftell(file);
     std::fclose(file);
+    return double(bytes) / (double(width) * double(height));
 }
 
 uint32_t DecodeWithLibjpegTurbo(const std::vector<uint8_t>& jpeg)

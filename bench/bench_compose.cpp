@@ -32,12 +32,14 @@ constexpr int kPaneWidth = 1920, kPaneHeight = 1080;
 const std::string kPicture = "/tmp/dalto_bench_6000x4000.jpg";
 const std::string kPane = "/tmp/dalto_bench_pane_1920x1080.jpg";
 
+double g_pictureBytesPerPixel = 0;
+
 void MakePictures()
 {
     static bool made = false;
     if (made) return;
-    WriteGradientJpeg(kPicture, kPictureWidth, kPictureHeight);
-    WriteGradientJpeg(kPane, kPaneWidth, kPaneHeight);
+    g_pictureBytesPerPixel = WritePhotoLikeJpeg(kPicture, kPictureWidth, kPictureHeight);
+    WritePhotoLikeJpeg(kPane, kPaneWidth, kPaneHeight);
     made = true;
 }
 
@@ -133,6 +135,7 @@ double g_peakMegabytes = 0;
 // itself skips the conversion of the rows the canvas drops.
 bool PrintRatios(const RatioReporter& r)
 {
+    std::printf("%-48s %8.3f\n", "the 6000x4000 JPEG's bytes per pixel", g_pictureBytesPerPixel);
     const bool ok = r.PrintRatio("composition / libjpeg-turbo decode of its JPEG",
                                  "BM_Composition/min_time:2.000/real_time",
                                  "BM_LibjpegTurboDecode/min_time:2.000/real_time", 1.25);

@@ -3,12 +3,14 @@
 // same settings (accurate DCT, smooth upsampling, 32-bit output) into fresh
 // memory. Measured: our whole-picture decode at best quality and best speed,
 // the settings window's reduced decode, and the wallpaper's streamed decode
-// onto a 3840 x 2160 canvas (file read in chunks, rows sampled as they come).
-// The JPEG is made at start from a noisy gradient and written to /tmp.
+// onto a 3840 x 2160 canvas (file read in chunks, rows sampled as they come),
+// by one reader and by two sharing the rows.
+// The JPEG is made at start to code like a photograph and written to /tmp.
 #include "BenchPictures.h"
 #include "RatioReporter.h"
 
 #include "engine/PlacedPictureRows.h"
+#include "engine/WallpaperBuild.h"
 #include "engine/pictures/JpegReader.h"
 #include "engine/pictures/PictureFile.h"
 #include "model/WallpaperStyleEx.h"
@@ -33,7 +35,7 @@ const char* const kJpegPath = "/tmp/dalto_bench_6000x4000.jpg";
 const std::vector<uint8_t>& JpegBytes()
 {
     static const std::vector<uint8_t> bytes = [] {
-        WriteGradientJpeg(kJpegPath, kWidth, kHeight);
+        WritePhotoLikeJpeg(kJpegPath, kWidth, kHeight);
         std::ifstream file(kJpegPath, std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
     }();
@@ -87,11 +89,30 @@ void BM_StreamedOntoCanvas(benchmark::State& state)
     }
 }
 
+// The scheduled change's way: the same, by two readers sharing the rows (the
+// lower one passing through the upper rows' data undecoded), as its build
+// shares them.
+void BM_StreamedByTwoReaders(benchmark::State& state)
+{
+    JpegBytes();
+    for (auto _ : state) {
+        TBitmap32 canvas;
+        CPlacedPictureRows rows(canvas, 3840, 2160, CWallpaperStyleEx::STRETCH, 0xFF000000u);
+        rows.SetUpperShare(CWallpaperBuild::kUpperReaderShare);
+        if (!LoadPictureFileByTwoReaders(kJpegPath, rows.UpperBand(), rows.LowerBand(), true).value_or(false)) {
+            state.SkipWithError("decode failed");
+            break;
+        }
+        benchmark::DoNotOptimize(canvas.Bits());
+    }
+}
+
 BENCHMARK(BM_DecodeJpegBestQuality)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_DecodeJpegBestSpeed)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_DecodeJpegThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_LibjpegTurboFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_StreamedOntoCanvas)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_StreamedByTwoReaders)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // Our whole decode is libjpeg-turbo's plus a wrapper; the streamed one skips
 // the conversion of the rows the canvas drops and never holds the picture, so
@@ -99,10 +120,14 @@ BENCHMARK(BM_StreamedOntoCanvas)->Unit(benchmark::kMillisecond)->UseRealTime()->
 // little on a file whose time goes into entropy decoding.
 bool PrintRatios(const RatioReporter& reporter)
 {
+    std::printf("%-48s %8.3f\n", "the 6000x4000 JPEG's bytes per pixel",
+                double(JpegBytes().size()) / (double(kWidth) * kHeight));
     bool ok = reporter.PrintRatio("JPEG best quality / libjpeg-turbo", "BM_DecodeJpegBestQuality/min_time:2.000/real_time",
                                   "BM_LibjpegTurboFloor/min_time:2.000/real_time", 1.1);
     ok &= reporter.PrintRatio("streamed onto 3840x2160 / libjpeg-turbo", "BM_StreamedOntoCanvas/min_time:2.000/real_time",
                               "BM_LibjpegTurboFloor/min_time:2.000/real_time", 0.9);
+    ok &= reporter.PrintRatio("streamed by two readers / streamed by one", "BM_StreamedByTwoReaders/min_time:2.000/real_time",
+                              "BM_StreamedOntoCanvas/min_time:2.000/real_time", 0.9);
     ok &= reporter.PrintRatio("JPEG best speed / best quality", "BM_DecodeJpegBestSpeed/min_time:2.000/real_time",
                               "BM_DecodeJpegBestQuality/min_time:2.000/real_time", 1.1);
     // Reduced decoding spares the inverse DCT, the colour conversion and the

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-program timing of a scheduled change against the fastest wallpaper
 # setter here, side by side in one run, on a 3840x2160 virtual display and the
-# same 24 MP (6000x4000) JPEG:
+# same 24 MP (6000x4000) JPEG, made to code like a photograph (its bytes per
+# pixel are printed):
 #   1. "daltocfg -ChangeNow", plain stretch with every effect off (it still
 #      shows its steps and writes "Wallpaper.BMP" and the schedule state)
 #      / "xwallpaper --stretch" of the picture;
@@ -13,19 +14,20 @@
 # xwallpaper, the change with effects and the empty application in turn, so
 # that a change in the machine's load reaches both sides of a pair alike. Each
 # ratio is taken pair by pair; its median counts, and min-max shows the spread.
+# LOADED=1 keeps half the cores busy meanwhile, as the desktop's own programs
+# starting beside the change at log-in do; its limits are looser.
 #
-#   bench/changenow_timing.sh [build folder]     (default: build)
+#   [LOADED=1] bench/changenow_timing.sh [build folder]     (default: build)
 #
 # Exits with 1 when a median ratio is over its limit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 rounds=${ROUNDS:-15}
-plain_limit=0.85
-effects_limit=1.0
-startup_limit=1.5
-
 . bench/timing_helpers.sh
+plain_limit=$(limit_by_load 0.80 0.85)
+effects_limit=$(limit_by_load 0.90 1.0)
+startup_limit=1.5
 require_programs apps/daltocfg/daltocfg bench/empty_qt_app bench/make_scheme_files
 command -v xwallpaper >/dev/null || { echo "xwallpaper is not installed (scripts/install-deps.sh)" >&2; exit 2; }
 make_work_folder changenow-timing
@@ -35,6 +37,7 @@ mkdir -p "$work/pictures"
 "$build/bench/make_scheme_files" "$work/pictures/unused.ims" "$work/pictures" 1 6000 4000
 picture=$work/pictures/Bench.jpg
 mv "$work/pictures/Picture 0.jpg" "$picture"
+echo "picture: 6000x4000 JPEG, $(bytes_per_pixel "$picture" 6000 4000) bytes per pixel"
 
 # ---- one program folder, settings store and Windows folder per configuration ----
 # make_program <name> <effects: 0 or 1>
@@ -110,6 +113,7 @@ timed() {
 first_step_ms() { awk '$1 ~ /^[0-9.]+$/ && NF >= 2 { print $1; exit }' "$1"; }
 
 for file in setter1 plain setter2 effects startup empty; do : >"$work/times-$file"; done
+start_load
 # One unmeasured run of each warms the file cache, the fonts' cache and the server.
 setter; change plain; change effects; empty_app /dev/null
 for ((round = 0; round < rounds; round++)); do
@@ -121,6 +125,7 @@ for ((round = 0; round < rounds; round++)); do
   empty_app "$work/empty-trace"
   first_step_ms "$work/empty-trace" >>"$work/times-empty"
 done
+stop_load
 for home in plain effects; do
   bmp=$work/$home/data/dalto/Wallpaper.BMP
   [ "$(stat -c %s "$bmp" 2>/dev/null)" = $((54 + 3840 * 3 * 2160)) ] || { echo "$home: no wallpaper file" >&2; exit 2; }

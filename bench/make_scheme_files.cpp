@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     if (count < 1 || width < 1 || height < 1) return 2;
 
     const std::string picture = folder + "/Picture " + std::to_string(count - 1) + ".jpg";
-    WriteGradientJpeg(picture, width, height);
+    WritePhotoLikeJpeg(picture, width, height);
     CImageSet set;
     std::string linked = picture;
     for (int i = 0; i < count - 1; ++i) {

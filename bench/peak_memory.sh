@@ -29,6 +29,8 @@ mkdir -p "$work/pictures"
 mv "$work/pictures/Picture 0.jpg" "$work/pictures/24MP.jpg"
 "$build/bench/make_scheme_files" "$work/pictures/unused.ims" "$work/pictures" 1 8660 5773
 mv "$work/pictures/Picture 0.jpg" "$work/pictures/50MP.jpg"
+echo "pictures: 24 MP JPEG $(bytes_per_pixel "$work/pictures/24MP.jpg" 6000 4000)," \
+  "50 MP JPEG $(bytes_per_pixel "$work/pictures/50MP.jpg" 8660 5773) bytes per pixel"
 
 # ---- a program folder whose scheme holds the picture named by Bench.jpg ----
 home=$work/home

@@ -8,12 +8,14 @@
 #      it previews / with a 640x480 one (5-picture schemes both);
 #   3. "daltocfg -ChangeNow" (whole process) with the 100,000-picture scheme /
 #      with the 5-picture scheme.
-# Every picture of a scheme is a hard link to one JPEG, so every entry exists.
+# Every picture of a scheme is a hard link to one JPEG, made to code like a
+# photograph (bytes per pixel printed), so every entry exists.
 # The window runs with $DALTO_QUIT_WHEN_SHOWN, which ends it once shown; its
 # time is its "Settings window shown" trace step. ROUNDS rounds (default 5),
-# each running every case once in turn; the medians count.
+# each running every case once in turn; the medians count. LOADED=1 keeps half
+# the cores busy meanwhile, under the same limits.
 #
-#   bench/scheme_timing.sh [build folder]     (default: build)
+#   [LOADED=1] bench/scheme_timing.sh [build folder]     (default: build)
 #
 # Exits with 1 when a ratio or the 100,000-picture window is over its limit.
 set -euo pipefail
@@ -50,6 +52,8 @@ make_scheme() { # name count width height
 make_scheme Small 5 640 480
 make_scheme Large "$large" 640 480
 make_scheme Big 5 6000 4000
+echo "pictures: 640x480 JPEG, $(bytes_per_pixel "$work/pictures/Small/Picture 4.jpg" 640 480) bytes per pixel;" \
+  "6000x4000 JPEG, $(bytes_per_pixel "$work/pictures/Big/Picture 4.jpg" 6000 4000)"
 
 use_scheme() {
   cat >"$program/config/ImgOpts.xml" <<XML
@@ -86,6 +90,7 @@ time_changenow() {
   elapsed_ms "$start" "$end" >>"$work/changenow-$1.txt"
 }
 
+start_load
 # One unmeasured run of each warms the file cache, the fonts' cache and the server.
 for scheme in Small Large Big; do
   time_window "$scheme"
@@ -99,6 +104,7 @@ for ((round = 0; round < rounds; round++)); do
   for scheme in Small Large Big; do time_window "$scheme"; done
   for scheme in Small Large; do time_changenow "$scheme"; done
 done
+stop_load
 [ -s "$XDG_DATA_HOME/dalto/Wallpaper.BMP" ] || { echo "daltocfg -ChangeNow set no wallpaper" >&2; exit 2; }
 
 verdict=0

@@ -501,7 +501,7 @@ void TImagesPage::LoadScheme(const std::string& name)
     m_unreadableScheme = name;
 }
 
-void TImagesPage::StartReadingScheme(const std::string& name)
+void TImagesPage::StartReadingScheme(const std::string& name, std::unique_ptr<CImageSchemeRead> started)
 {
     // A read started before ends first: the thread of each writes m_firstPreview.
     m_schemeRead.reset();
@@ -512,16 +512,23 @@ void TImagesPage::StartReadingScheme(const std::string& name)
     CGraphUtils::GetInstance();
     const QSize desktop = m_preview.DesktopSize();
     const QSize shown = m_preview.ShownSize();
-    m_schemeRead = std::make_unique<CImageSchemeRead>(
-        m_schemes->FileOf(name), [this, desktop, shown](const CImageSet& set) {
-            const std::string picture = LikelyFirstPreview(set);
-            // On a thread of its own, so that the list is filled meanwhile;
-            // deferred to its use when no thread is to spare.
-            if (!picture.empty())
-                m_firstPreview = std::async(std::launch::async | std::launch::deferred, [picture, desktop, shown] {
-                    return CWallpaperPreview::DecodePicture(picture, desktop, shown);
-                });
-        });
+    CImageSchemeRead::TAfterRead decodeFirstPreview = [this, desktop, shown](const CImageSet& set) {
+        const std::string picture = LikelyFirstPreview(set);
+        // On a thread of its own, so that the list is filled meanwhile;
+        // deferred to its use when no thread is to spare.
+        if (!picture.empty())
+            m_firstPreview = std::async(std::launch::async | std::launch::deferred, [picture, desktop, shown] {
+                return CWallpaperPreview::DecodePicture(picture, desktop, shown);
+            });
+    };
+    const std::string file = m_schemes->FileOf(name);
+    if (started && started->File() == file) {
+        m_schemeRead = std::move(started);
+        m_schemeRead->Then(std::move(decodeFirstPreview));
+        return;
+    }
+    started.reset();
+    m_schemeRead = std::make_unique<CImageSchemeRead>(file, std::move(decodeFirstPreview));
 }
 
 // The file read ahead serves when it is this one; a read of another is dropped.

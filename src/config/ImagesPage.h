@@ -6,6 +6,7 @@
 #include "config/ListViewManager.h"
 #include "config/WallpaperPreview.h"
 #include "model/ImageRec.h"
+#include "model/ImageSchemeRead.h"
 #include "platform/Color.h"
 
 #include <QList>
@@ -21,7 +22,6 @@ class CPrjEnv;
 namespace platform {
 class CFileProbe;
 }
-class CImageSchemeRead;
 class CSchemeCombo;
 class ISettingsFrame;
 class QAbstractButton;
@@ -51,8 +51,9 @@ public:
     // with it later, and then decoding the picture the list will likely
     // preview first. Called before the page is shown, it also holds back the
     // preview until right after the page's first paint, so that the window
-    // appears without waiting for that picture.
-    void StartReadingScheme(const std::string& name);
+    // appears without waiting for that picture. A read started before (of
+    // the scheme's file) serves in place of a new one.
+    void StartReadingScheme(const std::string& name, std::unique_ptr<CImageSchemeRead> started = nullptr);
     void ControlsToImageOptions();
     // The current scheme's pictures to and from the list.
     void ImageSetToListView();

@@ -126,7 +126,8 @@ std::string WithoutTrailingSlash(const std::string& folder)
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* owner) : QWidget(owner), ui(new Ui::TMainForm)
+TMainForm::TMainForm(QWidget* owner, std::unique_ptr<CImageSchemeRead> schemeRead)
+    : QWidget(owner), ui(new Ui::TMainForm), m_schemeReadAhead(std::move(schemeRead))
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -180,7 +181,7 @@ void TMainForm::StartReadingImageScheme()
 {
     CImageOptions options;
     options.LoadFromXMLFile(CPrjEnv::GetInstance()->GetImgOptsFileName());
-    m_imagesPage->StartReadingScheme(options.SchemeName);
+    m_imagesPage->StartReadingScheme(options.SchemeName, std::move(m_schemeReadAhead));
 }
 
 void TMainForm::ConnectHandlers()

@@ -6,6 +6,7 @@
 
 #include "config/SettingsFrame.h"
 #include "config/SettingsModels.h"
+#include "model/ImageSchemeRead.h"
 
 #include <QWidget>
 
@@ -39,8 +40,10 @@ public:
     static bool ActivateHintShown;
     static int32_t SelectReminderCount;
 
-    // Builds the window and does the opening work (FormCreate).
-    explicit TMainForm(QWidget* owner = nullptr);
+    // Builds the window and does the opening work (FormCreate). schemeRead: a
+    // read of the image scheme the options name, started before the toolkit;
+    // the images page fills its list from it when it is of that scheme.
+    explicit TMainForm(QWidget* owner = nullptr, std::unique_ptr<CImageSchemeRead> schemeRead = nullptr);
     ~TMainForm() override;
 
     // ISettingsFrame
@@ -88,6 +91,8 @@ private:
 
     std::unique_ptr<Ui::TMainForm> ui;
     CSettingsModels m_models;
+    // Until the images page takes it.
+    std::unique_ptr<CImageSchemeRead> m_schemeReadAhead;
     QButtonGroup* m_sideButtons = nullptr;
     TImagesPage* m_imagesPage = nullptr;
     TProverbsPage* m_proverbsPage = nullptr;

@@ -5,11 +5,14 @@
 #include "engine/Bmp32CalendarRender.h"
 #include "engine/ChangeLock.h"
 #include "engine/ChangeSchedule.h"
+#include "engine/ChangeState.h"
 #include "engine/DesktopCtrl.h"
 #include "engine/DesktopEmailActions.h"
 #include "engine/EmailChecker.h"
 #include "engine/Functions.h"
+#include "engine/ImageChoice.h"
 #include "engine/WallpaperBuild.h"
+#include "engine/WallpaperBuildAhead.h"
 #include "engine/ProverbRender.h"
 #include "engine/WallpaperUtils.h"
 #include "engine/pictures/Gr32Utils.h"
@@ -40,8 +43,6 @@
 #include <unistd.h>
 
 namespace {
-
-const char kStateKey[] = "Software\\Morvale\\Dalto\\CommandLauncher";
 
 const char kImagesNotFound[] =
     "Can't locate any specified wallpaper image files.\nThese images may no longer exist in the original folder\n"
@@ -230,7 +231,7 @@ void TCommandLauncherForm::ShowProgress(const std::string& text, int percent)
 void TCommandLauncherForm::LoadLastChangeState()
 {
     platform::CRegistry registry;
-    if (!registry.OpenKey(platform::RootKey::HKEY_CURRENT_USER, kStateKey, true)) {
+    if (!OpenChangeStateKey(registry, true)) {
         // A store that cannot be read is told of once, and not written over.
         if (!registry.OpenFailure().empty() && !m_stateUnread) {
             m_stateUnread = true;
@@ -238,34 +239,24 @@ void TCommandLauncherForm::LoadLastChangeState()
         }
         return;
     }
-    try {
-        const TDateTime image = registry.ReadDateTime("LastImgChgDateTime");
-        const TDateTime proverb = registry.ReadDateTime("LastPvbChgDateTime");
-        const int32_t imageIndex = registry.ReadInteger("LastChgImgIndex");
-        const int32_t proverbIndex = registry.ReadInteger("LastChgPvbIndex");
-        if (!platform::IsValidDateTime(image) || !platform::IsValidDateTime(proverb))
-            throw platform::Error("stored date-time out of range");
-        LastImgChgDateTime = image;
-        LastPvbChgDateTime = proverb;
-        LastChgImgIndex = imageIndex;
-        LastChgPvbIndex = proverbIndex;
-    } catch (const std::exception&) {
+    TChangeState state;
+    if (!ReadChangeState(registry, state)) {
         LastImgChgDateTime = LastPvbChgDateTime = m_environment.Now();
         LastChgImgIndex = LastChgPvbIndex = 1;
+        return;
     }
+    LastImgChgDateTime = state.LastImgChgDateTime;
+    LastPvbChgDateTime = state.LastPvbChgDateTime;
+    LastChgImgIndex = state.LastChgImgIndex;
+    LastChgPvbIndex = state.LastChgPvbIndex;
 }
 
 void TCommandLauncherForm::SaveLastChangeState()
 {
     if (m_stateUnread) return;
     platform::CRegistry registry;
-    if (!registry.OpenKey(platform::RootKey::HKEY_CURRENT_USER, kStateKey, true)) return;
-    registry.BeginWrites();
-    registry.WriteDateTime("LastImgChgDateTime", LastImgChgDateTime);
-    registry.WriteDateTime("LastPvbChgDateTime", LastPvbChgDateTime);
-    registry.WriteInteger("LastChgImgIndex", LastChgImgIndex);
-    registry.WriteInteger("LastChgPvbIndex", LastChgPvbIndex);
-    registry.CommitWrites();
+    if (!OpenChangeStateKey(registry, true)) return;
+    WriteChangeState(registry, {LastImgChgDateTime, LastPvbChgDateTime, LastChgImgIndex, LastChgPvbIndex});
 }
 
 // ---- the commands ----
@@ -334,17 +325,26 @@ std::string ImageSchemeFile(const CImageOptions& options)
 
 } // namespace
 
-std::unique_ptr<CImageSchemeRead> TCommandLauncherForm::ReadImageSchemeAhead()
+std::unique_ptr<CImageSchemeRead>
+TCommandLauncherForm::ReadImageSchemeAhead(std::shared_ptr<CWallpaperBuildAhead> buildAhead)
 {
     CImageOptions options;
     options.LoadFromXMLFile(CPrjEnv::GetInstance()->GetImgOptsFileName());
     const std::string file = ImageSchemeFile(options);
-    return file.empty() ? nullptr : std::make_unique<CImageSchemeRead>(file);
+    if (file.empty()) return nullptr;
+    if (!buildAhead) return std::make_unique<CImageSchemeRead>(file);
+    return std::make_unique<CImageSchemeRead>(
+        file, [buildAhead, options](const CImageSet& set) { buildAhead->Start(set, options); });
 }
 
 void TCommandLauncherForm::UseImageSchemeReadAhead(std::unique_ptr<CImageSchemeRead> read)
 {
     m_schemeRead = std::move(read);
+}
+
+void TCommandLauncherForm::UseWallpaperBuildAhead(std::shared_ptr<CWallpaperBuildAhead> buildAhead)
+{
+    m_buildAhead = std::move(buildAhead);
 }
 
 void TCommandLauncherForm::ReadImageScheme()
@@ -464,40 +464,13 @@ bool TCommandLauncherForm::SelectNextImage(std::string& path, bool forced)
 bool TCommandLauncherForm::ChooseNextImage(std::string& path, bool forced, bool& notFound)
 {
     if (!DaltoOptions.EnableWallpaperChanger) return false;
-    const bool due = forced || IsChangeDue(ImageOptions.ChangeFrequency, LastImgChgDateTime, m_environment.Now(), true);
-    if (ImageSet.GetCount() <= 0) return false;
-    if (!due) {
-        const CImageRec* current = ImageSet.GetAt(LastChgImgIndex);
-        if (current && platform::FileExists(current->ImageFileName)) {
-            path = current->ImageFileName;
-            return true;
-        }
-    }
-    m_environment.SeedRandom();
-    if (SearchNextImage(path)) return true;
-    notFound = true;
-    return false;
-}
-
-bool TCommandLauncherForm::SearchNextImage(std::string& path)
-{
-    const int count = ImageSet.GetCount();
-    const std::string installPath = CPrjEnv::GetInstance()->GetInstallPath();
-    int current = LastChgImgIndex;
-    for (int64_t tries = 3 * int64_t(count); tries > 0; --tries) {
-        const int next = NextIndex(current, count, ImageOptions.ChangeOrder.value, m_environment.Random);
-        LastImgChgDateTime = m_environment.Now();
-        LastChgImgIndex = next;
-        std::string candidate = ImageSet.GetAt(next)->ImageFileName;
-        if (!platform::FileExists(candidate)) candidate = installPath + candidate;
-        if (platform::FileExists(candidate)) {
-            ImageChanged = true;
-            path = candidate;
-            return true;
-        }
-        current = next;
-    }
-    return false;
+    TImageSchedule schedule{LastImgChgDateTime, LastChgImgIndex, ImageChanged};
+    const bool chosen = ChooseImage(ImageSet, ImageOptions, forced, m_environment,
+                                    CPrjEnv::GetInstance()->GetInstallPath(), schedule, path, notFound);
+    LastImgChgDateTime = schedule.LastChange;
+    LastChgImgIndex = schedule.LastIndex;
+    ImageChanged = schedule.Changed;
+    return chosen;
 }
 
 bool TCommandLauncherForm::SelectNextProverb(CProverbRec& proverb, bool forced)
@@ -545,8 +518,11 @@ bool TCommandLauncherForm::BeginWallpaperBuild(const std::string& path, TColor b
     m_writtenWallpaper.reset();
     const TRect32 desktop = m_environment.VirtualDesktop();
     if (desktop.Empty()) return false;
-    m_build = std::make_unique<CWallpaperBuild>(path, target, desktop.Width(), desktop.Height(), style.value,
-                                                Color32(background));
+    if (m_buildAhead)
+        m_build = m_buildAhead->Take(path, desktop.Width(), desktop.Height(), style.value, Color32(background), target);
+    if (!m_build)
+        m_build = std::make_unique<CWallpaperBuild>(path, target, desktop.Width(), desktop.Height(), style.value,
+                                                    Color32(background));
     if (m_build->WaitForBegin()) return true;
     m_build.reset();
     return false;

@@ -33,6 +33,7 @@ class CChangeLock;
 class CImageSchemeRead;
 class CStringMap;
 class CWallpaperBuild;
+class CWallpaperBuildAhead;
 
 namespace Ui {
 class TCommandLauncherForm;
@@ -74,10 +75,16 @@ public:
     // Runs the commands of the list in order; the one entry point of the engine.
     void ExecuteCommandList(const CCommandList& list);
     // Starts reading the image scheme that the options name, before the
-    // launcher exists (while the toolkit starts); null without a scheme.
-    static std::unique_ptr<CImageSchemeRead> ReadImageSchemeAhead();
+    // launcher exists (while the toolkit starts); null without a scheme. With
+    // buildAhead, the scheme once read starts building the picture the launcher
+    // will likely choose.
+    static std::unique_ptr<CImageSchemeRead>
+    ReadImageSchemeAhead(std::shared_ptr<CWallpaperBuildAhead> buildAhead = nullptr);
     // The first read of the image scheme takes this read when it is of the same file.
     void UseImageSchemeReadAhead(std::unique_ptr<CImageSchemeRead> read);
+    // The first wallpaper build takes over the build started ahead when it is
+    // of the same picture, canvas and placement.
+    void UseWallpaperBuildAhead(std::shared_ptr<CWallpaperBuildAhead> buildAhead);
     void ShowProgress(const std::string& text, int percent);
     void LoadLastChangeState();
     void SaveLastChangeState();
@@ -160,8 +167,6 @@ private:
     // rows, which StartWallpaperBuild then does while the rows are decoded.
     bool BeginWallpaperBuild(const std::string& path, TColor background, const CWallpaperStyleEx& style,
                              TBitmap32& target);
-    // The first existing file among the candidates the next-index rule gives.
-    bool SearchNextImage(std::string& path);
     // SelectNextImage without its message: notFound tells that no picture file
     // was found.
     bool ChooseNextImage(std::string& path, bool forced, bool& notFound);
@@ -205,4 +210,6 @@ private:
     // appeared so that its picture decodes meanwhile.
     std::unique_ptr<TPreparedChange> m_preparedChange;
     std::unique_ptr<CImageSchemeRead> m_schemeRead;
+    // Kept once asked, so that a build it cancelled ends in the background.
+    std::shared_ptr<CWallpaperBuildAhead> m_buildAhead;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/CommandLauncherForm.h"
 #include "engine/Functions.h"
+#include "engine/WallpaperBuildAhead.h"
 #include "model/CommandList.h"
 #include "model/CommandObject.h"
 #include "model/ImageSchemeRead.h"
@@ -42,7 +43,8 @@ void ShowException(const std::string& message)
     platform::Dialogs().MessageBox(platform::EMsgType::Error, "", message, platform::EMsgButtons::Ok);
 }
 
-int RunCommandMode(const std::vector<std::string>& arguments, std::unique_ptr<CImageSchemeRead> schemeRead)
+int RunCommandMode(const std::vector<std::string>& arguments, std::unique_ptr<CImageSchemeRead> schemeRead,
+                   std::shared_ptr<CWallpaperBuildAhead> buildAhead)
 {
     if (platform::IsInstanceRunning(kCommandMutex)) {
         platform::ActivateRunningInstance(kCommandTitle);
@@ -54,6 +56,7 @@ int RunCommandMode(const std::vector<std::string>& arguments, std::unique_ptr<CI
     if (!BuildCommandList(arguments, list)) return 0;
     TCommandLauncherForm launcher;
     launcher.UseImageSchemeReadAhead(std::move(schemeRead));
+    launcher.UseWallpaperBuildAhead(std::move(buildAhead));
     activation.SetWindow(&launcher);
     launcher.ExecuteCommandList(list);
     EndProcessNow();
@@ -65,7 +68,7 @@ SettingsWindowFactory& SettingsWindowMaker()
     return factory;
 }
 
-int RunSettingsMode()
+int RunSettingsMode(std::unique_ptr<CImageSchemeRead> schemeRead)
 {
     if (platform::IsInstanceRunning(kSettingsMutex)) {
         platform::ActivateRunningInstance(kSettingsTitle);
@@ -75,7 +78,7 @@ int RunSettingsMode()
     platform::CActivationServer activation(kSettingsTitle);
     const SettingsWindowFactory& makeWindow = SettingsWindowMaker();
     if (!makeWindow) return 0;
-    const std::unique_ptr<QWidget> window = makeWindow();
+    const std::unique_ptr<QWidget> window = makeWindow(std::move(schemeRead));
     if (!window) return 0;
     activation.SetWindow(window.get());
     window->show();
@@ -127,12 +130,17 @@ int RunDaltoCfg(int argc, char** argv)
                                                         : std::vector<std::string>();
     UseOffscreenWithoutDisplay();
     platform::ForbidSessionBusAutolaunch();
-    // A scheduled change reads its image scheme while the toolkit starts.
+    // The settings window and a scheduled change read the image scheme while
+    // the toolkit starts; the change also starts decoding the picture it will
+    // likely choose.
+    const bool changeNow = !arguments.empty() && arguments.front() == "-ChangeNow";
+    std::shared_ptr<CWallpaperBuildAhead> buildAhead = changeNow ? std::make_shared<CWallpaperBuildAhead>() : nullptr;
     std::unique_ptr<CImageSchemeRead> schemeRead =
-        !arguments.empty() && arguments.front() == "-ChangeNow" ? TCommandLauncherForm::ReadImageSchemeAhead() : nullptr;
+        arguments.empty() || changeNow ? TCommandLauncherForm::ReadImageSchemeAhead(buildAhead) : nullptr;
     QApplication application(argc, argv);
     try {
-        return arguments.empty() ? RunSettingsMode() : RunCommandMode(arguments, std::move(schemeRead));
+        return arguments.empty() ? RunSettingsMode(std::move(schemeRead))
+                                 : RunCommandMode(arguments, std::move(schemeRead), std::move(buildAhead));
     } catch (const std::exception& error) {
         ShowException(error.what());
     } catch (...) {

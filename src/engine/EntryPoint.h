@@ -8,12 +8,15 @@
 #include <vector>
 
 class CCommandList;
+class CImageSchemeRead;
 class QWidget;
 
-// Makes the settings window of the settings mode. The window lives in a library
-// built on top of the engine, so the program hands its maker in before
-// RunDaltoCfg; without one the settings mode ends at once.
-using SettingsWindowFactory = std::function<std::unique_ptr<QWidget>()>;
+// Makes the settings window of the settings mode, given the read of the image
+// scheme the options name, started before the toolkit (null without a scheme).
+// The window lives in a library built on top of the engine, so the program
+// hands its maker in before RunDaltoCfg; without one the settings mode ends at
+// once.
+using SettingsWindowFactory = std::function<std::unique_ptr<QWidget>(std::unique_ptr<CImageSchemeRead> schemeRead)>;
 void SetSettingsWindowFactory(SettingsWindowFactory factory);
 
 // Turns the first argument into a command list; only "-ChangeNow" (exactly) is

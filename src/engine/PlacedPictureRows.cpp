@@ -13,10 +13,22 @@ CPlacedPictureRows::CPlacedPictureRows(TBitmap32& canvas, int canvasWidth, int c
 {
 }
 
-bool CPlacedPictureRows::Begin(int width, int height)
+bool CPlacedPictureRows::Begin(int width, int height) { return SetUp(width, height, height); }
+
+void CPlacedPictureRows::SetUpperShare(double upperShare) { m_upperShare = std::clamp(upperShare, 0.0, 1.0); }
+
+bool CPlacedPictureRows::BeginBand(int width, int height)
+{
+    const std::lock_guard<std::mutex> lock(m_beginMutex);
+    if (m_pictureHeight > 0) return width == m_pictureWidth && height == m_pictureHeight;
+    const int split = int(m_upperShare * height) / kBandRowUnit * kBandRowUnit;
+    return SetUp(width, height, m_upperShare >= 1.0 ? height : split);
+}
+
+bool CPlacedPictureRows::SetUp(int width, int height, int split)
 {
     // A picture without pixels cannot be placed (tiling it would never advance).
-    if (width <= 0 || height <= 0 || m_canvasWidth <= 0 || m_canvasHeight <= 0) return false;
+    if (m_cancelled || width <= 0 || height <= 0 || m_canvasWidth <= 0 || m_canvasHeight <= 0) return false;
     if (!m_canvas.SetSize(m_canvasWidth, m_canvasHeight)) return false;
     const TPlacement placement = PlacePicture(width, height, m_canvasWidth, m_canvasHeight, m_style);
     m_map = PlacementMap(placement, width, height, m_canvasWidth, m_canvasHeight);
@@ -38,7 +50,14 @@ bool CPlacedPictureRows::Begin(int width, int height)
         if (y >= box.Top && y < box.Bottom) last = std::max(last, m_map.SourceRow(y - box.Top));
         m_lastPictureRowUpTo[size_t(y)] = last;
     }
+    m_lastUpperRow = -1;
+    for (int y = split - 1; y >= 0 && m_lastUpperRow < 0; --y)
+        if (Wants(y)) m_lastUpperRow = y;
     const std::lock_guard<std::mutex> lock(m_mutex);
+    m_pictureWidth = width;
+    m_pictureHeight = height;
+    m_split = split;
+    m_arrivedLower = split;
     m_begun = true;
     m_changed.notify_all();
     return true;
@@ -58,7 +77,7 @@ void CPlacedPictureRows::ClearAround(const TRect32& covered)
 
 bool CPlacedPictureRows::Wants(int y) const
 {
-    return y >= 0 && size_t(y) < m_firstBoxRow.size() && m_firstBoxRow[size_t(y)] >= 0;
+    return !m_cancelled && y >= 0 && size_t(y) < m_firstBoxRow.size() && m_firstBoxRow[size_t(y)] >= 0;
 }
 
 void CPlacedPictureRows::Row(int y, const TColor32* pixels)
@@ -67,18 +86,31 @@ void CPlacedPictureRows::Row(int y, const TColor32* pixels)
     for (int r = m_firstBoxRow[size_t(y)]; r >= 0; r = m_nextBoxRow[size_t(r)])
         m_map.TransferRow(r, pixels, m_bits, size_t(m_canvasWidth), dmOpaque, 255);
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_arrived = y + 1;
-    if (m_arrived < m_wakeAt) return;
+    (y < m_split ? m_arrivedUpper : m_arrivedLower) = y + 1;
+    if (Arrived() < m_wakeAt) return;
     m_wakeAt = INT_MAX;
     m_changed.notify_all();
+}
+
+int CPlacedPictureRows::Arrived() const
+{
+    return m_arrivedUpper > m_lastUpperRow ? m_arrivedLower : m_arrivedUpper;
 }
 
 void CPlacedPictureRows::End(bool ok)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_ended = true;
-    m_whole = ok && m_begun;
+    m_whole = ok && m_begun && !m_cancelled;
     m_changed.notify_all();
+}
+
+void CPlacedPictureRows::HandCanvasTo(TBitmap32& target)
+{
+    if (&target == &m_canvas) return;
+    // The rows are placed through m_bits, which the pixels keep.
+    target.Assign(m_canvas.ToQImage());
+    m_canvas = TBitmap32();
 }
 
 bool CPlacedPictureRows::WaitForBegin()
@@ -122,9 +154,9 @@ bool CPlacedPictureRows::WaitForRows(int rows)
     }
     // Woken only once the rows some waiter needs have arrived, not at each row.
     m_changed.wait(lock, [&] {
-        if (m_ended || (m_begun && RowsFinal(rows, m_arrived))) return true;
+        if (m_ended || (m_begun && RowsFinal(rows, Arrived()))) return true;
         if (m_begun) m_wakeAt = std::min(m_wakeAt, m_lastPictureRowUpTo[size_t(rows - 1)] + 1);
         return false;
     });
-    return m_whole || (m_begun && RowsFinal(rows, m_arrived));
+    return m_whole || (m_begun && RowsFinal(rows, Arrived()));
 }

@@ -7,13 +7,18 @@
 // cleared.
 //
 // The reader may run on a thread of its own while others wait for the rows
-// they need (WaitForRows) and read them.
+// they need (WaitForRows) and read them. Two readers of the same picture may
+// also share the work, each on a thread of its own, one delivering the upper
+// band of the picture's rows and the other the lower band (UpperBand,
+// LowerBand): a JPEG reader passes through the rows above its band at the cost
+// of their entropy decoding only, so the two together finish sooner than one.
 #pragma once
 
 #include "engine/Placement.h"
 #include "engine/pictures/PictureRows.h"
 #include "modules/gr32/Bitmap32.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -29,8 +34,27 @@ public:
     TColor32* RowTarget(int) override { return nullptr; }
     void Row(int y, const TColor32* pixels) override;
 
-    // The reader ended; ok when the whole picture arrived.
+    // The receivers of two readers sharing the work: the upper band takes
+    // picture rows [0, s), the lower band rows [s, height), where s is
+    // upperShare of the height rounded down to a whole number of kBandRowUnit
+    // rows (upperShare is clamped to [0, 1]). The canvas is set up at the first
+    // Begin of either; the other must give the same size. Use either this
+    // object's own receiver or the two bands, not both.
+    void SetUpperShare(double upperShare);
+    IPictureRows& UpperBand() { return m_upperBand; }
+    IPictureRows& LowerBand() { return m_lowerBand; }
+    // The tallest row of blocks of a JPEG file: a band that starts at a
+    // multiple of it is skipped to by whole rows of blocks.
+    static constexpr int kBandRowUnit = 16;
+
+    // The reader (or both readers) ended; ok when the whole picture arrived.
     void End(bool ok);
+    // Refuses every further row, so that the reader passes through the rest
+    // without placing it; the picture then counts as not placed.
+    void Cancel() { m_cancelled = true; }
+    // Once WaitForBegin returned true: target takes over the canvas's pixels,
+    // where the rows go on arriving, and the canvas is left empty.
+    void HandCanvasTo(TBitmap32& target);
     // Blocks until the picture's size was taken (true), or the reader ended
     // without one (false).
     bool WaitForBegin();
@@ -45,7 +69,28 @@ public:
     void MapCanvasAhead() const;
 
 private:
+    // The receiver of one of the two readers: the rows of its band that the
+    // canvas wants.
+    class CBand : public IPictureRows {
+    public:
+        CBand(CPlacedPictureRows& rows, bool upper) : m_rows(rows), m_upper(upper) {}
+        bool Begin(int width, int height) override { return m_rows.BeginBand(width, height); }
+        bool Wants(int y) const override { return m_rows.Wants(y) && (y < m_rows.m_split) == m_upper; }
+        TColor32* RowTarget(int) override { return nullptr; }
+        void Row(int y, const TColor32* pixels) override { m_rows.Row(y, pixels); }
+
+    private:
+        CPlacedPictureRows& m_rows;
+        bool m_upper;
+    };
+
+    // Sizes and clears the canvas for a width x height picture whose lower
+    // band starts at picture row split.
+    bool SetUp(int width, int height, int split);
+    bool BeginBand(int width, int height);
     void ClearAround(const TRect32& covered);
+    // Picture rows [0, the result) have all arrived that the canvas wants.
+    int Arrived() const;
     // The rows final while picture rows [0, arrived) have arrived.
     bool RowsFinal(int rows, int arrived) const;
 
@@ -64,11 +109,27 @@ private:
     // or -1 when they show none.
     std::vector<int> m_lastPictureRowUpTo;
 
+    double m_upperShare = 1.0;
+    CBand m_upperBand{*this, true};
+    CBand m_lowerBand{*this, false};
+    // Set up before any row; the picture's size and the first row of the lower band.
+    int m_pictureWidth = 0;
+    int m_pictureHeight = 0;
+    int m_split = 0;
+    // The last picture row of the upper band that the canvas wants, or -1.
+    int m_lastUpperRow = -1;
+
+    std::atomic<bool> m_cancelled{false};
+    // Serialises the two bands' Begin.
+    std::mutex m_beginMutex;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_begun = false;
     bool m_ended = false;
     bool m_whole = false;
-    int m_arrived = 0; // picture rows [0, m_arrived) have arrived
-    int m_wakeAt = 0;  // the waiters are woken once m_arrived reaches it
+    // Picture rows [0, m_arrivedUpper) of the upper band and [m_split,
+    // m_arrivedLower) of the lower band have arrived, those the canvas wants.
+    int m_arrivedUpper = 0;
+    int m_arrivedLower = 0;
+    int m_wakeAt = 0; // the waiters are woken once Arrived() reaches it
 };

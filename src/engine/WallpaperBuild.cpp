@@ -1,7 +1,9 @@
 #include "engine/WallpaperBuild.h"
 
 #include "engine/pictures/Gr32Utils.h"
+#include "engine/pictures/PictureFile.h"
 
+#include <optional>
 #include <system_error>
 
 CWallpaperBuild::CWallpaperBuild(const std::string& path, TBitmap32& canvas, int canvasWidth, int canvasHeight,
@@ -22,7 +24,9 @@ CWallpaperBuild::~CWallpaperBuild() { Finish(); }
 
 void CWallpaperBuild::Load(const std::string& path)
 {
-    m_loaded = CGr32Utils::GetInstance()->LoadImageFile(path, m_rows, true);
+    m_rows.SetUpperShare(kUpperReaderShare);
+    const std::optional<bool> byTwo = LoadPictureFileByTwoReaders(path, m_rows.UpperBand(), m_rows.LowerBand(), true);
+    m_loaded = byTwo ? *byTwo : CGr32Utils::GetInstance()->LoadImageFile(path, m_rows, true);
     m_rows.End(m_loaded);
 }
 

@@ -11,7 +11,14 @@
 
 class CWallpaperBuild {
 public:
-    // Starts loading the picture at path (best quality) onto canvas, sized
+    // The upper reader's share of the rows when two readers share a JPEG
+    // file: the lower one first passes through the upper rows' data (their
+    // entropy decoding, about two thirds of a photograph's decoding time), so
+    // both end together when the upper one takes about three quarters.
+    static constexpr double kUpperReaderShare = 0.75;
+
+    // Starts loading the picture at path (best quality) onto canvas, a JPEG
+    // file coded in one scan by two readers sharing its rows, sized
     // canvasWidth x canvasHeight and placed by style (a CWallpaperStyleEx value)
     // over background.
     CWallpaperBuild(const std::string& path, TBitmap32& canvas, int canvasWidth, int canvasHeight, int style,
@@ -27,6 +34,12 @@ public:
     // After WaitForBegin: has the canvas's memory mapped in ahead of the rows
     // (CPlacedPictureRows::MapCanvasAhead), on the caller's thread.
     void MapCanvasAhead() const { m_rows.MapCanvasAhead(); }
+    // Ends the decoding early: no further row is placed, and the build counts
+    // as failed.
+    void Cancel() { m_rows.Cancel(); }
+    // Once WaitForBegin returned true: target takes over the canvas's pixels,
+    // where the rows go on arriving (CPlacedPictureRows::HandCanvasTo).
+    void HandCanvasTo(TBitmap32& target) { m_rows.HandCanvasTo(target); }
     // True once canvas rows [0, rows) are final; false when they will not be.
     bool WaitForRows(int rows) { return m_rows.WaitForRows(rows); }
     // Waits for the end; true when the whole picture was placed.

@@ -3,18 +3,39 @@
 #include <system_error>
 #include <utility>
 
-CImageSchemeRead::CImageSchemeRead(std::string file, TAfterRead afterRead) : m_file(std::move(file))
+CImageSchemeRead::CImageSchemeRead(std::string file, TAfterRead afterRead)
+    : m_file(std::move(file)), m_afterRead(std::move(afterRead))
 {
-    const auto read = [this, afterRead = std::move(afterRead)] {
-        m_loaded = m_set.LoadFromXMLFile(m_file);
-        if (m_loaded && afterRead) afterRead(m_set);
-    };
     try {
-        m_thread = std::thread(read);
+        m_thread = std::thread([this] { Read(); });
     } catch (const std::system_error&) {
         // No thread to spare: the file is read at once.
-        read();
+        Read();
     }
+}
+
+void CImageSchemeRead::Read()
+{
+    m_loaded = m_set.LoadFromXMLFile(m_file);
+    TAfterRead afterRead;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_ended = true;
+        afterRead = std::move(m_afterRead);
+    }
+    if (m_loaded && afterRead) afterRead(m_set);
+}
+
+void CImageSchemeRead::Then(TAfterRead afterRead)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_ended) {
+            m_afterRead = std::move(afterRead);
+            return;
+        }
+    }
+    if (m_loaded && afterRead) afterRead(m_set);
 }
 
 CImageSchemeRead::~CImageSchemeRead() { Wait(); }

@@ -6,6 +6,7 @@
 #include "model/ImageSet.h"
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -22,6 +23,11 @@ public:
     CImageSchemeRead& operator=(const CImageSchemeRead&) = delete;
 
     const std::string& File() const { return m_file; }
+    // Has afterRead called with the set read, when it was: on the reading
+    // thread once the read ends (the function given at the start is then not
+    // called), or at once on this thread when the read has ended. Before Take
+    // only.
+    void Then(TAfterRead afterRead);
     // Waits for the read. True with the scheme's records now in set (its own
     // records go), as LoadFromXMLFile would leave them; false, set unchanged, with
     // the reason LoadFromXMLFile would give. Once only.
@@ -29,9 +35,15 @@ public:
 
 private:
     void Wait();
+    void Read();
 
     std::string m_file;
     CImageSet m_set;
     bool m_loaded = false;
+    // Guards the two below: the reading thread takes what follows the read
+    // when it ends.
+    std::mutex m_mutex;
+    TAfterRead m_afterRead;
+    bool m_ended = false;
     std::thread m_thread;
 };

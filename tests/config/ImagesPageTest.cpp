@@ -574,10 +574,11 @@ TEST_F(ImagesPageTest, DamagedJpegPicturesOfferTheirRemovalAsAnyUnreadablePictur
     }
 }
 
-// A scheme read ahead while the window is built fills the list and previews
-// its picture just as one read when the list is filled, error boxes included;
-// a read ahead of another scheme is dropped. The preview, with its boxes, waits
-// until the page has first been painted.
+// A scheme read ahead while the window is built, or started before the page
+// (before the toolkit), fills the list and previews its picture just as one
+// read when the list is filled, error boxes included; a read ahead of another
+// scheme is dropped. The preview, with its boxes, waits until the page has
+// first been painted.
 TEST_F(ImagesPageTest, ASchemeReadAheadListsWhatAReadAtOnceLists)
 {
     WriteScheme("Summer", {Picture("beach.bmp"), Picture("sun.bmp")});
@@ -590,13 +591,15 @@ TEST_F(ImagesPageTest, ASchemeReadAheadListsWhatAReadAtOnceLists)
                                page->Preview().DecodedSize());
     };
     // The state right after the page is built, and once it has been painted.
-    const auto open = [&](const std::string& readAhead, const std::string& shown) {
+    const auto open = [&](const std::string& readAhead, const std::string& shown, bool startedBefore = false) {
         page.reset();
         dialogs.boxes.clear();
         models.ImageSet.Clear();
         models.ImageOptions.SchemeName = shown;
+        std::unique_ptr<CImageSchemeRead> started;
+        if (startedBefore) started = std::make_unique<CImageSchemeRead>(SchemeFile(readAhead));
         page = std::make_unique<TImagesPage>(models, frame, nullptr, env.get());
-        page->StartReadingScheme(readAhead);
+        page->StartReadingScheme(readAhead, std::move(started));
         page->ImageOptionsToControls();
         const auto built = state();
         ShowAndPaint();
@@ -616,7 +619,9 @@ TEST_F(ImagesPageTest, ASchemeReadAheadListsWhatAReadAtOnceLists)
     for (const std::string shown : {"Summer", "Broken", "Bad"}) {
         const auto atOnce = open("", shown);
         EXPECT_EQ(open(shown, shown), atOnce) << shown;
+        EXPECT_EQ(open(shown, shown, true), atOnce) << shown << ", started before";
         EXPECT_EQ(open("Winter", shown), atOnce) << shown;
+        EXPECT_EQ(open("Winter", shown, true), atOnce) << shown << ", Winter started before";
     }
 }
 

@@ -1,5 +1,6 @@
-// A picture streamed row by row onto the canvas lands exactly as the whole
-// picture decoded and drawn by the placement rule on a cleared canvas.
+// A picture streamed row by row onto the canvas, by one reader or by two
+// sharing its rows, lands exactly as the whole picture decoded and drawn by the
+// placement rule on a cleared canvas.
 #include "engine/PlacedPictureRows.h"
 #include "engine/pictures/PictureFile.h"
 #include "model/WallpaperStyleEx.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -37,6 +40,22 @@ TBitmap32 Streamed(const std::string& file, int canvasWidth, int canvasHeight, i
     canvas.Clear(0xFFFF00FFu);
     CPlacedPictureRows rows(canvas, canvasWidth, canvasHeight, style, kBackground);
     EXPECT_TRUE(LoadPictureFile(file, rows, true, TBitmapFiles::PlainOrCompressed));
+    return canvas;
+}
+
+// Two readers sharing the rows, the upper one taking upperShare of them;
+// nothing when the file is not read that way.
+std::optional<TBitmap32> StreamedByTwo(const std::string& file, int canvasWidth, int canvasHeight, int style,
+                                       double upperShare)
+{
+    TBitmap32 canvas;
+    canvas.SetSize(canvasWidth, canvasHeight);
+    canvas.Clear(0xFFFF00FFu);
+    CPlacedPictureRows rows(canvas, canvasWidth, canvasHeight, style, kBackground);
+    rows.SetUpperShare(upperShare);
+    const std::optional<bool> loaded = LoadPictureFileByTwoReaders(file, rows.UpperBand(), rows.LowerBand(), true);
+    if (!loaded) return std::nullopt;
+    EXPECT_TRUE(*loaded);
     return canvas;
 }
 
@@ -108,8 +127,49 @@ TEST(PlacedPictureRows, StreamedPicturesLandAsTheWholePictureDrawn)
         const std::string label = std::to_string(c.w) + "x" + std::to_string(c.h) + " on " + std::to_string(c.W) +
                                   "x" + std::to_string(c.H) + " style " + std::to_string(c.style) + " kind " +
                                   std::to_string(int(c.kind));
-        EXPECT_EQ(FirstDifference(DrawnWhole(file, c.W, c.H, c.style), Streamed(file, c.W, c.H, c.style)), "")
-            << label;
+        const TBitmap32 expected = DrawnWhole(file, c.W, c.H, c.style);
+        EXPECT_EQ(FirstDifference(expected, Streamed(file, c.W, c.H, c.style)), "") << label;
+        // Split at the top, inside, at a whole block row and past the bottom.
+        for (const double share : {0.0, 0.3, 0.75, 1.0}) {
+            const std::optional<TBitmap32> byTwo = StreamedByTwo(file, c.W, c.H, c.style, share);
+            // Only a file coded in one scan is passed through cheaply.
+            const bool oneScan = c.kind == Kind::Jpeg420 || c.kind == Kind::Grey || c.kind == Kind::Cmyk;
+            ASSERT_EQ(byTwo.has_value(), oneScan) << label;
+            if (byTwo) {
+                EXPECT_EQ(FirstDifference(expected, *byTwo), "") << label << " upper share " << share;
+            }
+        }
+    }
+}
+
+// While two readers share a picture, the rows WaitForRows gives are already
+// final: the lower reader's rows count only once the upper reader's are all in.
+TEST(PlacedPictureRows, RowsGivenWhileTwoReadersShareThePictureAreFinal)
+{
+    test_support::TempFolder folder;
+    const std::string file = folder.File("photo.jpg");
+    WriteFile(file, JpegFile(Photo(700, 900), JpegKind::Rgb, 90));
+    constexpr int kWidth = 350, kHeight = 450;
+    const TBitmap32 expected = DrawnWhole(file, kWidth, kHeight, CWallpaperStyleEx::STRETCH);
+    for (const double share : {0.2, 0.75}) {
+        TBitmap32 canvas;
+        CPlacedPictureRows rows(canvas, kWidth, kHeight, CWallpaperStyleEx::STRETCH, kBackground);
+        rows.SetUpperShare(share);
+        std::thread reading([&] {
+            rows.End(LoadPictureFileByTwoReaders(file, rows.UpperBand(), rows.LowerBand(), true).value_or(false));
+        });
+        ASSERT_TRUE(rows.WaitForBegin());
+        std::string difference;
+        for (int ready = 1; ready <= kHeight && difference.empty(); ready += 7) {
+            ASSERT_TRUE(rows.WaitForRows(ready));
+            const int y = ready - 1;
+            for (int x = 0; x < kWidth && difference.empty(); ++x)
+                if (canvas.Pixel(x, y) != expected.Pixel(x, y))
+                    difference = "row " + std::to_string(y) + " given before it was final";
+        }
+        reading.join();
+        EXPECT_EQ(difference, "") << "upper share " << share;
+        EXPECT_TRUE(rows.WaitForRows(kHeight));
     }
 }
 

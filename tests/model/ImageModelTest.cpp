@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 
 namespace fs = std::filesystem;
 
@@ -235,7 +236,21 @@ TEST(ImageSet, AReadOnAThreadGivesWhatAReadAtOnceGives)
         EXPECT_EQ(FileNames(taken), FileNames(atOnce));
         EXPECT_EQ(error, read ? "" : atOnce.GetErrMsg());
         EXPECT_EQ(followed, read ? 2 : 0);
+        // What follows the read may also be given once the read runs.
+        int then = 0;
+        CImageSchemeRead later(folder.File(name));
+        later.Then([&](const CImageSet& set) { then = set.GetCount(); });
+        CImageSet takenLater;
+        EXPECT_EQ(later.Take(takenLater, error), read);
+        EXPECT_EQ(then, read ? 2 : 0);
     }
+    // Given once the read has ended, it runs at once.
+    std::promise<void> ended;
+    CImageSchemeRead ahead(folder.File("Good.ims"), [&](const CImageSet&) { ended.set_value(); });
+    ended.get_future().wait();
+    int then = 0;
+    ahead.Then([&](const CImageSet& set) { then = set.GetCount(); });
+    EXPECT_EQ(then, 2);
 }
 
 TEST(ImageOptions, DefaultsAsStored)

@@ -423,3 +423,12 @@ bool ReadJpegPicture(const uint8_t* data, size_t size, TBitmap32& target, bool b
     // Only the pixels change hands: the target keeps its drawing settings.
     return ReadJpegRows(data, size, picture, bestQuality) && picture.MoveTo(target);
 }
+
+bool IsSingleScanJpegFile(int fd)
+{
+    if (fd < 0) return false;
+    JpegDecoder decoder;
+    decoder.file.fd = fd;
+    return RunStep(decoder, CreateStep) && RunStep(decoder, ReadHeaderStep) && !decoder.info.progressive_mode &&
+           !jpeg_has_multiple_scans(&decoder.info);
+}

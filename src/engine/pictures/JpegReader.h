@@ -22,3 +22,8 @@ bool ReadJpegPicture(const uint8_t* data, size_t size, TBitmap32& target, bool b
 // given part of the rows.
 bool ReadJpegRows(const uint8_t* data, size_t size, IPictureRows& rows, bool bestQuality);
 bool ReadJpegFileRows(int fd, IPictureRows& rows, bool bestQuality);
+// Whether the file open at fd (read from its current offset) is a JPEG file
+// coded in one sequential scan: a reader then passes through rows it does not
+// want at the cost of their entropy decoding only, where a progressive or
+// multi-scan file is decoded whole before its first row.
+bool IsSingleScanJpegFile(int fd);

@@ -10,6 +10,7 @@
 #include "platform/Conversions.h"
 
 #include <cerrno>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +82,14 @@ int OpenPictureFile(const std::string& fileName, FileDescriptor& file)
     return file.Get();
 }
 
+// Whether both descriptors are open on the same file: a name opened twice may
+// meanwhile have been given to another file.
+bool SameFile(int first, int second)
+{
+    struct stat a {}, b {};
+    return fstat(first, &a) == 0 && fstat(second, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // The formats decoded whole, from the file's bytes.
 bool DecodeWhole(TPictureFormat format, const std::vector<uint8_t>& bytes, TBitmap32& target,
                  TBitmapFiles bitmapFiles)
@@ -146,4 +155,24 @@ bool LoadPictureFile(const std::string& fileName, TBitmap32& target, bool bestQu
 {
     CBitmapRows picture(neededSize);
     return LoadPictureFile(fileName, picture, bestQuality, bitmapFiles) && picture.MoveTo(target);
+}
+
+std::optional<bool> LoadPictureFileByTwoReaders(const std::string& fileName, IPictureRows& upper,
+                                                IPictureRows& lower, bool bestQuality)
+{
+    FileDescriptor upperFile, lowerFile;
+    bool lowerRead = false;
+    std::thread lowerReader;
+    try {
+        if (FormatOfFile(fileName) != TPictureFormat::Jpeg || OpenPictureFile(fileName, upperFile) < 0 ||
+            OpenPictureFile(fileName, lowerFile) < 0 || !SameFile(upperFile.Get(), lowerFile.Get()) ||
+            !IsSingleScanJpegFile(lowerFile.Get()) || lseek(lowerFile.Get(), 0, SEEK_SET) != 0)
+            return std::nullopt;
+        lowerReader = std::thread([&] { lowerRead = ReadJpegFileRows(lowerFile.Get(), lower, bestQuality); });
+    } catch (...) {
+        return std::nullopt;
+    }
+    const bool upperRead = ReadJpegFileRows(upperFile.Get(), upper, bestQuality);
+    lowerReader.join();
+    return upperRead && lowerRead;
 }

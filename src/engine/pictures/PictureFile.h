@@ -6,6 +6,7 @@
 #include "modules/gr32/Bitmap32.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,3 +34,10 @@ bool LoadPictureFile(const std::string& fileName, TBitmap32& target, bool bestQu
 bool LoadPictureFile(const std::string& fileName, IPictureRows& rows, bool bestQuality, TBitmapFiles bitmapFiles);
 // Whether that loading streams the file's rows (a JPEG file, always opaque).
 bool IsStreamedPictureFile(const std::string& fileName);
+// The same streamed loading by two readers at once, for a JPEG file coded in
+// one sequential scan: the rows that upper wants are decoded on this thread,
+// those that lower wants on a thread of its own, each reader with a descriptor
+// of its own on the same file. The verdict, as LoadPictureFile's; nothing, with
+// nothing read, for any other file or without a thread to spare.
+std::optional<bool> LoadPictureFileByTwoReaders(const std::string& fileName, IPictureRows& upper,
+                                                IPictureRows& lower, bool bestQuality);
