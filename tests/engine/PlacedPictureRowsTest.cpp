@@ -148,7 +148,7 @@ TEST(PlacedPictureRows, RowsGivenWhileTwoReadersShareThePictureAreFinal)
 {
     test_support::TempFolder folder;
     const std::string file = folder.File("photo.jpg");
-    WriteFile(file, JpegFile(Photo(700, 900), JpegKind::Rgb, 90));
+    WriteFile(file, JpegFile(PhotoPicture(700, 900), JpegKind::Rgb, 90));
     constexpr int kWidth = 350, kHeight = 450;
     const TBitmap32 expected = DrawnWhole(file, kWidth, kHeight, CWallpaperStyleEx::STRETCH);
     for (const double share : {0.2, 0.75}) {
