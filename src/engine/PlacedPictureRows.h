@@ -14,6 +14,7 @@
 #include "engine/pictures/PictureRows.h"
 #include "modules/gr32/Bitmap32.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -21,13 +22,16 @@
 class CPlacedPictureRows : public IPictureRows {
 public:
     // canvas is sized to canvasWidth x canvasHeight once the picture's size is
-    // known; style is a CWallpaperStyleEx value.
-    CPlacedPictureRows(TBitmap32& canvas, int canvasWidth, int canvasHeight, int style, TColor32 background);
+    // known; style is a CWallpaperStyleEx value. Once stop (when given) turns
+    // true, the rows are Cancelled.
+    CPlacedPictureRows(TBitmap32& canvas, int canvasWidth, int canvasHeight, int style, TColor32 background,
+                       const std::atomic<bool>* stop = nullptr);
 
     bool Begin(int width, int height) override;
     bool Wants(int y) const override;
     TColor32* RowTarget(int) override { return nullptr; }
     void Row(int y, const TColor32* pixels) override;
+    bool Cancelled() const override { return m_stop && *m_stop; }
 
     // The reader ended; ok when the whole picture arrived.
     void End(bool ok);
@@ -54,6 +58,7 @@ private:
     int m_canvasHeight;
     int m_style;
     TColor32 m_background;
+    const std::atomic<bool>* m_stop;
     TPixelMap m_map;
     TColor32* m_bits = nullptr;
     // For each picture row the first box row of the map that shows it, or -1;

@@ -16,6 +16,8 @@ bool ReadJpegPicture(const uint8_t* data, size_t size, TBitmap32& target, bool b
 // from its current offset in chunks), delivered as they are decoded. Rows the
 // receiver does not want are not converted. False when the data is not a
 // JPEG picture the reader accepts or a fatal error stops it; the receiver may
-// then have been given part of the rows.
+// then have been given part of the rows. A receiver that turns Cancelled ends
+// the decode within one row of blocks, also in a progressive file's first pass
+// over all its data, and the read fails.
 bool ReadJpegRows(const uint8_t* data, size_t size, IPictureRows& rows, bool bestQuality);
 bool ReadJpegFileRows(int fd, IPictureRows& rows, bool bestQuality);
