@@ -274,9 +274,10 @@ void TSaverWindow::Destroy()
 void TSaverWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QImage shown = m_screen.Snapshot();
-    if (shown.size() != size()) painter.fillRect(rect(), Qt::black);
-    if (!shown.isNull()) painter.drawImage(0, 0, shown);
+    m_screen.Paint([&](const QImage& shown) {
+        if (shown.size() != size()) painter.fillRect(rect(), Qt::black);
+        if (!shown.isNull()) painter.drawImage(0, 0, shown);
+    });
 }
 
 void TSaverWindow::resizeEvent(QResizeEvent* event)
