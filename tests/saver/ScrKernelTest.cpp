@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -175,7 +176,10 @@ TEST_F(ScrKernelTest, APictureThatDoesNotLoadLeavesTheIndexAdvanced)
 
 namespace {
 
-enum TProbe { Picture, Background };
+// The test picture's left half is red, its right half blue: a probe tells
+// which part of the picture landed where, so a stretch, a fit, a centred copy
+// and tiles tell apart.
+enum TProbe { LeftHalf, RightHalf, Background };
 
 struct TPlacementCase {
     const char* what;
@@ -184,40 +188,69 @@ struct TPlacementCase {
     std::vector<std::pair<QPoint, TProbe>> probes;
 };
 
+QImage HalvedPicture(const QSize& size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width() / 2; ++x) picture.setPixel(x, y, qRgb(255, 0, 0));
+    return picture;
+}
+
 } // namespace
 
-// The frame is the window's size, filled with the background colour first;
-// pictures are drawn by style into it.
+// The frame is the window's size (200 x 100 here), filled with the background
+// colour first; pictures are drawn by style into it. AUTO chooses by the area
+// ratio of picture and frame: above 0.6 stretch, above 0.35 best fit, above
+// 0.25 centre, else tiles; its pictures have aspect ratios other than the
+// frame's, so that each choice shows.
 TEST_F(ScrKernelTest, PlacesThePictureOnAFrameOfTheWindowsSize)
 {
     const std::vector<TPlacementCase> cases = {
-        {"stretch covers all", CWallpaperStyleEx::STRETCH, {20, 20}, {{{0, 0}, Picture}, {{199, 99}, Picture}}},
+        {"stretch covers all", CWallpaperStyleEx::STRETCH, {20, 20}, {{{0, 0}, LeftHalf}, {{199, 99}, RightHalf}}},
         {"best fit keeps the ratio, centred",
          CWallpaperStyleEx::BESTFIT,
          {100, 100},
-         {{{49, 50}, Background}, {{51, 50}, Picture}, {{148, 50}, Picture}, {{151, 50}, Background}}},
+         {{{49, 50}, Background}, {{51, 50}, LeftHalf}, {{148, 50}, RightHalf}, {{151, 50}, Background}}},
         {"centre, unscaled",
          CWallpaperStyleEx::CENTER,
          {40, 20},
-         {{{79, 49}, Background}, {{80, 40}, Picture}, {{119, 59}, Picture}, {{120, 60}, Background}}},
-        {"tiles from the top left", CWallpaperStyleEx::TILE, {30, 20}, {{{0, 0}, Picture}, {{199, 99}, Picture}}},
-        {"auto: a small picture is tiled", CWallpaperStyleEx::AUTO, {30, 20}, {{{199, 99}, Picture}}},
-        {"auto: a large picture is stretched", CWallpaperStyleEx::AUTO, {180, 90}, {{{0, 0}, Picture}}},
+         {{{79, 49}, Background}, {{80, 40}, LeftHalf}, {{119, 59}, RightHalf}, {{120, 60}, Background}}},
+        {"tiles from the top left",
+         CWallpaperStyleEx::TILE,
+         {30, 20},
+         {{{0, 0}, LeftHalf}, {{20, 5}, RightHalf}, {{35, 5}, LeftHalf}, {{199, 99}, RightHalf}}},
+        {"auto, ratio 0.03: tiled",
+         CWallpaperStyleEx::AUTO,
+         {30, 20},
+         {{{20, 10}, RightHalf}, {{35, 10}, LeftHalf}, {{199, 99}, RightHalf}}},
+        {"auto, ratio 0.3: centred",
+         CWallpaperStyleEx::AUTO,
+         {120, 50},
+         {{{39, 50}, Background}, {{40, 50}, LeftHalf}, {{159, 50}, RightHalf}, {{160, 50}, Background},
+          {{100, 24}, Background}}},
+        {"auto, ratio 0.4: best fit",
+         CWallpaperStyleEx::AUTO,
+         {100, 80},
+         {{{30, 50}, Background}, {{45, 50}, LeftHalf}, {{155, 50}, RightHalf}, {{170, 50}, Background}}},
+        {"auto, ratio 0.675: stretched",
+         CWallpaperStyleEx::AUTO,
+         {150, 90},
+         {{{5, 50}, LeftHalf}, {{195, 50}, RightHalf}, {{0, 0}, LeftHalf}, {{199, 99}, RightHalf}}},
     };
     CScrKernel kernel(locations);
     kernel.ImageOptions.BkgColor = RGBToColor(0x10, 0x20, 0x30);
-    const QColor background(0x10, 0x20, 0x30);
+    const std::map<TProbe, QColor> colours = {
+        {LeftHalf, Qt::red}, {RightHalf, Qt::blue}, {Background, QColor(0x10, 0x20, 0x30)}};
     for (const TPlacementCase& c : cases) {
         SCOPED_TRACE(c.what);
         kernel.ImageOptions.WallpaperStyle.value = c.style;
-        QImage picture(c.picture, QImage::Format_RGB32);
-        picture.fill(Qt::red);
         QImage target(200, 100, QImage::Format_RGB32);
         target.fill(Qt::white);
-        EXPECT_TRUE(kernel.DrawImageByStyle(target, PictureFile(picture)));
+        EXPECT_TRUE(kernel.DrawImageByStyle(target, PictureFile(HalvedPicture(c.picture))));
         for (const auto& [point, expected] : c.probes) {
             SCOPED_TRACE(std::to_string(point.x()) + ", " + std::to_string(point.y()));
-            EXPECT_TRUE(SameColour(target.pixel(point), expected == Picture ? QColor(Qt::red) : background));
+            EXPECT_TRUE(SameColour(target.pixel(point), colours.at(expected)));
         }
     }
 }
