@@ -12,6 +12,7 @@
 #include "SaverTestSupport.h"
 
 #include <QApplication>
+#include <QImageWriter>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@ using saver_test::SameColour;
 namespace {
 
 const std::string kNoTransition(15, '0');
+// The stop flag of a worker that is never asked to stop.
+const std::atomic<bool> kGoOn{false};
 
 // A random source that hands out the given numbers in turn, and counts seeds.
 class CFixedRandom {
@@ -133,7 +136,7 @@ TEST_F(ScrKernelTest, ChoosesPicturesByTheNextIndexRuleFromAFreshStart)
         SCOPED_TRACE(c.what);
         const auto kernel = KernelWithPictures(c.count, c.order, c.random, c.missing);
         for (const int expected : c.shown) {
-            ASSERT_TRUE(kernel->LoadNextImage());
+            ASSERT_TRUE(kernel->LoadNextImage(kGoOn));
             EXPECT_EQ(kernel->ImageIndex, expected);
             EXPECT_EQ(ShownPicture(*kernel), expected);
         }
@@ -146,13 +149,13 @@ TEST_F(ScrKernelTest, GivesUpAfterThreeTriesPerPicture)
 {
     const auto kernel = KernelWithPictures(3, CChangeOrder::SEQUENTIAL, {}, {0, 1, 2});
     kernel->Frame.fill(Qt::black);
-    EXPECT_FALSE(kernel->LoadNextImage());
+    EXPECT_FALSE(kernel->LoadNextImage(kGoOn));
     // Nine tries from index 0 end where they began.
     EXPECT_EQ(kernel->ImageIndex, 0);
     EXPECT_TRUE(SameColour(kernel->Frame.pixel(0, 0), Qt::black));
 
     const auto empty = KernelWithPictures(0, CChangeOrder::SEQUENTIAL);
-    EXPECT_FALSE(empty->LoadNextImage());
+    EXPECT_FALSE(empty->LoadNextImage(kGoOn));
 }
 
 TEST_F(ScrKernelTest, TriesAStoredPathUnderTheProgramFolder)
@@ -160,7 +163,7 @@ TEST_F(ScrKernelTest, TriesAStoredPathUnderTheProgramFolder)
     const auto kernel = KernelWithPictures(0, CChangeOrder::SEQUENTIAL);
     folder.WritePicture("relative.bmp", Qt::magenta);
     kernel->ImageSet.Add(CImageRec("relative.bmp"));
-    ASSERT_TRUE(kernel->LoadNextImage());
+    ASSERT_TRUE(kernel->LoadNextImage(kGoOn));
     EXPECT_TRUE(SameColour(kernel->Frame.pixel(10, 10), Qt::magenta));
 }
 
@@ -168,9 +171,9 @@ TEST_F(ScrKernelTest, APictureThatDoesNotLoadLeavesTheIndexAdvanced)
 {
     const auto kernel = KernelWithPictures(2, CChangeOrder::SEQUENTIAL);
     test_support::WriteBytes(kernel->ImageSet.GetAt(1)->ImageFileName, "BM not a bitmap");
-    EXPECT_FALSE(kernel->LoadNextImage());
+    EXPECT_FALSE(kernel->LoadNextImage(kGoOn));
     EXPECT_EQ(kernel->ImageIndex, 1);
-    ASSERT_TRUE(kernel->LoadNextImage());
+    ASSERT_TRUE(kernel->LoadNextImage(kGoOn));
     EXPECT_EQ(ShownPicture(*kernel), 0);
 }
 
@@ -247,7 +250,7 @@ TEST_F(ScrKernelTest, PlacesThePictureOnAFrameOfTheWindowsSize)
         kernel.ImageOptions.WallpaperStyle.value = c.style;
         QImage target(200, 100, QImage::Format_RGB32);
         target.fill(Qt::white);
-        EXPECT_TRUE(kernel.DrawImageByStyle(target, PictureFile(HalvedPicture(c.picture))));
+        EXPECT_TRUE(kernel.DrawImageByStyle(target, PictureFile(HalvedPicture(c.picture)), kGoOn));
         for (const auto& [point, expected] : c.probes) {
             SCOPED_TRACE(std::to_string(point.x()) + ", " + std::to_string(point.y()));
             EXPECT_TRUE(SameColour(target.pixel(point), colours.at(expected)));
@@ -285,7 +288,7 @@ TEST_F(ScrKernelTest, StretchesByRepeatingPixels)
         SCOPED_TRACE(c.what);
         kernel.ImageOptions.WallpaperStyle.value = c.style;
         QImage target(200, 100, QImage::Format_RGB32);
-        EXPECT_TRUE(kernel.DrawImageByStyle(target, PictureFile(picture)));
+        EXPECT_TRUE(kernel.DrawImageByStyle(target, PictureFile(picture), kGoOn));
         ASSERT_EQ(target.format(), QImage::Format_RGB32);
         int wrong = 0;
         for (int y = 0; y < target.height(); ++y) {
@@ -312,7 +315,7 @@ TEST_F(ScrKernelTest, TilesStartAtTheTopLeftCorner)
     picture.fill(Qt::blue);
     picture.setPixel(0, 0, qRgb(255, 0, 0));
     QImage target(100, 50, QImage::Format_RGB32);
-    EXPECT_TRUE(kernel.DrawImageByStyle(target, PictureFile(picture)));
+    EXPECT_TRUE(kernel.DrawImageByStyle(target, PictureFile(picture), kGoOn));
     for (const QPoint corner : {QPoint(0, 0), QPoint(30, 0), QPoint(60, 20), QPoint(90, 40)})
         EXPECT_TRUE(SameColour(target.pixel(corner), Qt::red)) << corner.x() << ", " << corner.y();
     EXPECT_TRUE(SameColour(target.pixel(31, 1), Qt::blue));
@@ -392,6 +395,42 @@ TEST_F(ScrKernelTest, ShowNextImageLeavesTheScreenAloneWithoutAPicture)
     const std::atomic<bool> stopped{true};
     other->ShowNextImage(screen, stopped);
     EXPECT_TRUE(screen.Snapshot().isNull());
+}
+
+// A worker asked to stop while its picture decodes must not hold the saver up:
+// the JPEG decoder ends at its next step, drawing nothing more on the frame.
+TEST_F(ScrKernelTest, AStopEndsTheDecodingOfAJpegPicture)
+{
+    struct TCase {
+        const char* what;
+        bool progressive;
+        bool stopped;
+    };
+    const std::vector<TCase> cases = {
+        {"baseline", false, false},
+        {"baseline, stopped", false, true},
+        {"progressive", true, false},
+        {"progressive, stopped", true, true},
+    };
+    CScrKernel kernel(locations);
+    kernel.ImageOptions.WallpaperStyle.value = CWallpaperStyleEx::STRETCH;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.Path() + (c.progressive ? "progressive.jpg" : "baseline.jpg");
+        QImageWriter writer(QString::fromStdString(path), "JPEG");
+        writer.setQuality(95);
+        writer.setProgressiveScanWrite(c.progressive);
+        ASSERT_TRUE(writer.write(HalvedPicture(QSize(256, 128))));
+        QImage target(200, 100, QImage::Format_RGB32);
+        target.fill(Qt::white);
+        const std::atomic<bool> stop{c.stopped};
+
+        EXPECT_EQ(kernel.DrawImageByStyle(target, path, stop), !c.stopped);
+        int white = 0;
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x) white += SameColour(target.pixel(x, y), Qt::white);
+        EXPECT_EQ(white, c.stopped ? 200 * 100 : 0);
+    }
 }
 
 TEST_F(ScrKernelTest, ReadsTheOptionFilesAndTheCurrentSchemeOnce)
