@@ -11,7 +11,7 @@ PKGS=(
   xvfb xauth x11-apps x11-utils openbox xdotool
   dovecot-pop3d desktop-file-utils
   clang-14 libclang-rt-14-dev
-  imagemagick
+  imagemagick libjpeg-turbo-progs
   xwallpaper time xautolock
   dbus-daemon x11-xserver-utils libglib2.0-bin
   dconf-gsettings-backend gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common

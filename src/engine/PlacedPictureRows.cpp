@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 CPlacedPictureRows::CPlacedPictureRows(TBitmap32& canvas, int canvasWidth, int canvasHeight, int style,
-                                       TColor32 background)
+                                       TColor32 background, const std::atomic<bool>* stop)
     : m_canvas(canvas), m_canvasWidth(canvasWidth), m_canvasHeight(canvasHeight), m_style(style),
-      m_background(background)
+      m_background(background), m_stop(stop)
 {
 }
 

@@ -26,13 +26,16 @@
 class CPlacedPictureRows : public IPictureRows {
 public:
     // canvas is sized to canvasWidth x canvasHeight once the picture's size is
-    // known; style is a CWallpaperStyleEx value.
-    CPlacedPictureRows(TBitmap32& canvas, int canvasWidth, int canvasHeight, int style, TColor32 background);
+    // known; style is a CWallpaperStyleEx value. Once stop (when given) turns
+    // true, the rows are Cancelled.
+    CPlacedPictureRows(TBitmap32& canvas, int canvasWidth, int canvasHeight, int style, TColor32 background,
+                       const std::atomic<bool>* stop = nullptr);
 
     bool Begin(int width, int height) override;
     bool Wants(int y) const override;
     TColor32* RowTarget(int) override { return nullptr; }
     void Row(int y, const TColor32* pixels) override;
+    bool Cancelled() const override { return m_stop && *m_stop; }
 
     // The receivers of two readers sharing the work: the upper band takes
     // picture rows [0, s), the lower band rows [s, height), where s is
@@ -99,6 +102,7 @@ private:
     int m_canvasHeight;
     int m_style;
     TColor32 m_background;
+    const std::atomic<bool>* m_stop;
     TPixelMap m_map;
     TColor32* m_bits = nullptr;
     // For each picture row the first box row of the map that shows it, or -1;

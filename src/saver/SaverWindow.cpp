@@ -262,21 +262,27 @@ void TSaverWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+// The window leaves the screen at once; a worker deep in a picture is only
+// asked to stop, so that closing never waits for it.
 void TSaverWindow::Destroy()
 {
     if (m_destroyed) return;
     m_destroyed = true;
     m_timer.stop();
-    m_worker.Stop();
+    hide();
+    // Sent to the display now, not when the event loop next waits.
+    QGuiApplication::sync();
+    m_worker.RequestStop();
     emit Finished();
 }
 
 void TSaverWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QImage shown = m_screen.Snapshot();
-    if (shown.size() != size()) painter.fillRect(rect(), Qt::black);
-    if (!shown.isNull()) painter.drawImage(0, 0, shown);
+    m_screen.Paint([&](const QImage& shown) {
+        if (shown.size() != size()) painter.fillRect(rect(), Qt::black);
+        if (!shown.isNull()) painter.drawImage(0, 0, shown);
+    });
 }
 
 void TSaverWindow::resizeEvent(QResizeEvent* event)

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -55,6 +56,10 @@ public:
     // tick re-arms the timer to the configured wait, and every tick starts the
     // next picture when the previous one is done.
     void OnTimerTick();
+
+    // Asks the worker to stop and waits at most limit until it has ended; false
+    // when it still runs. The window only asks it when it closes.
+    bool StopWorkerWithin(std::chrono::milliseconds limit) { return m_worker.StopWithin(limit); }
 
     // The close rules.
     void RequestClose();

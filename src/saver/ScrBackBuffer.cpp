@@ -35,24 +35,27 @@ QSize CScrBackBuffer::Size() const
 QImage CScrBackBuffer::Snapshot() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_shown;
+    return m_shown.copy();
+}
+
+void CScrBackBuffer::Paint(const std::function<void(const QImage& shown)>& paint) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    paint(m_shown);
 }
 
 void CScrBackBuffer::Present(const QImage& picture)
 {
-    // A deep copy: the caller may go on painting into its image, which an
-    // implicitly shared copy would see change under the window's painter.
-    QImage copy;
     std::function<void()> request;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        // Into the pixels shown so far when no painter holds them: a screen-
-        // sized image less at each step of a transition.
-        if (m_shown.isDetached() && m_shown.size() == picture.size() && m_shown.format() == picture.format())
+        // Into the pixels shown so far: a screen-sized image less at each step
+        // of a transition. A copy either way, as the caller goes on painting
+        // into its picture.
+        if (m_shown.size() == picture.size() && m_shown.format() == picture.format())
             CopyPixels(picture, m_shown);
         else
-            copy = picture.copy();
-        if (!copy.isNull()) m_shown.swap(copy);
+            m_shown = picture.copy();
         request = m_repaintRequest;
     }
     if (request) request();

@@ -12,6 +12,8 @@
 #include <QApplication>
 
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <limits>
@@ -19,6 +21,9 @@
 namespace {
 
 const char kApplicationTitle[] = "Dalto! ScreenSaver";
+// How long the program waits, once its window has closed, for a worker that
+// was asked to stop.
+constexpr std::chrono::milliseconds kWorkerEndWait(100);
 
 bool IsBlank(char c)
 {
@@ -82,6 +87,12 @@ void UseOffscreenWithoutDisplay()
     ::setenv("QT_QPA_PLATFORM", HasDisplay() ? "xcb;offscreen" : "offscreen", 1);
 }
 
+[[noreturn]] void EndProcessNow()
+{
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 bool RunsOnARealDisplay()
 {
     return QGuiApplication::platformName() != "offscreen" && QGuiApplication::platformName() != "minimal";
@@ -101,6 +112,10 @@ int RunSaverWindow(const TScrCommand& command, CScrKernel& kernel, const CScrSet
         window.ShowFullScreen();
     }
     QApplication::exec();
+    // A worker that cannot stop soon (a picture format decoded whole) must not
+    // keep the program alive: the window is gone and the run leaves nothing to
+    // save, so the process ends without waiting for it.
+    if (!window.StopWorkerWithin(kWorkerEndWait)) EndProcessNow();
     return 0;
 }
 

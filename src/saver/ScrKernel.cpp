@@ -122,28 +122,30 @@ bool CScrKernel::ResolvePicturePath(const std::string& storedPath, std::string& 
     return true;
 }
 
-bool CScrKernel::LoadNextImage()
+bool CScrKernel::LoadNextImage(const std::atomic<bool>& stop)
 {
     const int count = ImageSet.GetCount();
     if (count <= 0) return false;
     m_environment.SeedRandom();
     std::string path;
     bool found = false;
-    for (int64_t tries = 3 * int64_t(count); tries > 0 && !found; --tries) {
+    for (int64_t tries = 3 * int64_t(count); tries > 0 && !found && !stop; --tries) {
         ImageIndex = NextIndex(ImageIndex, count, ImageOptions.ChangeOrder.value, m_environment.Random);
         found = ResolvePicturePath(ImageSet.GetAt(ImageIndex)->ImageFileName, path);
     }
-    return found && DrawImageByStyle(Frame, path);
+    return found && DrawImageByStyle(Frame, path, stop);
 }
 
-bool CScrKernel::DrawImageByStyle(QImage& target, const std::string& picturePath) const
+bool CScrKernel::DrawImageByStyle(QImage& target, const std::string& picturePath,
+                                  const std::atomic<bool>& stop) const
 {
     if (target.isNull()) return false;
     const int width = target.width(), height = target.height();
     TBitmap32 canvas = TakeAsBitmap(std::move(target));
     // The picture's rows land on the frame as they are decoded, the wallpaper's
     // way: the picture is never held whole. The rows come opaque.
-    CPlacedPictureRows rows(canvas, width, height, ImageOptions.WallpaperStyle.value, Color32(ImageOptions.BkgColor));
+    CPlacedPictureRows rows(canvas, width, height, ImageOptions.WallpaperStyle.value, Color32(ImageOptions.BkgColor),
+                            &stop);
     const bool loaded = CGraphUtils::GetInstance()->LoadImageFile(picturePath, rows, kBestQuality);
     target = TakeAsFrame(std::move(canvas));
     return loaded;
@@ -180,7 +182,7 @@ void CScrKernel::ShowNextImage(CScrBackBuffer& screen, const std::atomic<bool>& 
 {
     Frame = NewFrame(screen.Size());
     if (Frame.isNull() || stop) return;
-    if (!LoadNextImage() || stop) return;
+    if (!LoadNextImage(stop) || stop) return;
     RevealFrame(screen, stop);
 }
 

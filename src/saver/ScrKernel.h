@@ -51,14 +51,14 @@ public:
     void ShowNextImage(CScrBackBuffer& screen, const std::atomic<bool>& stop);
     // Advances ImageIndex to the next picture of the scheme whose file exists (as
     // stored, or under the program folder), at most 3 x count tries, and places
-    // it into Frame. False when the scheme is empty, no file was found or the
-    // file did not load.
-    bool LoadNextImage();
+    // it into Frame. False when the scheme is empty, no file was found, the
+    // file did not load or stop was set meanwhile.
+    bool LoadNextImage(const std::atomic<bool>& stop);
     // Loads the picture and places it into target by the wallpaper style over
     // the background colour, with the wallpaper's own nearest-neighbour
     // stretch. False when the picture does not load; target may then show
-    // part of it.
-    bool DrawImageByStyle(QImage& target, const std::string& picturePath) const;
+    // part of it. A JPEG file's decoding ends soon after stop is set.
+    bool DrawImageByStyle(QImage& target, const std::string& picturePath, const std::atomic<bool>& stop) const;
     // Moves TransitionCounter on and gives the index of the transition to run
     // next, or -1 when no transition switch is on.
     int ChooseTransition();

@@ -1,5 +1,7 @@
 #include "saver/ScrWorker.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -7,9 +9,26 @@
 struct CScrWorker::TRun {
     std::atomic<bool> stop{false};
     std::atomic<bool> done{false};
+    // Signals done to a bounded wait.
+    std::mutex mutex;
+    std::condition_variable ended;
     // Joined by the thread of this run before it starts its own work.
     std::shared_ptr<TRun> predecessor;
     std::thread thread;
+
+    void MarkDone()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        ended.notify_all();
+    }
+    bool WaitUntilDone(std::chrono::milliseconds limit)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return ended.wait_for(lock, limit, [this] { return done.load(); });
+    }
 };
 
 namespace {
@@ -54,6 +73,20 @@ void CScrWorker::OnTimerTick()
     Start(std::move(predecessor));
 }
 
+void CScrWorker::RequestStop()
+{
+    if (m_run) m_run->stop = true;
+}
+
+bool CScrWorker::StopWithin(std::chrono::milliseconds limit)
+{
+    if (!m_run) return true;
+    m_run->stop = true;
+    if (!m_run->WaitUntilDone(limit)) return false;
+    Reap();
+    return true;
+}
+
 void CScrWorker::Stop()
 {
     if (!m_run) return;
@@ -79,7 +112,7 @@ void CScrWorker::Start(std::shared_ptr<TRun> predecessor)
                 self->predecessor.reset();
             }
             if (!self->stop) RunJob(job, self->stop);
-            self->done = true;
+            self->MarkDone();
         });
     } catch (const std::system_error&) {
         // No thread: the next tick tries again. A predecessor still running

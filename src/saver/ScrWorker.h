@@ -3,13 +3,15 @@
 //
 // A worker is never killed: ending a thread from outside could leave a lock or
 // the memory manager held and block the window's thread. Instead each worker has
-// a stop flag that the picture work polls between steps and inside its waits. A
-// worker that is to be replaced is asked to stop and handed to its successor,
-// which waits for it to end before it starts drawing; so the window's thread
-// never waits at a timer tick, and no two workers ever draw at once.
+// a stop flag that the picture work polls between steps, inside its waits and
+// while it decodes a JPEG file. A worker that is to be replaced is asked to stop
+// and handed to its successor, which waits for it to end before it starts
+// drawing; so the window's thread never waits at a timer tick, and no two
+// workers ever draw at once.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -31,8 +33,12 @@ public:
     // counted, and on the eleventh such tick asked to stop and replaced at once;
     // without a worker a new one starts.
     void OnTimerTick();
-    // Asks a running worker to stop and waits until it (and any worker it
-    // replaced) has ended.
+    // Asks a running worker to stop and returns at once.
+    void RequestStop();
+    // Asks a running worker to stop and waits at most limit until it (and any
+    // worker it replaced) has ended; then it is reaped. False when it still runs.
+    bool StopWithin(std::chrono::milliseconds limit);
+    // As StopWithin, waiting as long as it takes.
     void Stop();
 
     // A worker is held (started and not yet reaped).

@@ -9,12 +9,14 @@
 
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 // Last: Xlib's macros would clash with the headers above.
 #include "../support/WindowManagerTest.h"
+#include "../support/X11Probe.h"
 
 using saver_test::CProgramFolder;
 
@@ -59,7 +61,8 @@ protected:
 } // namespace
 
 // Under a window manager, with another window to switch to: keys the system
-// keeps for itself leave the saver running; a plain key and a button end it.
+// keeps for itself leave the saver running, active and on top (the window
+// manager neither closed nor switched anything); a plain key and a button end it.
 TEST_F(SaverWindowDesktopTest, SystemKeysAreSwallowedAndPlainInputCloses)
 {
     struct TCase {
@@ -70,6 +73,8 @@ TEST_F(SaverWindowDesktopTest, SystemKeysAreSwallowedAndPlainInputCloses)
         {{"key", "alt"}, false},   {{"key", "alt+F4"}, false}, {{"key", "alt+Tab"}, false},
         {{"key", "F10"}, false},   {{"key", "a"}, true},       {{"click", "1"}, true},
     };
+    test_support::CX11Probe probe(session->DisplayName());
+    ASSERT_TRUE(probe.IsOpen());
     QWidget other;
     other.setWindowTitle("Another program");
     other.resize(200, 100);
@@ -90,5 +95,18 @@ TEST_F(SaverWindowDesktopTest, SystemKeysAreSwallowedAndPlainInputCloses)
             test_support::ProcessEventsFor(500);
         EXPECT_EQ(finished, c.closes ? 1 : 0);
         EXPECT_EQ(window.Settings().CloseRequested, c.closes);
+        if (c.closes) continue;
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.isActiveWindow());
+        EXPECT_FALSE(other.isActiveWindow());
+        const Window saverId = window.winId(), otherId = other.winId();
+        EXPECT_EQ(probe.WindowsProperty(probe.Root(), "_NET_ACTIVE_WINDOW"), std::vector<Window>{saverId});
+        // Bottom to top: the other program's window stays below the saver.
+        const std::vector<Window> stacking = probe.WindowsProperty(probe.Root(), "_NET_CLIENT_LIST_STACKING");
+        const auto saverAt = std::find(stacking.begin(), stacking.end(), saverId);
+        const auto otherAt = std::find(stacking.begin(), stacking.end(), otherId);
+        ASSERT_NE(saverAt, stacking.end());
+        ASSERT_NE(otherAt, stacking.end());
+        EXPECT_LT(otherAt, saverAt);
     }
 }

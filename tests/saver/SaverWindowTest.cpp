@@ -21,6 +21,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using saver_test::CProgramFolder;
@@ -138,15 +139,38 @@ TEST_F(SaverWindowTest, TheFirstTickRearmsTheTimerToTheWaitAndStartsTheFirstWork
     EXPECT_EQ(window->Worker().StartedCount(), 2);
 }
 
-TEST_F(SaverWindowTest, ClosingStopsTheTimerAndTheWorker)
+// Closing takes the window off the screen at once and only asks the worker to
+// stop: here it is in a transition step that does not end on request.
+TEST_F(SaverWindowTest, ClosingHidesTheWindowAtOnceWithoutWaitingForTheWorker)
 {
-    const auto window = Window();
-    window->OnTimerTick();
-    window->RequestClose();
+    std::atomic<bool> inStep{false};
+    std::atomic<bool> letGo{false};
+    TScrKernelEnvironment environment = TScrKernelEnvironment::System();
+    environment.Wait = [&](int, const std::atomic<bool>&) {
+        inStep = true;
+        const auto end = std::chrono::steady_clock::now() + kSlowLimit;
+        while (!letGo && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    CScrKernel slowKernel(locations, environment);
+    slowKernel.ImageSet.Add(CImageRec(folder.WritePicture("step.bmp", PictureColour(0))));
+    slowKernel.ProgramOptions.ScrTransitionEffectSwitches = "001"; // Dissolve Large waits between steps
+    TSaverWindow window(smSaver, slowKernel, settings, input.Environment());
+    QObject::connect(&window, &TSaverWindow::Finished, [this] { ++finished; });
+    window.resize(160, 120);
+    window.show();
+    window.OnTimerTick();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return inStep.load(); }, kSlowLimit));
+
+    window.RequestClose();
     Settle();
     EXPECT_EQ(finished, 1);
-    EXPECT_FALSE(window->TimerActive());
-    EXPECT_FALSE(window->Worker().ThreadRunning());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.TimerActive());
+    EXPECT_FALSE(window.Worker().ThreadDone()) << "closing waited for the worker";
+
+    letGo = true;
+    EXPECT_TRUE(window.StopWorkerWithin(kSlowLimit));
+    EXPECT_FALSE(window.Worker().ThreadRunning());
 }
 
 TEST_F(SaverWindowTest, MouseTravelBeyondTheThresholdCloses)
@@ -318,5 +342,6 @@ TEST_F(SaverWindowTest, RunsFullScreenShowingThePicturesOneAfterAnother)
 
     window.RequestClose();
     Settle();
-    EXPECT_FALSE(window.Worker().ThreadRunning());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.StopWorkerWithin(kSlowLimit));
 }

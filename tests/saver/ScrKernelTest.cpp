@@ -13,12 +13,14 @@
 #include "SaverTestSupport.h"
 
 #include <QApplication>
+#include <QImageWriter>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,6 +33,8 @@ using saver_test::SameColour;
 namespace {
 
 const std::string kNoTransition(15, '0');
+// The stop flag of a worker that is never asked to stop.
+const std::atomic<bool> kGoOn{false};
 
 // A random source that hands out the given numbers in turn, and counts seeds.
 class CFixedRandom {
@@ -133,7 +137,7 @@ TEST_F(ScrKernelTest, ChoosesPicturesByTheNextIndexRuleFromAFreshStart)
         SCOPED_TRACE(c.what);
         const auto kernel = KernelWithPictures(c.count, c.order, c.random, c.missing);
         for (const int expected : c.shown) {
-            ASSERT_TRUE(kernel->LoadNextImage());
+            ASSERT_TRUE(kernel->LoadNextImage(kGoOn));
             EXPECT_EQ(kernel->ImageIndex, expected);
             EXPECT_EQ(ShownPicture(*kernel), expected);
         }
@@ -146,13 +150,13 @@ TEST_F(ScrKernelTest, GivesUpAfterThreeTriesPerPicture)
 {
     const auto kernel = KernelWithPictures(3, CChangeOrder::SEQUENTIAL, {}, {0, 1, 2});
     kernel->Frame.fill(Qt::black);
-    EXPECT_FALSE(kernel->LoadNextImage());
+    EXPECT_FALSE(kernel->LoadNextImage(kGoOn));
     // Nine tries from index 0 end where they began.
     EXPECT_EQ(kernel->ImageIndex, 0);
     EXPECT_TRUE(SameColour(kernel->Frame.pixel(0, 0), Qt::black));
 
     const auto empty = KernelWithPictures(0, CChangeOrder::SEQUENTIAL);
-    EXPECT_FALSE(empty->LoadNextImage());
+    EXPECT_FALSE(empty->LoadNextImage(kGoOn));
 }
 
 TEST_F(ScrKernelTest, TriesAStoredPathUnderTheProgramFolder)
@@ -160,7 +164,7 @@ TEST_F(ScrKernelTest, TriesAStoredPathUnderTheProgramFolder)
     const auto kernel = KernelWithPictures(0, CChangeOrder::SEQUENTIAL);
     folder.WritePicture("relative.bmp", Qt::magenta);
     kernel->ImageSet.Add(CImageRec("relative.bmp"));
-    ASSERT_TRUE(kernel->LoadNextImage());
+    ASSERT_TRUE(kernel->LoadNextImage(kGoOn));
     EXPECT_TRUE(SameColour(kernel->Frame.pixel(10, 10), Qt::magenta));
 }
 
@@ -184,11 +188,10 @@ TEST_F(ScrKernelTest, APictureThatDoesNotLoadLeavesTheIndexAdvancedAndTheScreenA
         kernel->ImageSet.GetAt(1)->ImageFileName = folder.Path() + name;
         CScrBackBuffer screen;
         screen.SetSize(QSize(64, 48));
-        const std::atomic<bool> stop{false};
-        kernel->ShowNextImage(screen, stop);
+        kernel->ShowNextImage(screen, kGoOn);
         EXPECT_TRUE(screen.Snapshot().isNull());
         EXPECT_EQ(kernel->ImageIndex, 1);
-        kernel->ShowNextImage(screen, stop);
+        kernel->ShowNextImage(screen, kGoOn);
         ASSERT_FALSE(screen.Snapshot().isNull());
         EXPECT_TRUE(SameColour(screen.Snapshot().pixel(32, 24), PictureColour(0)));
     }
@@ -196,7 +199,10 @@ TEST_F(ScrKernelTest, APictureThatDoesNotLoadLeavesTheIndexAdvancedAndTheScreenA
 
 namespace {
 
-enum TProbe { Picture, Background };
+// The test picture's left half is red, its right half blue: a probe tells
+// which part of the picture landed where, so a stretch, a fit, a centred copy
+// and tiles tell apart.
+enum TProbe { LeftHalf, RightHalf, Background };
 
 struct TPlacementCase {
     const char* what;
@@ -205,40 +211,69 @@ struct TPlacementCase {
     std::vector<std::pair<QPoint, TProbe>> probes;
 };
 
+QImage HalvedPicture(const QSize& size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width() / 2; ++x) picture.setPixel(x, y, qRgb(255, 0, 0));
+    return picture;
+}
+
 } // namespace
 
-// The frame is the window's size, filled with the background colour first;
-// pictures are drawn by style into it.
+// The frame is the window's size (200 x 100 here), filled with the background
+// colour first; pictures are drawn by style into it. AUTO chooses by the area
+// ratio of picture and frame: above 0.6 stretch, above 0.35 best fit, above
+// 0.25 centre, else tiles; its pictures have aspect ratios other than the
+// frame's, so that each choice shows.
 TEST_F(ScrKernelTest, PlacesThePictureOnAFrameOfTheWindowsSize)
 {
     const std::vector<TPlacementCase> cases = {
-        {"stretch covers all", CWallpaperStyleEx::STRETCH, {20, 20}, {{{0, 0}, Picture}, {{199, 99}, Picture}}},
+        {"stretch covers all", CWallpaperStyleEx::STRETCH, {20, 20}, {{{0, 0}, LeftHalf}, {{199, 99}, RightHalf}}},
         {"best fit keeps the ratio, centred",
          CWallpaperStyleEx::BESTFIT,
          {100, 100},
-         {{{49, 50}, Background}, {{51, 50}, Picture}, {{148, 50}, Picture}, {{151, 50}, Background}}},
+         {{{49, 50}, Background}, {{51, 50}, LeftHalf}, {{148, 50}, RightHalf}, {{151, 50}, Background}}},
         {"centre, unscaled",
          CWallpaperStyleEx::CENTER,
          {40, 20},
-         {{{79, 49}, Background}, {{80, 40}, Picture}, {{119, 59}, Picture}, {{120, 60}, Background}}},
-        {"tiles from the top left", CWallpaperStyleEx::TILE, {30, 20}, {{{0, 0}, Picture}, {{199, 99}, Picture}}},
-        {"auto: a small picture is tiled", CWallpaperStyleEx::AUTO, {30, 20}, {{{199, 99}, Picture}}},
-        {"auto: a large picture is stretched", CWallpaperStyleEx::AUTO, {180, 90}, {{{0, 0}, Picture}}},
+         {{{79, 49}, Background}, {{80, 40}, LeftHalf}, {{119, 59}, RightHalf}, {{120, 60}, Background}}},
+        {"tiles from the top left",
+         CWallpaperStyleEx::TILE,
+         {30, 20},
+         {{{0, 0}, LeftHalf}, {{20, 5}, RightHalf}, {{35, 5}, LeftHalf}, {{199, 99}, RightHalf}}},
+        {"auto, ratio 0.03: tiled",
+         CWallpaperStyleEx::AUTO,
+         {30, 20},
+         {{{20, 10}, RightHalf}, {{35, 10}, LeftHalf}, {{199, 99}, RightHalf}}},
+        {"auto, ratio 0.3: centred",
+         CWallpaperStyleEx::AUTO,
+         {120, 50},
+         {{{39, 50}, Background}, {{40, 50}, LeftHalf}, {{159, 50}, RightHalf}, {{160, 50}, Background},
+          {{100, 24}, Background}}},
+        {"auto, ratio 0.4: best fit",
+         CWallpaperStyleEx::AUTO,
+         {100, 80},
+         {{{30, 50}, Background}, {{45, 50}, LeftHalf}, {{155, 50}, RightHalf}, {{170, 50}, Background}}},
+        {"auto, ratio 0.675: stretched",
+         CWallpaperStyleEx::AUTO,
+         {150, 90},
+         {{{5, 50}, LeftHalf}, {{195, 50}, RightHalf}, {{0, 0}, LeftHalf}, {{199, 99}, RightHalf}}},
     };
     CScrKernel kernel(locations);
     kernel.ImageOptions.BkgColor = RGBToColor(0x10, 0x20, 0x30);
-    const QColor background(0x10, 0x20, 0x30);
+    const std::map<TProbe, QColor> colours = {
+        {LeftHalf, Qt::red}, {RightHalf, Qt::blue}, {Background, QColor(0x10, 0x20, 0x30)}};
     for (const TPlacementCase& c : cases) {
         SCOPED_TRACE(c.what);
         kernel.ImageOptions.WallpaperStyle.value = c.style;
-        QImage picture(c.picture, QImage::Format_RGB32);
-        picture.fill(Qt::red);
         QImage target(200, 100, QImage::Format_RGB32);
         target.fill(Qt::white);
-        EXPECT_TRUE(kernel.DrawImageByStyle(target, PictureFile(picture)));
+        EXPECT_TRUE(kernel.DrawImageByStyle(target, PictureFile(HalvedPicture(c.picture)), kGoOn));
         for (const auto& [point, expected] : c.probes) {
             SCOPED_TRACE(std::to_string(point.x()) + ", " + std::to_string(point.y()));
-            EXPECT_TRUE(SameColour(target.pixel(point), expected == Picture ? QColor(Qt::red) : background));
+            EXPECT_TRUE(SameColour(target.pixel(point), colours.at(expected)));
         }
     }
 }
@@ -273,7 +308,7 @@ TEST_F(ScrKernelTest, StretchesByRepeatingPixels)
         SCOPED_TRACE(c.what);
         kernel.ImageOptions.WallpaperStyle.value = c.style;
         QImage target(200, 100, QImage::Format_RGB32);
-        EXPECT_TRUE(kernel.DrawImageByStyle(target, PictureFile(picture)));
+        EXPECT_TRUE(kernel.DrawImageByStyle(target, PictureFile(picture), kGoOn));
         ASSERT_EQ(target.format(), QImage::Format_RGB32);
         int wrong = 0;
         for (int y = 0; y < target.height(); ++y) {
@@ -300,7 +335,7 @@ TEST_F(ScrKernelTest, TilesStartAtTheTopLeftCorner)
     picture.fill(Qt::blue);
     picture.setPixel(0, 0, qRgb(255, 0, 0));
     QImage target(100, 50, QImage::Format_RGB32);
-    EXPECT_TRUE(kernel.DrawImageByStyle(target, PictureFile(picture)));
+    EXPECT_TRUE(kernel.DrawImageByStyle(target, PictureFile(picture), kGoOn));
     for (const QPoint corner : {QPoint(0, 0), QPoint(30, 0), QPoint(60, 20), QPoint(90, 40)})
         EXPECT_TRUE(SameColour(target.pixel(corner), Qt::red)) << corner.x() << ", " << corner.y();
     EXPECT_TRUE(SameColour(target.pixel(31, 1), Qt::blue));
@@ -380,6 +415,42 @@ TEST_F(ScrKernelTest, ShowNextImageLeavesTheScreenAloneWithoutAPicture)
     const std::atomic<bool> stopped{true};
     other->ShowNextImage(screen, stopped);
     EXPECT_TRUE(screen.Snapshot().isNull());
+}
+
+// A worker asked to stop while its picture decodes must not hold the saver up:
+// the JPEG decoder ends at its next step, drawing nothing more on the frame.
+TEST_F(ScrKernelTest, AStopEndsTheDecodingOfAJpegPicture)
+{
+    struct TCase {
+        const char* what;
+        bool progressive;
+        bool stopped;
+    };
+    const std::vector<TCase> cases = {
+        {"baseline", false, false},
+        {"baseline, stopped", false, true},
+        {"progressive", true, false},
+        {"progressive, stopped", true, true},
+    };
+    CScrKernel kernel(locations);
+    kernel.ImageOptions.WallpaperStyle.value = CWallpaperStyleEx::STRETCH;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.Path() + (c.progressive ? "progressive.jpg" : "baseline.jpg");
+        QImageWriter writer(QString::fromStdString(path), "JPEG");
+        writer.setQuality(95);
+        writer.setProgressiveScanWrite(c.progressive);
+        ASSERT_TRUE(writer.write(HalvedPicture(QSize(256, 128))));
+        QImage target(200, 100, QImage::Format_RGB32);
+        target.fill(Qt::white);
+        const std::atomic<bool> stop{c.stopped};
+
+        EXPECT_EQ(kernel.DrawImageByStyle(target, path, stop), !c.stopped);
+        int white = 0;
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x) white += SameColour(target.pixel(x, y), Qt::white);
+        EXPECT_EQ(white, c.stopped ? 200 * 100 : 0);
+    }
 }
 
 TEST_F(ScrKernelTest, ReadsTheOptionFilesAndTheCurrentSchemeOnce)

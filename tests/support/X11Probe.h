@@ -62,6 +62,27 @@ public:
         return text;
     }
 
+    // The window ids a property of window holds (_NET_ACTIVE_WINDOW,
+    // _NET_CLIENT_LIST_STACKING, ...), in their order; empty when absent.
+    std::vector<Window> WindowsProperty(Window window, const char* name) const
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<Window> windows;
+        const Atom property = XInternAtom(display_, name, False);
+        if (XGetWindowProperty(display_, window, property, 0, 4096, False, XA_WINDOW, &type, &format, &count, &after,
+                               &data) == Success
+            && data && type == XA_WINDOW && format == 32) {
+            // Xlib hands 32-bit items over as longs.
+            const auto* ids = reinterpret_cast<const unsigned long*>(data);
+            windows.assign(ids, ids + count);
+        }
+        if (data) XFree(data);
+        return windows;
+    }
+
     // The window's children, bottom to top.
     std::vector<Window> Children(Window window) const
     {

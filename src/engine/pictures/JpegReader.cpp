@@ -77,6 +77,20 @@ void LimitScans(j_common_ptr common)
     }
 }
 
+// libjpeg calls its progress monitor before each row of blocks it reads and
+// each call for rows: a stop asked for there ends even a progressive file's
+// first pass over all its data, by the error path.
+void StopWhenCancelled(j_common_ptr common)
+{
+    if (static_cast<const IPictureRows*>(common->client_data)->Cancelled()) common->err->error_exit(common);
+}
+
+void MonitorProgress(j_common_ptr common)
+{
+    LimitScans(common);
+    StopWhenCancelled(common);
+}
+
 // Everything a decode touches lives here, outside the frames that libjpeg may
 // leave by longjmp, so those frames hold nothing that needs destroying.
 // Reads a file through its descriptor in chunks, so that the file is never
@@ -180,7 +194,8 @@ void CreateStep(JpegDecoder& decoder)
     jpeg_create_decompress(&decoder.info);
     decoder.created = true;
     decoder.info.mem->max_memory_to_use = kMaxDecoderMemory;
-    decoder.progress.progress_monitor = LimitScans;
+    decoder.info.client_data = decoder.rows;
+    decoder.progress.progress_monitor = MonitorProgress;
     decoder.info.progress = &decoder.progress;
 }
 

@@ -19,7 +19,9 @@ bool ReadJpegPicture(const uint8_t* data, size_t size, TBitmap32& target, bool b
 // exactly, and read and dropped elsewhere. False when the data is not a
 // JPEG picture the reader accepts, it is cut short or corrupt, or (the file at
 // fd) it was written to while it was read; the receiver may then have been
-// given part of the rows.
+// given part of the rows. A receiver that turns Cancelled ends the decode
+// within one row of blocks, also in a progressive file's first pass over all
+// its data, and the read fails.
 bool ReadJpegRows(const uint8_t* data, size_t size, IPictureRows& rows, bool bestQuality);
 bool ReadJpegFileRows(int fd, IPictureRows& rows, bool bestQuality);
 // Whether the file open at fd (read from its current offset) is a JPEG file

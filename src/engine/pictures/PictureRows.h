@@ -25,6 +25,9 @@ public:
     virtual TColor32* RowTarget(int y) = 0;
     // Row y is complete (pixels may be RowTarget(y)); wanted rows only.
     virtual void Row(int y, const TColor32* pixels) = 0;
+    // Whether the receiver wants no more rows: a reader that streams asks it
+    // between its steps and then stops and fails.
+    virtual bool Cancelled() const { return false; }
     // A picture a reader decoded whole: Begin, then each wanted row, unless
     // the receiver takes it at once.
     virtual bool Whole(const TBitmap32& picture);
