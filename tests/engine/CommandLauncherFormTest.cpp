@@ -80,17 +80,6 @@ struct TState {
 
 class CommandLauncherFormTest : public CLauncherTest {
 protected:
-    static std::unique_ptr<CCommandList> Commands(const std::vector<std::string>& names)
-    {
-        auto list = std::make_unique<CCommandList>();
-        for (const std::string& name : names) {
-            CCommandObject command;
-            command.SetCommand(name);
-            list->Add(command);
-        }
-        return list;
-    }
-
     static std::unique_ptr<CCommandList> SetWallpaperCommand(
         const std::vector<std::pair<std::string, std::string>>& parameters)
     {
