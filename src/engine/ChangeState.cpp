@@ -10,6 +10,8 @@ const char kStateKey[] = "Software\\Morvale\\Dalto\\CommandLauncher";
 
 } // namespace
 
+TChangeState FreshChangeState(TDateTime now) { return {now, now, 1, 1}; }
+
 bool OpenChangeStateKey(platform::CRegistry& registry, bool create)
 {
     return create ? registry.OpenKey(platform::RootKey::HKEY_CURRENT_USER, kStateKey, true)

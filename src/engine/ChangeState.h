@@ -17,6 +17,9 @@ struct TChangeState {
     int32_t LastChgPvbIndex = 1;
 };
 
+// The state a schedule starts afresh from at now: both changes now, both
+// indexes 1.
+TChangeState FreshChangeState(TDateTime now);
 // Opens the state's key in registry, creating it when create; false when it
 // cannot be opened.
 bool OpenChangeStateKey(platform::CRegistry& registry, bool create);

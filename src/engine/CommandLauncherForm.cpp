@@ -240,11 +240,7 @@ void TCommandLauncherForm::LoadLastChangeState()
         return;
     }
     TChangeState state;
-    if (!ReadChangeState(registry, state)) {
-        LastImgChgDateTime = LastPvbChgDateTime = m_environment.Now();
-        LastChgImgIndex = LastChgPvbIndex = 1;
-        return;
-    }
+    if (!ReadChangeState(registry, state)) state = FreshChangeState(m_environment.Now());
     LastImgChgDateTime = state.LastImgChgDateTime;
     LastPvbChgDateTime = state.LastPvbChgDateTime;
     LastChgImgIndex = state.LastChgImgIndex;

@@ -20,9 +20,8 @@ TImageSchedule StoredImageSchedule(TDateTime now)
 {
     platform::CRegistry registry;
     TChangeState state;
-    if (OpenChangeStateKey(registry, false) && ReadChangeState(registry, state))
-        return {state.LastImgChgDateTime, state.LastChgImgIndex, false};
-    return {now, 1, false};
+    if (!OpenChangeStateKey(registry, false) || !ReadChangeState(registry, state)) state = FreshChangeState(now);
+    return {state.LastImgChgDateTime, state.LastChgImgIndex, false};
 }
 
 } // namespace

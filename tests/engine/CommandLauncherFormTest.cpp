@@ -1,6 +1,7 @@
 #include "LauncherTestFixture.h"
 
 #include "../pictures/PictureFixtures.h"
+#include "../support/FileLock.h"
 #include "../support/FileSizeLimit.h"
 
 #include "engine/ChangeLock.h"
@@ -14,12 +15,9 @@
 #include <QProgressBar>
 
 #include <cmath>
-#include <fcntl.h>
 #include <functional>
 #include <limits>
 #include <optional>
-#include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
@@ -40,16 +38,11 @@ const char kImagesNotFound[] =
     "when it is recorded.\n\nPlease remove them and add new wallpaper images in\n\"Dalto! config\" program.";
 const char kScheduleUnread[] = "The wallpaper schedule starts afresh for this run and is not saved.";
 
-// Whether another process could take the lock file now.
-bool AnotherProcessCanLock(const std::string& path)
+// Whether another holder could take the lock file now (flock's locks of two
+// opens of a file exclude each other within one process too).
+bool AnotherHolderCanLock(const std::string& path)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-        ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return test_support::CFileLock(path, test_support::CFileLock::EWait::No).Held();
 }
 
 // A glass-pane pixel over the picture: its alpha is 255 - its intensity, the
@@ -80,17 +73,6 @@ struct TState {
 
 class CommandLauncherFormTest : public CLauncherTest {
 protected:
-    static std::unique_ptr<CCommandList> Commands(const std::vector<std::string>& names)
-    {
-        auto list = std::make_unique<CCommandList>();
-        for (const std::string& name : names) {
-            CCommandObject command;
-            command.SetCommand(name);
-            list->Add(command);
-        }
-        return list;
-    }
-
     static std::unique_ptr<CCommandList> SetWallpaperCommand(
         const std::vector<std::pair<std::string, std::string>>& parameters)
     {
@@ -297,7 +279,7 @@ TEST_F(CommandLauncherFormTest, ABoxComesOnlyOnceTheStateIsWrittenAndTheLockGive
         std::vector<bool> locksFree;
         std::vector<TState> statesShown;
         dialogs.onBox = [&] {
-            locksFree.push_back(AnotherProcessCanLock(locks[0]) && AnotherProcessCanLock(locks[1]));
+            locksFree.push_back(AnotherHolderCanLock(locks[0]) && AnotherHolderCanLock(locks[1]));
             statesShown.push_back(ReadState());
         };
         launcher->ExecuteCommandList(*list);

@@ -13,6 +13,8 @@
 #include "engine/CommandLauncherForm.h"
 #include "engine/DesktopCtrl.h"
 #include "engine/WallpaperUtils.h"
+#include "model/CommandList.h"
+#include "model/CommandObject.h"
 #include "model/PrjEnv.h"
 #include "platform/DateTime.h"
 #include "platform/ExePath.h"
@@ -105,6 +107,18 @@ protected:
         launcher->ImageOptions.GlassPaneName.clear();
         launcher->ProverbOptions.SchemeName.clear();
         return launcher;
+    }
+
+    // A list of the commands, without parameters, in their order.
+    static std::unique_ptr<CCommandList> Commands(const std::vector<std::string>& names)
+    {
+        auto list = std::make_unique<CCommandList>();
+        for (const std::string& name : names) {
+            CCommandObject command;
+            command.SetCommand(name);
+            list->Add(command);
+        }
+        return list;
     }
 
     // Makes the running desktop (LXDE here) take every wallpaper.

@@ -5,8 +5,6 @@
 
 #include "engine/WallpaperBuild.h"
 #include "engine/WallpaperBuildAhead.h"
-#include "model/CommandList.h"
-#include "model/CommandObject.h"
 #include "modules/gr32/Color32.h"
 
 #include <functional>
@@ -48,15 +46,6 @@ protected:
             return true;
         });
     }
-
-    static void ChangeNow(TCommandLauncherForm& launcher)
-    {
-        CCommandList list;
-        CCommandObject command;
-        command.SetCommand("ChangeNow");
-        list.Add(command);
-        launcher.ExecuteCommandList(list);
-    }
 };
 
 } // namespace
@@ -94,7 +83,7 @@ TEST_F(WallpaperBuildAheadTest, TheLauncherTakesOverOnlyABuildOfItsOwnPictureCan
         WritePicture(PictureName(kGreen), Uniform(40, 30, kYellow));
         c.meanwhile(*launcher);
         launcher->UseWallpaperBuildAhead(ahead);
-        ChangeNow(*launcher);
+        launcher->ExecuteCommandList(*Commands({"ChangeNow"}));
         ASSERT_EQ(launcher->WallpaperBitmap.Width(), 100) << c.name;
         EXPECT_EQ(launcher->WallpaperBitmap.Pixel(50, 25), TColor32(c.shown | 0xFF000000u)) << c.name;
         launcher->ImageSet.Clear();

@@ -9,7 +9,6 @@
 #include <memory>
 #include <set>
 #include <sys/file.h>
-#include <sys/time.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -176,8 +175,7 @@ TEST(SaveStringToFileAtomically, RemovesStaleTemporaryFilesOfTheSameFile)
     for (const TCase& c : cases) {
         const std::string path = folder.File(c.name);
         WriteBytes(path, "part");
-        const timeval times[2] = {{::time(nullptr) - c.ageSeconds, 0}, {::time(nullptr) - c.ageSeconds, 0}};
-        ASSERT_EQ(::utimes(path.c_str(), times), 0);
+        ASSERT_TRUE(test_support::BackDate(path, c.ageSeconds)) << c.name;
         if (c.locked) {
             holders.push_back(std::make_unique<CFileDescriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC)));
             ASSERT_EQ(::flock(holders.back()->Get(), LOCK_EX), 0);
