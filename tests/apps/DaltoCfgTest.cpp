@@ -30,6 +30,7 @@
 
 // Last: Xlib's macros would clash with the headers above.
 #include "../support/X11Probe.h"
+#include "../support/Requirement.h"
 
 using test_support::CFileLock;
 using test_support::CProgramRun;
@@ -170,7 +171,7 @@ protected:
 TEST_F(DaltoCfgTest, ChangeNowPutsTheComposedWallpaperOnTheRootWindow)
 {
     test_support::CXvfbServer server("320x240x24");
-    if (server.DisplayName().empty()) GTEST_SKIP() << "no Xvfb";
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
     test_support::CX11Probe probe(server.DisplayName());
     ASSERT_TRUE(probe.IsOpen());
 
@@ -206,7 +207,7 @@ TEST_F(DaltoCfgTest, ChangeNowPutsTheComposedWallpaperOnTheRootWindow)
 TEST_F(DaltoCfgTest, AChangeLeavesNoProcessBehindWithOrWithoutASessionBus)
 {
     test_support::CXvfbServer server("320x240x24");
-    if (server.DisplayName().empty()) GTEST_SKIP() << "no Xvfb";
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
     test_support::CPrivateSessionBus bus;
     ASSERT_FALSE(bus.Address().empty()) << "dbus-daemon did not start";
     for (const std::string& busAddress : {std::string(), bus.Address()}) {
@@ -299,7 +300,7 @@ TEST_F(DaltoCfgTest, ASecondCommandModeProcessEndsAtOnce)
 TEST_F(DaltoCfgTest, AChangeWithoutItsLockIsSkippedAndToldOnStderr)
 {
     test_support::CXvfbServer server("320x240x24");
-    if (server.DisplayName().empty()) GTEST_SKIP() << "no Xvfb";
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
     const std::string programLock = ProgramFolder() + ".TmpWPImg.BMP.lock";
     const std::string wallpaperLock = folder.File("data/dalto/.Wallpaper.BMP.lock");
     ASSERT_TRUE(fs::create_directories(folder.File("data/dalto")));
@@ -362,11 +363,11 @@ TEST_F(DaltoCfgTest, AChangeWithoutItsLockIsSkippedAndToldOnStderr)
 TEST_F(DaltoCfgTest, AStoreWithoutReadPermissionIsLeftAsItIsAndToldOnce)
 {
     constexpr uid_t kUser = 65534;
-    if (::geteuid() != 0) GTEST_SKIP() << "needs to become another user";
+    DALTO_SKIP_UNLESS(::geteuid() == 0, "needs to become another user");
     const std::string setpriv = test_support::CXvfbServer::FindOnPath("setpriv");
-    if (setpriv.empty()) GTEST_SKIP() << "no setpriv";
+    DALTO_SKIP_UNLESS(!setpriv.empty(), "no setpriv");
     test_support::CXvfbServer server("320x240x24");
-    if (server.DisplayName().empty()) GTEST_SKIP() << "no Xvfb";
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
     {
         platform::CRegistry registry;
         ASSERT_TRUE(registry.OpenKey(platform::RootKey::HKEY_CURRENT_USER, kStateKey, true));
@@ -447,7 +448,7 @@ TEST_F(DaltoCfgTest, OverlappingAndKilledRunsLeaveWholeFilesAndEveryUpdate)
     for (const QSize& size : sizes) {
         servers.push_back(std::make_unique<test_support::CXvfbServer>(std::to_string(size.width()) + "x" +
                                                                       std::to_string(size.height()) + "x24"));
-        if (servers.back()->DisplayName().empty()) GTEST_SKIP() << "no Xvfb";
+        DALTO_SKIP_UNLESS(!servers.back()->DisplayName().empty(), "no Xvfb");
     }
     // A long scheme, so that the picture index counts every change without wrapping.
     std::string scheme = "<ImageSet Version=\"1\">";

@@ -4,6 +4,7 @@
 #include "FakePop3Server.h"
 #include "TestClock.h"
 #include "model/PrjEnv.h"
+#include "../support/Requirement.h"
 
 #include <gtest/gtest.h>
 
@@ -341,7 +342,7 @@ protected:
 
     void SetUp() override
     {
-        if (!CDovecotServer::IsInstalled()) GTEST_SKIP() << CDovecotServer::kProgram << " is not installed";
+        DALTO_SKIP_UNLESS(CDovecotServer::IsInstalled(), CDovecotServer::kProgram << " is not installed");
         ASSERT_TRUE(Server()) << StartFailure();
     }
 

@@ -22,6 +22,7 @@
 
 // Last: Xlib's macros would clash with the headers above.
 #include "../support/X11Probe.h"
+#include "../support/Requirement.h"
 
 using test_support::CDesktopSession;
 using test_support::PollUntil;
@@ -115,7 +116,7 @@ TEST_F(RealDesktopTest, GSettingsDesktopsKeepTheSpannedPictureAndLetItGo)
         {"MATE", "org.mate.background", "mate-desktop-common", "picture-filename", false, nullptr, "picture-filename",
          "''"},
     };
-    if (!ProgramInstalled("gsettings")) GTEST_SKIP() << "gsettings is not installed (libglib2.0-bin)";
+    DALTO_SKIP_UNLESS(ProgramInstalled("gsettings"), "gsettings is not installed (libglib2.0-bin)");
     CDesktopSession session("320x240");
     ASSERT_EQ(session.Problem(), "");
     std::string schemas;
@@ -152,7 +153,7 @@ TEST_F(RealDesktopTest, GSettingsDesktopsKeepTheSpannedPictureAndLetItGo)
         ASSERT_TRUE(platform::ClearDesktopSettingWallpaper());
         EXPECT_EQ(get(c.schema, c.clearedKey), c.clearedValue);
     }
-    if (!missing.empty()) GTEST_SKIP() << kNotInstalled << missing;
+    DALTO_SKIP_UNLESS(missing.empty(), kNotInstalled << missing);
 }
 
 // ---- xfdesktop, pcmanfm, pcmanfm-qt: the picture on the screen ----
@@ -316,7 +317,7 @@ TEST_F(RealDesktopTest, EachDesktopShowsOnePictureAcrossAllMonitorsUntilCleared)
         ASSERT_TRUE(RestartDesktop(session, desktop));
         EXPECT_TRUE(PollUntil(goneEverywhere)) << "cleared and restarted: " << stillShown << " monitors show it";
     }
-    if (!missing.empty()) GTEST_SKIP() << kNotInstalled << missing;
+    DALTO_SKIP_UNLESS(missing.empty(), kNotInstalled << missing);
 }
 
 // ---- the icon options on the screen ----
@@ -455,7 +456,7 @@ TEST_F(RealDesktopTest, TheIconOptionsShowOnTheDesktops)
         }
     }
     named.reset();
-    if (!missing.empty()) GTEST_SKIP() << kNotInstalled << missing;
+    DALTO_SKIP_UNLESS(missing.empty(), kNotInstalled << missing);
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 
 // Last: Xlib's macros would clash with the headers above.
 #include "../support/X11Probe.h"
+#include "../support/Requirement.h"
 
 using test_support::CProgramRun;
 using test_support::FileExists;
@@ -382,9 +383,9 @@ TEST_F(InstallTest, UninstallAllLeavesOnlyTheUsersOwnFilesAndTheEntriesOfAnother
 
 TEST_F(InstallTest, TheIdleCommandTheInstallPrintsStartsTheScreenSaver)
 {
-    if (test_support::CXvfbServer::FindOnPath("xautolock").empty()) GTEST_SKIP() << "xautolock is not installed";
+    DALTO_SKIP_UNLESS(!test_support::CXvfbServer::FindOnPath("xautolock").empty(), "xautolock is not installed");
     test_support::CXvfbServer server("320x240x24");
-    if (server.DisplayName().empty()) GTEST_SKIP() << "no Xvfb";
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
     const std::string programFolder = folder.File("opt/it's \"my\" $saver");
     const TRun install = Script("install.sh", {programFolder});
     ASSERT_TRUE(Succeeded(install));

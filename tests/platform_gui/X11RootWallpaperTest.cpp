@@ -17,6 +17,7 @@
 
 // Last: Xlib's macros would clash with the headers above.
 #include "../support/XvfbTest.h"
+#include "../support/Requirement.h"
 
 using platform::CX11RootWallpaper;
 using platform::EWallpaperPlacement;
@@ -170,7 +171,7 @@ std::vector<QRect> Uncovered(const QRect& screen, const std::vector<QRect>& moni
 // desktop is black.
 TEST(X11RootWallpaperMonitorsTest, EachMonitorShowsItsPartOfThePicture)
 {
-    if (CXvfbServer::FindProgram().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    DALTO_SKIP_UNLESS(!CXvfbServer::FindProgram().empty(), "Xvfb is not installed");
     const QImage wide = Pattern(1600, 600, 4);
     const QImage offset = Pattern(700, 300, 5);
     const QImage gapped = Pattern(800, 600, 6);
@@ -306,7 +307,7 @@ TEST_F(X11RootWallpaperTest, TheRootWindowTakesOverWhereTheDesktopRefuses)
 // A 16-bit screen takes the pixels through its 5-6-5 colour masks.
 TEST(X11RootWallpaperDepthTest, APictureShowsOnA16BitScreen)
 {
-    if (CXvfbServer::FindProgram().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    DALTO_SKIP_UNLESS(!CXvfbServer::FindProgram().empty(), "Xvfb is not installed");
     const CXvfbServer server("320x240x16");
     ASSERT_FALSE(server.DisplayName().empty());
     const QImage picture = Pattern(320, 240, 9);

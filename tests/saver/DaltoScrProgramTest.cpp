@@ -22,6 +22,7 @@
 
 // Last: Xlib's macros would clash with the headers above.
 #include "../support/X11Probe.h"
+#include "../support/Requirement.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST_F(DaltoScrProgramTest, ConfigureStartsTheSettingsProgramOfTheProgramFolder)
 TEST_F(DaltoScrProgramTest, ThePreviewLivesInsideItsHostWindowUntilTheHostGoes)
 {
     test_support::CXvfbServer server("320x240x24");
-    if (server.DisplayName().empty()) GTEST_SKIP() << "no Xvfb";
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
     test_support::CX11Probe probe(server.DisplayName());
     ASSERT_TRUE(probe.IsOpen());
     Display* display = probe.Get();
@@ -159,7 +160,7 @@ TEST_F(DaltoScrProgramTest, FullScreenShowsTheSchemeAndClosesWhenTheMouseMovesLe
 {
     WriteOneColourScheme(QColor(0, 128, 255));
     test_support::CXvfbServer server("320x240x24");
-    if (server.DisplayName().empty()) GTEST_SKIP() << "no Xvfb";
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
     test_support::CX11Probe probe(server.DisplayName());
     ASSERT_TRUE(probe.IsOpen());
     XWarpPointer(probe.Get(), None, probe.Root(), 0, 0, 0, 0, 160, 120);

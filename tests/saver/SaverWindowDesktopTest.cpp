@@ -17,6 +17,7 @@
 // Last: Xlib's macros would clash with the headers above.
 #include "../support/WindowManagerTest.h"
 #include "../support/X11Probe.h"
+#include "../support/Requirement.h"
 
 using saver_test::CProgramFolder;
 
@@ -41,7 +42,7 @@ protected:
     {
         TWindowManagerTest::SetUp();
         if (IsSkipped()) return;
-        if (test_support::CXvfbServer::FindOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+        DALTO_SKIP_UNLESS(!test_support::CXvfbServer::FindOnPath("xdotool").empty(), "xdotool is not installed");
     }
 
     // Sends input through the X server, as a keyboard or mouse would.
