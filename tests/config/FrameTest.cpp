@@ -440,6 +440,36 @@ TEST_F(FrameTest, SideButtonsSwitchPageAndTitle)
     EXPECT_EQ(window->windowTitle(), "Morvale WallpaperChanger");
 }
 
+// The drawn part of an icon shown at size: the box around its visible pixels.
+QRect VisibleGlyph(const QIcon& icon, const QSize& size)
+{
+    const QImage image = icon.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 32) box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// The six side buttons show glyphs of one size, filling the buttons' icon size.
+TEST_F(FrameTest, SideButtonGlyphsAreAllOneSize)
+{
+    Open();
+    for (const char* name :
+         {"SpeedButton1", "SpeedButton4", "SpeedButton6", "SpeedButton5", "SpeedButton2", "SpeedButton3"}) {
+        auto* button = Find<QAbstractButton>(name);
+        const QSize size = button->iconSize();
+        EXPECT_EQ(size, QSize(32, 32)) << name;
+        EXPECT_EQ(button->icon().actualSize(size), size) << name;
+        const QRect glyph = VisibleGlyph(button->icon(), size);
+        EXPECT_GE(std::max(glyph.width(), glyph.height()), size.width() * 3 / 4)
+            << name << " (" << button->text().toStdString() << ") draws only " << glyph.width() << "x"
+            << glyph.height();
+    }
+}
+
 TEST_F(FrameTest, FirstActivationHintIsShownOnceOnTheImagesPage)
 {
     TMainForm& form = Open();
