@@ -62,6 +62,31 @@ public:
         return text;
     }
 
+    // The names of the atoms an atom-list property of a window holds
+    // (_NET_WM_ALLOWED_ACTIONS, _NET_WM_STATE, ...); empty when absent.
+    std::vector<std::string> AtomNames(Window window, const char* name) const
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<std::string> names;
+        const Atom property = XInternAtom(display_, name, False);
+        if (XGetWindowProperty(display_, window, property, 0, 256, False, XA_ATOM, &type, &format, &count, &after,
+                               &data) == Success
+            && data && type == XA_ATOM && format == 32) {
+            const Atom* atoms = reinterpret_cast<const Atom*>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                if (char* atomName = XGetAtomName(display_, atoms[i])) {
+                    names.emplace_back(atomName);
+                    XFree(atomName);
+                }
+            }
+        }
+        if (data) XFree(data);
+        return names;
+    }
+
     // The window's children, bottom to top.
     std::vector<Window> Children(Window window) const
     {
