@@ -3,6 +3,7 @@
 #include "platform/Font.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -330,6 +331,26 @@ TEST_F(BoxesTest, MessageBoxesKeepTheirLinesAndTitleWhole)
                 }
             });
     }
+}
+
+// The open dialog lists its file types by name, each short enough to show
+// whole in the list of types.
+TEST_F(BoxesTest, OpenDialogListsFileTypesByName)
+{
+    const std::string filter = "All supported image (*.bmp;*.jpg;*.jpeg) (*.bmp *.jpg *.jpeg *.wmf *.gif *.emf "
+                               "*.pcx *.BMP *.JPG *.JPEG *.WMF *.GIF *.EMF *.PCX);;Bitmaps (*.bmp) (*.bmp *.BMP)";
+    std::vector<std::string> files;
+    LookAtDialog([&] { platform::Dialogs().OpenFiles("Open", "/", filter, files); },
+                 [](QDialog& dialog, const std::vector<std::string>&) {
+                     QComboBox* types = nullptr;
+                     for (QComboBox* box : dialog.findChildren<QComboBox*>()) {
+                         if (box->count() == 2) types = box;
+                     }
+                     ASSERT_NE(types, nullptr);
+                     EXPECT_EQ(types->itemText(0).toStdString(), "All supported image (*.bmp;*.jpg;*.jpeg)");
+                     EXPECT_EQ(types->itemText(1).toStdString(), "Bitmaps (*.bmp)");
+                     EXPECT_GE(types->width(), QFontMetrics(types->font()).horizontalAdvance(types->itemText(0)));
+                 });
 }
 
 } // namespace

@@ -168,9 +168,11 @@ public:
     bool OpenFiles(const std::string& caption, const std::string& folder, const std::string& filter,
                    std::vector<std::string>& files) override
     {
-        const QStringList chosen =
-            QFileDialog::getOpenFileNames(QApplication::activeWindow(), QString::fromStdString(caption),
-                                          QString::fromStdString(folder), QString::fromStdString(filter));
+        // The list of file types shows each filter's name alone, not the
+        // patterns that follow it, which are longer than the list is wide.
+        const QStringList chosen = QFileDialog::getOpenFileNames(
+            QApplication::activeWindow(), QString::fromStdString(caption), QString::fromStdString(folder),
+            QString::fromStdString(filter), nullptr, QFileDialog::HideNameFilterDetails);
         if (chosen.isEmpty()) return false;
         files.clear();
         for (const QString& file : chosen) files.push_back(file.toStdString());
