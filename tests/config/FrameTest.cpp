@@ -470,6 +470,27 @@ TEST_F(FrameTest, SideButtonGlyphsAreAllOneSize)
     }
 }
 
+// The three pages that hold tabs show them alike: flush with the page, across
+// its whole width.
+TEST_F(FrameTest, PageTabsLieFlushOnEveryPageThatHasThem)
+{
+    TMainForm::ActivateHintShown = true;
+    Open();
+    ASSERT_TRUE(test_support::ShowActive(*window));
+    auto* pages = Find<QStackedWidget>("MainPageControl");
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"SpeedButton1", "ImagesPageControl"}, {"SpeedButton4", "ProverbsPageControl"},
+        {"SpeedButton5", "EMChkPageControl"}};
+    for (const auto& [button, tabsName] : cases) {
+        Find<QAbstractButton>(button)->click();
+        auto* tabs = Find<QTabWidget>(tabsName);
+        ASSERT_TRUE(test_support::ProcessEventsUntil([tabs] { return tabs->isVisible(); })) << tabsName;
+        EXPECT_EQ(tabs->mapTo(pages, QPoint(0, 0)), QPoint(0, 0)) << tabsName;
+        EXPECT_EQ(tabs->width(), pages->width()) << tabsName;
+    }
+    window.reset();
+}
+
 TEST_F(FrameTest, FirstActivationHintIsShownOnceOnTheImagesPage)
 {
     TMainForm& form = Open();
