@@ -1,5 +1,6 @@
-// The Tab key walks each page of the settings window through its controls in
-// their designed order, group after group.
+// The forms of the settings pages as a person meets them: the Tab key walks
+// each page through its controls in their designed order, and a number's
+// up-down arrows sit against its edit on every page.
 #include "config/AboutPage.h"
 #include "config/CalendarPage.h"
 #include "config/EmailCheckerPage.h"
@@ -10,6 +11,9 @@
 
 #include "RecordingFrame.h"
 
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QWidget>
 
 #include <functional>
@@ -64,9 +68,9 @@ std::vector<std::string> TabOrder(const QWidget& page, const std::vector<std::st
     return order;
 }
 
-using TabOrderTest = test_support::TWindowManagerTest<>;
+using PageFormTest = test_support::TWindowManagerTest<>;
 
-TEST_F(TabOrderTest, TabFollowsEachPageFromTopToBottom)
+TEST_F(PageFormTest, TabFollowsEachPageFromTopToBottom)
 {
     struct Case {
         const char* page;
@@ -137,4 +141,45 @@ TEST_F(TabOrderTest, TabFollowsEachPageFromTopToBottom)
     }
 }
 
+// Each number's up-down arrows sit right against its edit, at its height, on
+// whichever page and tab they are.
+TEST_F(PageFormTest, UpDownArrowsSitAgainstTheirEdits)
+{
+    struct Case {
+        PageFactory make;
+        const char* tabs;  // the page control showing them, or null
+        int tab;
+        std::vector<std::string> numbers;  // each the name of an edit without "Edit", and of its arrows without "UD"
+    };
+    const std::vector<Case> cases = {
+        {Make<TImagesPage>(), "ImagesPageControl", 1,
+         {"ImgOptPeriodicalUnitCount", "ImgOptSpecifiedDaySpecifiedDay"}},
+        {Make<TProverbsPage>(), "ProverbsPageControl", 1,
+         {"PvbOptPeriodicalUnitCount", "PvbOptSpecifiedDaySpecifiedDay", "PvbOptShadowDistance", "PvbOptRectWidth",
+          "PvbOptMargin", "PvbOptReservedBottomMargin"}},
+        {Make<TCalendarPage>(), nullptr, 0, {"CldMarginToImage", "CldReservedBottomMargin", "CldShadowDistance"}},
+        {Make<TEmailCheckerPage>(), "EMChkPageControl", 1, {"EMCOptTimeOut"}},
+        {Make<TOptionsPage>(), nullptr, 0, {"OptScrWaitTime"}},
+    };
+    for (const Case& c : cases) {
+        CSettingsModels models;
+        config_test::CRecordingFrame frame;
+        const std::unique_ptr<QWidget> page = c.make(models, frame);
+        if (c.tabs != nullptr) page->findChild<QTabWidget*>(c.tabs)->setCurrentIndex(c.tab);
+        page->show();
+        for (const std::string& number : c.numbers) {
+            auto* edit = page->findChild<QLineEdit*>(QString::fromStdString(number + "Edit"));
+            auto* arrows = page->findChild<QSpinBox*>(QString::fromStdString(number + "UD"));
+            ASSERT_TRUE(edit != nullptr && arrows != nullptr) << number;
+            ASSERT_TRUE(test_support::ProcessEventsUntil([edit] { return edit->isVisible(); })) << number;
+            const QRect editPlace(edit->mapTo(page.get(), QPoint(0, 0)), edit->size());
+            const QRect arrowsPlace(arrows->mapTo(page.get(), QPoint(0, 0)), arrows->size());
+            EXPECT_EQ(arrowsPlace.left(), editPlace.right() + 1) << number;
+            EXPECT_EQ(arrowsPlace.top(), editPlace.top()) << number;
+            EXPECT_EQ(arrowsPlace.height(), editPlace.height()) << number;
+        }
+    }
+}
+
 } // namespace
+
