@@ -38,6 +38,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -487,6 +488,27 @@ TEST_F(FrameTest, PageTabsLieFlushOnEveryPageThatHasThem)
         ASSERT_TRUE(test_support::ProcessEventsUntil([tabs] { return tabs->isVisible(); })) << tabsName;
         EXPECT_EQ(tabs->mapTo(pages, QPoint(0, 0)), QPoint(0, 0)) << tabsName;
         EXPECT_EQ(tabs->width(), pages->width()) << tabsName;
+    }
+    window.reset();
+}
+
+// The pages without tabs keep one margin round their groups.
+TEST_F(FrameTest, PagesWithoutTabsKeepOneMargin)
+{
+    TMainForm::ActivateHintShown = true;
+    Open();
+    ASSERT_TRUE(test_support::ShowActive(*window));
+    auto* pages = Find<QStackedWidget>("MainPageControl");
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"SpeedButton6", "CldPositionGB"}, {"SpeedButton2", "OptLauncherOptionsGB"}, {"SpeedButton3", "AbtDaltoPanel"}};
+    std::optional<QPoint> margin;
+    for (const auto& [button, firstGroup] : cases) {
+        Find<QAbstractButton>(button)->click();
+        auto* group = Find<QWidget>(firstGroup);
+        ASSERT_TRUE(test_support::ProcessEventsUntil([group] { return group->isVisible(); })) << firstGroup;
+        const QPoint place = group->mapTo(pages, QPoint(0, 0));
+        if (!margin) margin = place;
+        EXPECT_EQ(place, *margin) << firstGroup;
     }
     window.reset();
 }
