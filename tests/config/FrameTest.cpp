@@ -471,44 +471,37 @@ TEST_F(FrameTest, SideButtonGlyphsAreAllOneSize)
     }
 }
 
-// The three pages that hold tabs show them alike: flush with the page, across
-// its whole width.
-TEST_F(FrameTest, PageTabsLieFlushOnEveryPageThatHasThem)
+// The pages lie alike in the window: those that hold tabs show them flush with
+// the page across its whole width, the others keep one margin round their groups.
+TEST_F(FrameTest, PagesLieAlikeInTheWindow)
 {
     TMainForm::ActivateHintShown = true;
     Open();
     ASSERT_TRUE(test_support::ShowActive(*window));
     auto* pages = Find<QStackedWidget>("MainPageControl");
-    const std::vector<std::pair<const char*, const char*>> cases = {
-        {"SpeedButton1", "ImagesPageControl"}, {"SpeedButton4", "ProverbsPageControl"},
-        {"SpeedButton5", "EMChkPageControl"}};
-    for (const auto& [button, tabsName] : cases) {
-        Find<QAbstractButton>(button)->click();
-        auto* tabs = Find<QTabWidget>(tabsName);
-        ASSERT_TRUE(test_support::ProcessEventsUntil([tabs] { return tabs->isVisible(); })) << tabsName;
-        EXPECT_EQ(tabs->mapTo(pages, QPoint(0, 0)), QPoint(0, 0)) << tabsName;
-        EXPECT_EQ(tabs->width(), pages->width()) << tabsName;
-    }
-    window.reset();
-}
-
-// The pages without tabs keep one margin round their groups.
-TEST_F(FrameTest, PagesWithoutTabsKeepOneMargin)
-{
-    TMainForm::ActivateHintShown = true;
-    Open();
-    ASSERT_TRUE(test_support::ShowActive(*window));
-    auto* pages = Find<QStackedWidget>("MainPageControl");
-    const std::vector<std::pair<const char*, const char*>> cases = {
-        {"SpeedButton6", "CldPositionGB"}, {"SpeedButton2", "OptLauncherOptionsGB"}, {"SpeedButton3", "AbtDaltoPanel"}};
+    struct Case {
+        const char* button;
+        const char* topControl;
+        bool tabs;
+    };
+    const std::vector<Case> cases = {
+        {"SpeedButton1", "ImagesPageControl", true}, {"SpeedButton4", "ProverbsPageControl", true},
+        {"SpeedButton5", "EMChkPageControl", true},  {"SpeedButton6", "CldPositionGB", false},
+        {"SpeedButton2", "OptLauncherOptionsGB", false}, {"SpeedButton3", "AbtDaltoPanel", false},
+    };
     std::optional<QPoint> margin;
-    for (const auto& [button, firstGroup] : cases) {
-        Find<QAbstractButton>(button)->click();
-        auto* group = Find<QWidget>(firstGroup);
-        ASSERT_TRUE(test_support::ProcessEventsUntil([group] { return group->isVisible(); })) << firstGroup;
-        const QPoint place = group->mapTo(pages, QPoint(0, 0));
+    for (const Case& c : cases) {
+        Find<QAbstractButton>(c.button)->click();
+        auto* control = Find<QWidget>(c.topControl);
+        ASSERT_TRUE(test_support::ProcessEventsUntil([control] { return control->isVisible(); })) << c.topControl;
+        const QPoint place = control->mapTo(pages, QPoint(0, 0));
+        if (c.tabs) {
+            EXPECT_EQ(place, QPoint(0, 0)) << c.topControl;
+            EXPECT_EQ(control->width(), pages->width()) << c.topControl;
+            continue;
+        }
         if (!margin) margin = place;
-        EXPECT_EQ(place, *margin) << firstGroup;
+        EXPECT_EQ(place, *margin) << c.topControl;
     }
     window.reset();
 }
