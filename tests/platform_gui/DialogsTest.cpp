@@ -176,8 +176,12 @@ void LookAtDialog(const std::function<void()>& open,
             actions = probe.AtomNames(dialog->winId(), "_NET_WM_ALLOWED_ACTIONS");
             return !actions.empty();
         });
-        // What the dialog asked for of itself on showing (a layout request) comes first.
+        // What the dialog asked for of itself on showing (a layout request)
+        // comes first; a window's new size holds once the server has made it.
         QApplication::sendPostedEvents();
+        test_support::ProcessEventsUntil([dialog] {
+            return dialog->minimumSize() != dialog->maximumSize() || dialog->size() == dialog->minimumSize();
+        });
         look(*dialog, actions);
         looked = true;
         dialog->reject();

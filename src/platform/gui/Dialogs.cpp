@@ -114,7 +114,9 @@ private:
     void KeepLinesAndTitleWhole()
     {
         auto* label = findChild<QLabel*>("qt_msgbox_label");
-        if (label == nullptr || screen() == nullptr) return;
+        if (label == nullptr || layout() == nullptr || screen() == nullptr) return;
+        // The box has just taken its size; its label may not be placed in it yet.
+        layout()->setGeometry(rect());
         const int besideLabel = width() - label->width();
         const int forLines = besideLabel + (label->width() - label->contentsRect().width()) + WidestLine(*label);
         const int limit = MessageBoxWidthLimit(screen()->availableGeometry().width());
