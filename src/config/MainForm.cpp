@@ -28,7 +28,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMimeData>
+#include <QPixmap>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
@@ -70,11 +72,11 @@ struct SideButton {
     QStyle::StandardPixmap glyph;
 };
 const SideButton kSideButtons[] = {
-    {"SpeedButton1", 0, QStyle::SP_DirOpenIcon},
+    {"SpeedButton1", 0, QStyle::SP_DialogOpenButton},
     {"SpeedButton4", 1, QStyle::SP_FileDialogContentsView},
     {"SpeedButton6", 2, QStyle::SP_FileDialogInfoView},
-    {"SpeedButton5", 3, QStyle::SP_DriveNetIcon},
-    {"SpeedButton2", 4, QStyle::SP_ComputerIcon},
+    {"SpeedButton5", 3, QStyle::SP_BrowserReload},
+    {"SpeedButton2", 4, QStyle::SP_FileDialogDetailedView},
     {"SpeedButton3", 5, QStyle::SP_MessageBoxQuestion},
 };
 
@@ -85,6 +87,17 @@ const char* const kInnerPageControls[] = {"ImgOptGlassPanePageControl", "ImagesP
 void ShowApplicationError(const std::string& message)
 {
     platform::Dialogs().MessageBox(platform::EMsgType::Error, "", message, platform::EMsgButtons::Ok);
+}
+
+// The icon at exactly size: a style or icon theme that holds a glyph only
+// smaller would show it smaller than the others beside it.
+QIcon IconOfSize(const QIcon& icon, const QSize& size, qreal pixelRatio)
+{
+    const QPixmap pixmap = icon.pixmap(size, pixelRatio);
+    if (pixmap.isNull() || pixmap.deviceIndependentSize().toSize() == size) return icon;
+    QPixmap scaled = pixmap.scaled(size * pixelRatio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(pixelRatio);
+    return QIcon(scaled);
 }
 
 void SetButtonTextColor(QAbstractButton& button, const QColor& color)
@@ -150,7 +163,7 @@ void TMainForm::SetUpSideButtons()
     m_sideButtons->setExclusive(true);
     for (const SideButton& side : kSideButtons) {
         auto* button = findChild<QToolButton*>(side.name);
-        button->setIcon(style()->standardIcon(side.glyph));
+        button->setIcon(IconOfSize(style()->standardIcon(side.glyph), button->iconSize(), devicePixelRatio()));
         m_sideButtons->addButton(button, side.pageIndex);
     }
     ui->SaveAndExitBtn->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));

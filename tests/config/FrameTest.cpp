@@ -40,6 +40,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -477,6 +478,71 @@ TEST_F(FrameTest, SideButtonsSwitchPageAndTitle)
     EXPECT_EQ(Find<QAbstractButton>("SaveAndPreviewBtn")->toolTip(), "Save changes and preview");
     EXPECT_EQ(Find<QAbstractButton>("CancelBtn")->toolTip(), "Discard changes and exit");
     EXPECT_EQ(window->windowTitle(), "Morvale WallpaperChanger");
+}
+
+// The drawn part of an icon shown at size: the box around its visible pixels.
+QRect VisibleGlyph(const QIcon& icon, const QSize& size)
+{
+    const QImage image = icon.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 32) box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// The six side buttons show glyphs of one size, filling the buttons' icon size.
+TEST_F(FrameTest, SideButtonGlyphsAreAllOneSize)
+{
+    Open();
+    for (const char* name :
+         {"SpeedButton1", "SpeedButton4", "SpeedButton6", "SpeedButton5", "SpeedButton2", "SpeedButton3"}) {
+        auto* button = Find<QAbstractButton>(name);
+        const QSize size = button->iconSize();
+        EXPECT_EQ(size, QSize(32, 32)) << name;
+        EXPECT_EQ(button->icon().actualSize(size), size) << name;
+        const QRect glyph = VisibleGlyph(button->icon(), size);
+        EXPECT_GE(std::max(glyph.width(), glyph.height()), size.width() * 3 / 4)
+            << name << " (" << button->text().toStdString() << ") draws only " << glyph.width() << "x"
+            << glyph.height();
+    }
+}
+
+// The pages lie alike in the window: those that hold tabs show them flush with
+// the page across its whole width, the others keep one margin round their groups.
+TEST_F(FrameTest, PagesLieAlikeInTheWindow)
+{
+    TMainForm::ActivateHintShown = true;
+    Open();
+    ASSERT_TRUE(test_support::ShowActive(*window));
+    auto* pages = Find<QStackedWidget>("MainPageControl");
+    struct Case {
+        const char* button;
+        const char* topControl;
+        bool tabs;
+    };
+    const std::vector<Case> cases = {
+        {"SpeedButton1", "ImagesPageControl", true}, {"SpeedButton4", "ProverbsPageControl", true},
+        {"SpeedButton5", "EMChkPageControl", true},  {"SpeedButton6", "CldPositionGB", false},
+        {"SpeedButton2", "OptLauncherOptionsGB", false}, {"SpeedButton3", "AbtDaltoPanel", false},
+    };
+    std::optional<QPoint> margin;
+    for (const Case& c : cases) {
+        Find<QAbstractButton>(c.button)->click();
+        auto* control = Find<QWidget>(c.topControl);
+        ASSERT_TRUE(test_support::ProcessEventsUntil([control] { return control->isVisible(); })) << c.topControl;
+        const QPoint place = control->mapTo(pages, QPoint(0, 0));
+        if (c.tabs) {
+            EXPECT_EQ(place, QPoint(0, 0)) << c.topControl;
+            EXPECT_EQ(control->width(), pages->width()) << c.topControl;
+            continue;
+        }
+        if (!margin) margin = place;
+        EXPECT_EQ(place, *margin) << c.topControl;
+    }
+    window.reset();
 }
 
 TEST_F(FrameTest, FirstActivationHintIsShownOnceOnTheImagesPage)

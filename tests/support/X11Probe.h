@@ -66,21 +66,43 @@ public:
     // _NET_CLIENT_LIST_STACKING, ...), in their order; empty when absent.
     std::vector<Window> WindowsProperty(Window window, const char* name) const
     {
+        const std::vector<unsigned long> ids = ListProperty(window, name, XA_WINDOW);
+        return std::vector<Window>(ids.begin(), ids.end());
+    }
+
+    // The names of the atoms an atom-list property of a window holds
+    // (_NET_WM_ALLOWED_ACTIONS, _NET_WM_STATE, ...); empty when absent.
+    std::vector<std::string> AtomNames(Window window, const char* name) const
+    {
+        std::vector<std::string> names;
+        for (const unsigned long atom : ListProperty(window, name, XA_ATOM)) {
+            if (char* atomName = XGetAtomName(display_, Atom(atom))) {
+                names.emplace_back(atomName);
+                XFree(atomName);
+            }
+        }
+        return names;
+    }
+
+    // The items of a list property of 32-bit items of the given type; empty
+    // when absent or of another type.
+    std::vector<unsigned long> ListProperty(Window window, const char* name, Atom itemType) const
+    {
         Atom type = None;
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        std::vector<Window> windows;
+        std::vector<unsigned long> items;
         const Atom property = XInternAtom(display_, name, False);
-        if (XGetWindowProperty(display_, window, property, 0, 4096, False, XA_WINDOW, &type, &format, &count, &after,
+        if (XGetWindowProperty(display_, window, property, 0, 4096, False, itemType, &type, &format, &count, &after,
                                &data) == Success
-            && data && type == XA_WINDOW && format == 32) {
+            && data && type == itemType && format == 32) {
             // Xlib hands 32-bit items over as longs.
-            const auto* ids = reinterpret_cast<const unsigned long*>(data);
-            windows.assign(ids, ids + count);
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            items.assign(values, values + count);
         }
         if (data) XFree(data);
-        return windows;
+        return items;
     }
 
     // The window's children, bottom to top.

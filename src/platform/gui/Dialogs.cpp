@@ -5,15 +5,20 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +47,87 @@ EMsgResult SafeAnswer(EMsgButtons buttons)
     }
 }
 
+// A title bar shows the window's icon and three buttons beside the title, each
+// about as wide as a line of the title font is high, with some room between.
+constexpr int kTitleBarLinesBesideTitle = 6;
+// Room a box keeps to the screen's edges.
+constexpr int kScreenMargin = 32;
+
+// The width a window needs for the window manager to show its title whole.
+int WidthForTitle(const QString& title)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + kTitleBarLinesBesideTitle * metrics.height();
+}
+
+int ScreenWidth(const QWidget& window)
+{
+    const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry().width() - 2 * kScreenMargin : QWIDGETSIZE_MAX;
+}
+
+// A box or dialog keeps the size of what it shows, widened for its title:
+// window managers then offer no maximising, and the title shows whole.
+void FixSizeForTitle(QDialog& dialog)
+{
+    // A QInputDialog builds its layout only when first asked for its size,
+    // and that layout would set the window's least and greatest size itself.
+    dialog.adjustSize();
+    if (dialog.layout() != nullptr) dialog.layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    const int width = std::min(std::max(dialog.width(), WidthForTitle(dialog.windowTitle())), ScreenWidth(dialog));
+    dialog.setFixedSize(width, dialog.height());
+}
+
+// The widest a message box makes itself on a screen of that width; wider
+// text it breaks anywhere (QMessageBox's own limit).
+int MessageBoxWidthLimit(int screenWidth)
+{
+    return screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+}
+
+int WidestLine(const QLabel& label)
+{
+    const QFontMetrics metrics(label.font());
+    int widest = 0;
+    for (const QString& line : label.text().split('\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// A message box breaks lines wider than about half the screen, yet the texts
+// shown here are broken where they should be. Once the box has sized itself
+// its text label asks for the width of the longest line and of the title, as
+// far as the box may grow; the box then sizes itself anew.
+class CMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        KeepLinesAndTitleWhole();
+    }
+
+private:
+    void KeepLinesAndTitleWhole()
+    {
+        auto* label = findChild<QLabel*>("qt_msgbox_label");
+        if (label == nullptr || layout() == nullptr || screen() == nullptr) return;
+        // The box has just taken its size; its label may not be placed in it yet.
+        layout()->setGeometry(rect());
+        const int besideLabel = width() - label->width();
+        const int forLines = besideLabel + (label->width() - label->contentsRect().width()) + WidestLine(*label);
+        const int limit = MessageBoxWidthLimit(screen()->availableGeometry().width());
+        const int wanted = std::min(std::max(forLines, WidthForTitle(windowTitle())), limit);
+        if (wanted <= width()) return;
+        label->setMinimumWidth(wanted - besideLabel);
+        // The box sizes itself anew on a layout request.
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    }
+};
+
 class CConsoleDialogs : public IDialogs {
 public:
     EMsgResult MessageBox(EMsgType type, const std::string& caption, const std::string& text,
@@ -58,7 +144,7 @@ public:
     EMsgResult MessageBox(EMsgType type, const std::string& caption, const std::string& text,
                           EMsgButtons buttons) override
     {
-        QMessageBox box(Icon(type), QString::fromStdString(caption.empty() ? StandardCaption(type) : caption),
+        CMessageBox box(Icon(type), QString::fromStdString(caption.empty() ? StandardCaption(type) : caption),
                         QString::fromStdString(text), Buttons(buttons));
         switch (box.exec()) {
         case QMessageBox::Yes: return EMsgResult::Yes;
@@ -71,20 +157,24 @@ public:
 
     bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override
     {
-        bool ok = false;
-        const QString text = QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(caption),
-                                                   QString::fromStdString(prompt), QLineEdit::Normal,
-                                                   QString::fromStdString(value), &ok);
-        if (ok) value = text.toStdString();
-        return ok;
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(QString::fromStdString(caption));
+        dialog.setLabelText(QString::fromStdString(prompt));
+        dialog.setTextValue(QString::fromStdString(value));
+        FixSizeForTitle(dialog);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        value = dialog.textValue().toStdString();
+        return true;
     }
 
     bool OpenFiles(const std::string& caption, const std::string& folder, const std::string& filter,
                    std::vector<std::string>& files) override
     {
-        const QStringList chosen =
-            QFileDialog::getOpenFileNames(QApplication::activeWindow(), QString::fromStdString(caption),
-                                          QString::fromStdString(folder), QString::fromStdString(filter));
+        // The list of file types shows each filter's name alone, not the
+        // patterns that follow it, which are longer than the list is wide.
+        const QStringList chosen = QFileDialog::getOpenFileNames(
+            QApplication::activeWindow(), QString::fromStdString(caption), QString::fromStdString(folder),
+            QString::fromStdString(filter), nullptr, QFileDialog::HideNameFilterDetails);
         if (chosen.isEmpty()) return false;
         files.clear();
         for (const QString& file : chosen) files.push_back(file.toStdString());
@@ -119,6 +209,7 @@ public:
         // its lists show inside this dialog, beside the colour button.
         fonts->setWindowFlags(Qt::Widget);
         fonts->setOptions(QFontDialog::NoButtons);
+        fonts->setSizeGripEnabled(false);
         QColor color(GetRValue(font.Color), GetGValue(font.Color), GetBValue(font.Color));
         auto* colorButton = new QPushButton("&Color...", &dialog);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -135,6 +226,7 @@ public:
         auto* layout = new QVBoxLayout(&dialog);
         layout->addWidget(fonts);
         layout->addWidget(buttons);
+        FixSizeForTitle(dialog);
         const QFont shown = fonts->currentFont();
         if (dialog.exec() != QDialog::Accepted) return false;
         TakeChosenFont(shown, fonts->currentFont(), font);

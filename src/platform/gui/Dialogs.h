@@ -28,7 +28,8 @@ public:
     // The dialogs of the settings window; each returns false when cancelled and
     // then leaves its out-value unchanged. Without a person to ask they cancel.
     virtual bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
-    // One or more files; filter as Qt writes it ("Pictures (*.jpg *.bmp)").
+    // One or more files; filter as Qt writes it ("Pictures (*.jpg *.bmp)"). The
+    // dialog lists each filter by its name alone ("Pictures").
     virtual bool OpenFiles(const std::string& caption, const std::string& folder, const std::string& filter,
                            std::vector<std::string>& files);
     // The chosen folder ends in "/".
