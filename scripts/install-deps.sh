@@ -5,7 +5,7 @@ PKGS=(
   g++ cmake make pkg-config
   libtinyxml-dev libjpeg-dev libgif-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libx11-dev libxcb1-dev libxrandr-dev libcanberra-dev
+  libx11-dev libxcb1-dev libxcb-randr0-dev libxrandr-dev libcanberra-dev
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-apps x11-utils openbox xdotool

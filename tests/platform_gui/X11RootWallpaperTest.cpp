@@ -1,5 +1,6 @@
 #include "platform/gui/DesktopWallpaper.h"
 #include "platform/gui/X11RootWallpaper.h"
+#include "platform/gui/X11ScreenSize.h"
 
 #include "../support/RecordingRunner.h"
 #include "../support/TestFolders.h"
@@ -302,6 +303,36 @@ TEST_F(X11RootWallpaperTest, TheRootWindowTakesOverWhereTheDesktopRefuses)
     EXPECT_EQ(FirstDifference(probe->ReadRoot(), [&](int x, int y) { return picture.pixel(x, y); }), "");
     ASSERT_TRUE(platform::ClearDesktopWallpaper());
     EXPECT_EQ(probe->PixmapProperty("_XROOTPMAP_ID"), Pixmap(None));
+}
+
+// The size asked before the toolkit starts is that of the box around the
+// monitors, as the toolkit's virtual desktop, wherever they lie on the screen.
+TEST(X11ScreenSizeTest, TheBoxAroundTheMonitorsElseTheScreen)
+{
+    DALTO_SKIP_UNLESS(!CXvfbServer::FindProgram().empty(), "Xvfb is not installed");
+    struct TCase {
+        const char* name;
+        std::vector<TMonitor> monitors;
+        int width, height;
+    };
+    const std::vector<TCase> cases = {
+        {"the screen's own monitor", {}, 2000, 1200},
+        {"side by side from the corner", {{800, 600, 0, 0}, {800, 600, 800, 0}}, 1600, 600},
+        {"apart, off the corner", {{800, 600, 100, 100}, {800, 600, 1100, 500}}, 1800, 1000},
+    };
+    for (const TCase& c : cases) {
+        const CXvfbServer server("2000x1200x24");
+        ASSERT_FALSE(server.DisplayName().empty()) << c.name;
+        ASSERT_TRUE(server.SetMonitors(c.monitors)) << c.name;
+        const ScopedEnv display("DISPLAY", server.DisplayName());
+        int width = 0, height = 0;
+        ASSERT_TRUE(platform::DefaultX11ScreenSize(width, height)) << c.name;
+        EXPECT_EQ(width, c.width) << c.name;
+        EXPECT_EQ(height, c.height) << c.name;
+    }
+    const ScopedEnv noDisplay("DISPLAY", ":no-such-display");
+    int width = 0, height = 0;
+    EXPECT_FALSE(platform::DefaultX11ScreenSize(width, height));
 }
 
 // A 16-bit screen takes the pixels through its 5-6-5 colour masks.

@@ -1,8 +1,46 @@
 #include "platform/gui/X11ScreenSize.h"
 
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
 namespace platform {
+
+namespace {
+
+// The box around the screen's RandR monitors; false when the server lists none
+// (no RandR 1.5, or no monitor active).
+bool MonitorsBox(xcb_connection_t* connection, xcb_window_t root, int& width, int& height)
+{
+    xcb_randr_query_version_reply_t* version =
+        xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr);
+    const bool hasMonitors = version && (version->major_version > 1 || version->minor_version >= 5);
+    std::free(version);
+    if (!hasMonitors) return false;
+    xcb_randr_get_monitors_reply_t* monitors =
+        xcb_randr_get_monitors_reply(connection, xcb_randr_get_monitors(connection, root, 1), nullptr);
+    if (!monitors) return false;
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (xcb_randr_monitor_info_iterator_t monitor = xcb_randr_get_monitors_monitors_iterator(monitors);
+         monitor.rem > 0; xcb_randr_monitor_info_next(&monitor)) {
+        const xcb_randr_monitor_info_t& info = *monitor.data;
+        if (info.width == 0 || info.height == 0) continue;
+        left = std::min(left, int(info.x));
+        top = std::min(top, int(info.y));
+        right = std::max(right, int(info.x) + int(info.width));
+        bottom = std::max(bottom, int(info.y) + int(info.height));
+    }
+    std::free(monitors);
+    if (left >= right || top >= bottom) return false;
+    width = right - left;
+    height = bottom - top;
+    return true;
+}
+
+} // namespace
 
 bool DefaultX11ScreenSize(int& width, int& height)
 {
@@ -13,7 +51,7 @@ bool DefaultX11ScreenSize(int& width, int& height)
         xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
         for (int i = 0; i < screenNumber && screen.rem > 0; ++i) xcb_screen_next(&screen);
         found = screen.rem > 0;
-        if (found) {
+        if (found && !MonitorsBox(connection, screen.data->root, width, height)) {
             width = screen.data->width_in_pixels;
             height = screen.data->height_in_pixels;
         }
