@@ -101,12 +101,14 @@ bool CFileLock::Open(const std::string& path)
 }
 
 // flock cannot wait for a limited time: the lock is tried again and again, at
-// growing intervals up to a twentieth of a second. 0 when taken, EWOULDBLOCK
+// growing intervals up to a hundredth of a second, short beside the moment a
+// holder keeps it, so that a waiter is not passed over by others again and
+// again. 0 when taken, EWOULDBLOCK
 // when another holder kept it, else the error that ended the tries.
 int CFileLock::Wait(std::chrono::milliseconds wait, const std::function<void()>& whileWaiting)
 {
     using Clock = std::chrono::steady_clock;
-    constexpr std::chrono::milliseconds kLongestPause{50};
+    constexpr std::chrono::milliseconds kLongestPause{10};
     const Clock::time_point end = Clock::now() + wait;
     std::chrono::milliseconds pause{1};
     for (;;) {

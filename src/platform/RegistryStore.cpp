@@ -17,9 +17,10 @@ namespace {
 
 constexpr mode_t kStoreFileMode = 0600;
 constexpr mode_t kStoreFolderMode = 0700;
-// An update holds the lock for a moment: a holder that keeps it this long is
+// An update holds the lock for a moment, but its two flushes to disk can take
+// seconds while other programs write much: a holder that keeps it this long is
 // stopped or hangs, and waiting for it would stop this process too.
-constexpr std::chrono::seconds kLockWait{10};
+constexpr std::chrono::seconds kLockWait{30};
 
 // Keys every Windows installation has, so callers may open them without creating.
 const char* const kCurrentUserStandardKeys[] = {"Control Panel\\desktop"};
