@@ -45,11 +45,7 @@ make_program() {
   local home=$work/$1 gray=False pane="(None)" proverbs=False calendar=False
   if [ "$2" = 1 ]; then gray=True pane="Rnd - Navy" proverbs=True calendar=True; fi
   make_home "$home" apps/daltocfg/daltocfg
-  cat >"$home/program/config/Bench.ims" <<EOF
-<ImageSet Version="1">
-    <ImageRec ImageFileName="$picture" />
-</ImageSet>
-EOF
+  one_picture_scheme "$home/program/config/Bench.ims" "$picture"
   cat >"$home/program/config/ImgOpts.xml" <<EOF
 <ImageOptions Version="1">
     <SchemeName>Bench</SchemeName>

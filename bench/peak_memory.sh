@@ -36,11 +36,7 @@ echo "pictures: 24 MP JPEG $(bytes_per_pixel "$work/pictures/24MP.jpg" 6000 4000
 home=$work/home
 program=$home/program
 make_home "$home" apps/daltocfg/daltocfg apps/DaltoScr/DaltoScr
-cat >"$program/config/Bench.ims" <<EOF
-<ImageSet Version="1">
-    <ImageRec ImageFileName="$work/pictures/Bench.jpg" />
-</ImageSet>
-EOF
+one_picture_scheme "$program/config/Bench.ims" "$work/pictures/Bench.jpg"
 cat >"$program/config/ImgOpts.xml" <<'EOF'
 <ImageOptions Version="1">
     <SchemeName>Bench</SchemeName>

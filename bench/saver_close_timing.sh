@@ -35,11 +35,7 @@ convert -size 2000x1500 -seed 7 plasma:fractal -resize 8000x6000 -attenuate 0.8 
 home=$work/home
 program=$home/program
 make_home "$home" apps/DaltoScr/DaltoScr
-cat >"$program/config/Large.ims" <<EOF
-<ImageSet Version="1">
-    <ImageRec ImageFileName="$work/pictures/Large.jpg" />
-</ImageSet>
-EOF
+one_picture_scheme "$program/config/Large.ims" "$work/pictures/Large.jpg"
 cat >"$program/config/ImgOpts.xml" <<'EOF'
 <ImageOptions Version="1">
     <SchemeName>Large</SchemeName>

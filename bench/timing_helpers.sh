@@ -63,6 +63,15 @@ make_home() {
   cp -r data/config data/glasspanes data/proverbs data/sound "$home/program/"
 }
 
+# Writes an image scheme of one picture: one_picture_scheme FILE PICTURE.
+one_picture_scheme() {
+  cat >"$1" <<EOF
+<ImageSet Version="1">
+    <ImageRec ImageFileName="$2" />
+</ImageSet>
+EOF
+}
+
 # Starts a bare virtual display of its own of the given size (WxHxD) and
 # exports DISPLAY.
 start_xvfb() {
