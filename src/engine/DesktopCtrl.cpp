@@ -62,9 +62,11 @@ void CDesktopCtrl::SetIconTextTransparent(bool transparent)
 void CDesktopCtrl::ApplyIconOptions(bool showIcons, bool showDesktop, TColor textColor, TColor textBkColor,
                                     bool transparentText)
 {
+    if (backend_) backend_->BeginChanges();
     ShowIcons(showIcons);
     ShowDesktop(showDesktop);
     SetIconTextColor(textColor);
     SetIconTextBkColor(textBkColor);
     if (transparentText) SetIconTextTransparent(true);
+    if (backend_) backend_->EndChanges();
 }

@@ -185,20 +185,37 @@ protected:
     {
         return {false, program, {std::string("--profile=") + profile, desktopSwitch}};
     }
-    // The desktop is started, not waited for: it may be the program that runs on.
+    // The desktop as the session started it: its own command line, which the
+    // desktop is started again with.
+    static platform::CSessionProcess SessionDesktop(const char* program, const char* profile)
+    {
+        return platform::CSessionProcess(std::string("/usr/bin/") + program,
+                                         {program, "--desktop", std::string("-p") + profile},
+                                         {"DISPLAY=:5", "SESSION=1"}, "/home/user");
+    }
     static ProgramCall StartDesktop(const char* program, const char* profile)
     {
-        return {true, program, {std::string("--profile=") + profile, "--desktop"}};
+        return {true, std::string("/usr/bin/") + program, {"--desktop", std::string("-p") + profile}};
+    }
+    // The desktop runs until it is turned off, and again once started.
+    void Running(platform::CPcmanfmDesktop& desktop, const char* program, const char* profile)
+    {
+        desktop.SetDesktopProcessFinder([=]() -> std::optional<platform::CSessionProcess> {
+            ++searches_;
+            return SessionDesktop(program, profile);
+        });
     }
 
     TempFolder folder_;
     CRecordingProcessRunner runner_;
+    int searches_ = 0;
 };
 
 TEST_F(PcmanfmDesktopTest, QtDesktopWritesItsSettingsAndRestartsOnlyOnAChange)
 {
     platform::CPcmanfmDesktop desktop(platform::PcmanfmFlavour::Qt(), "lxqt", folder_.Path() + "/config",
                                       {folder_.Path() + "/etc"});
+    Running(desktop, "pcmanfm-qt", "lxqt");
     const std::string path = UserFile("pcmanfm-qt", "lxqt", "settings.conf");
     ASSERT_TRUE(platform::ForceDirectories(folder_.Path() + "/config/pcmanfm-qt/lxqt", 0700));
     WriteBytes(path, "[Desktop]\nBgColor=#3f3f3f\nFgColor=#ffffff\nWallpaper=/w.png\n");
@@ -224,6 +241,7 @@ TEST_F(PcmanfmDesktopTest, QtDesktopWritesItsSettingsAndRestartsOnlyOnAChange)
 TEST_F(PcmanfmDesktopTest, ADesktopHeldOffIsNotRestartedByAChange)
 {
     platform::CPcmanfmDesktop desktop(platform::PcmanfmFlavour::Qt(), "lxqt", folder_.Path() + "/config", {});
+    Running(desktop, "pcmanfm-qt", "lxqt");
     desktop.ShowDesktop(false);
     desktop.SetIconTextColor(0xFFFFFF);
     desktop.ShowDesktop(true);
@@ -239,6 +257,7 @@ TEST_F(PcmanfmDesktopTest, LxdeDesktopStartsFromTheSystemDefaults)
     WriteBytes(system + "/desktop-items-0.conf", "[*]\nwallpaper=/sys.png\ndesktop_bg=#102030\nshow_trash=1\n");
     platform::CPcmanfmDesktop desktop(platform::PcmanfmFlavour::Gtk(), "LXDE", folder_.Path() + "/config",
                                       {folder_.Path() + "/missing", folder_.Path() + "/etc"});
+    Running(desktop, "pcmanfm", "LXDE");
     desktop.ShowIcons(false);
     desktop.SetIconTextTransparent(false);
 
@@ -251,19 +270,23 @@ TEST_F(PcmanfmDesktopTest, LxdeDesktopStartsFromTheSystemDefaults)
     EXPECT_EQ(runner_.calls.back(), StartDesktop("pcmanfm", "LXDE"));
 }
 
-// pcmanfm's own "--set-wallpaper" reaches the first monitor's file only; the
-// colours belong to every monitor's icons, the special items to the first.
+// pcmanfm's own "--set-wallpaper" reaches the first monitor, and writes that
+// monitor's file itself a moment later: only the other monitors' files are
+// written here, and only they need the desktop restarted. The colours belong
+// to every monitor's icons, the special items to the first.
 TEST_F(PcmanfmDesktopTest, LxdeWallpaperAndColoursReachEveryMonitorsFile)
 {
     ASSERT_TRUE(platform::ForceDirectories(folder_.Path() + "/config/pcmanfm/LXDE", 0700));
     const std::string first = UserFile("pcmanfm", "LXDE", "desktop-items-0.conf");
     const std::string second = UserFile("pcmanfm", "LXDE", "desktop-items-1.conf");
-    WriteBytes(first, "[*]\nwallpaper_mode=screen\nwallpaper=/new.bmp\n");
+    const std::string firstAsItWas = "[*]\nwallpaper_mode=color\nwallpaper=/old.bmp\n";
+    WriteBytes(first, firstAsItWas);
     WriteBytes(second, "[*]\nwallpaper_mode=color\ndesktop_bg=#102030\n");
     platform::CPcmanfmDesktop desktop(platform::PcmanfmFlavour::Gtk(), "LXDE", folder_.Path() + "/config", {}, 2);
+    Running(desktop, "pcmanfm", "LXDE");
 
     desktop.KeepWallpaper("screen", "/new.bmp");
-    EXPECT_EQ(ReadBytes(first), "[*]\nwallpaper_mode=screen\nwallpaper=/new.bmp\n");
+    EXPECT_EQ(ReadBytes(first), firstAsItWas);
     EXPECT_EQ(Value(second, "*", "wallpaper_mode"), "screen");
     EXPECT_EQ(Value(second, "*", "wallpaper"), "/new.bmp");
     EXPECT_EQ(runner_.calls, (std::vector<ProgramCall>{Run("pcmanfm", "LXDE", "--desktop-off"),
@@ -283,26 +306,93 @@ TEST_F(PcmanfmDesktopTest, LxdeWallpaperAndColoursReachEveryMonitorsFile)
     EXPECT_EQ(Value(second, "*", "desktop_shadow"), "#102030");
 
     desktop.KeepWallpaper("color", "");
-    for (const std::string& path : {first, second}) EXPECT_EQ(Value(path, "*", "wallpaper_mode"), "color") << path;
+    EXPECT_EQ(Value(second, "*", "wallpaper_mode"), "color");
     EXPECT_EQ(Value(second, "*", "wallpaper"), "/new.bmp");
 }
 
+// On one monitor the program's own command did all: nothing is written, the
+// desktop runs on.
+TEST_F(PcmanfmDesktopTest, LxdeOnOneMonitorLeavesTheWallpaperToTheProgram)
+{
+    ASSERT_TRUE(platform::ForceDirectories(folder_.Path() + "/config/pcmanfm/LXDE", 0700));
+    const std::string first = UserFile("pcmanfm", "LXDE", "desktop-items-0.conf");
+    WriteBytes(first, "[*]\nwallpaper_mode=color\nwallpaper=/old.bmp\n");
+    platform::CPcmanfmDesktop desktop(platform::PcmanfmFlavour::Gtk(), "LXDE", folder_.Path() + "/config", {}, 1);
+    Running(desktop, "pcmanfm", "LXDE");
+    for (const char* mode : {"screen", "color"}) {
+        desktop.KeepWallpaper(mode, "/new.bmp");
+        EXPECT_EQ(ReadBytes(first), "[*]\nwallpaper_mode=color\nwallpaper=/old.bmp\n") << mode;
+    }
+    EXPECT_TRUE(runner_.calls.empty());
+    EXPECT_EQ(searches_, 0);
+}
+
 // pcmanfm-qt's own "--set-wallpaper" shows the mode and keeps the picture, but
-// leaves the mode it started with in its file, which a restart would show.
+// writes the mode it runs with into its file: only where that differs does the
+// desktop restart, with the file's mode, which it keeps from then on.
 TEST_F(PcmanfmDesktopTest, LxqtKeepsTheWallpaperModeForItsNextStart)
 {
     ASSERT_TRUE(platform::ForceDirectories(folder_.Path() + "/config/pcmanfm-qt/lxqt", 0700));
     const std::string path = UserFile("pcmanfm-qt", "lxqt", "settings.conf");
     WriteBytes(path, "[Desktop]\nWallpaper=/new.bmp\nWallpaperMode=none\n");
     platform::CPcmanfmDesktop desktop(platform::PcmanfmFlavour::Qt(), "lxqt", folder_.Path() + "/config", {}, 2);
+    Running(desktop, "pcmanfm-qt", "lxqt");
 
     desktop.KeepWallpaper("center", "/new.bmp");
     EXPECT_EQ(ReadBytes(path), "[Desktop]\nWallpaper=/new.bmp\nWallpaperMode=center\n");
     EXPECT_EQ(runner_.calls, (std::vector<ProgramCall>{Run("pcmanfm-qt", "lxqt", "--desktop-off"),
                                                        StartDesktop("pcmanfm-qt", "lxqt")}));
+    runner_.calls.clear();
+    // As the restarted desktop writes it with the next picture.
+    WriteBytes(path, "[Desktop]\nWallpaper=/next.bmp\nWallpaperMode=center\n");
+    desktop.KeepWallpaper("center", "/next.bmp");
+    EXPECT_TRUE(runner_.calls.empty());
     // "color" is kept as "none".
     desktop.KeepWallpaper("color", "");
     EXPECT_EQ(Value(path, "Desktop", "WallpaperMode"), "none");
+}
+
+// The icon options of one change, as the change applies them: written together,
+// one restart at most; the same options again, none, though the shadow takes
+// the chosen colour before the transparent one replaces it.
+TEST_F(PcmanfmDesktopTest, TheOptionsOfOneChangeRestartTheDesktopOnceAtMost)
+{
+    ASSERT_TRUE(platform::ForceDirectories(folder_.Path() + "/config/pcmanfm-qt/lxqt", 0700));
+    const std::string path = UserFile("pcmanfm-qt", "lxqt", "settings.conf");
+    WriteBytes(path, "[Desktop]\nBgColor=#3f3f3f\nFgColor=#ffffff\nShadowColor=#3f3f3f\n");
+    platform::CPcmanfmDesktop desktop(platform::PcmanfmFlavour::Qt(), "lxqt", folder_.Path() + "/config", {});
+    Running(desktop, "pcmanfm-qt", "lxqt");
+    const auto apply = [&] {
+        desktop.BeginChanges();
+        desktop.ShowIcons(false);
+        desktop.ShowDesktop(true);
+        desktop.SetIconTextColor(0x0000FF);
+        desktop.SetIconTextBkColor(0xC08000);
+        desktop.SetIconTextTransparent(true);
+        desktop.EndChanges();
+    };
+    apply();
+    EXPECT_EQ(runner_.calls, (std::vector<ProgramCall>{Run("pcmanfm-qt", "lxqt", "--desktop-off"),
+                                                       StartDesktop("pcmanfm-qt", "lxqt")}));
+    EXPECT_EQ(Value(path, "Desktop", "HideItems"), "true");
+    EXPECT_EQ(Value(path, "Desktop", "FgColor"), "#ff0000");
+    EXPECT_EQ(Value(path, "Desktop", "ShadowColor"), "#3f3f3f");
+    runner_.calls.clear();
+    apply();
+    EXPECT_TRUE(runner_.calls.empty());
+}
+
+// A desktop that does not run (or cannot be read) is neither turned off nor
+// started: the files are written for its next start.
+TEST_F(PcmanfmDesktopTest, NoRunningDesktopIsOnlyWritten)
+{
+    platform::CPcmanfmDesktop desktop(platform::PcmanfmFlavour::Qt(), "lxqt", folder_.Path() + "/config", {});
+    desktop.SetDesktopProcessFinder([] { return std::optional<platform::CSessionProcess>(); });
+    desktop.SetIconTextColor(0x00FF00);
+    desktop.ShowDesktop(false);
+    desktop.ShowDesktop(true);
+    EXPECT_EQ(Value(UserFile("pcmanfm-qt", "lxqt", "settings.conf"), "Desktop", "FgColor"), "#00ff00");
+    EXPECT_TRUE(runner_.calls.empty());
 }
 
 TEST_F(PcmanfmDesktopTest, AnUnwritableSettingsFileRestartsNothing)

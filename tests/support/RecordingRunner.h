@@ -29,7 +29,8 @@ inline std::ostream& operator<<(std::ostream& out, const TRecordedCommand& comma
     return out;
 }
 
-// Installed for the life of the object; StartDetached is recorded and refused.
+// Installed for the life of the object; StartDetached and StartAgain are
+// recorded and refused.
 class CRecordingRunner : public platform::IProcessRunner {
 public:
     CRecordingRunner() { platform::SetProcessRunner(this); }
@@ -38,6 +39,12 @@ public:
     bool StartDetached(const std::string& program, const std::vector<std::string>& arguments) override
     {
         commands.push_back({program, arguments});
+        return false;
+    }
+
+    bool StartAgain(const platform::CSessionProcess& process) override
+    {
+        commands.push_back({process.Program(), process.Arguments()});
         return false;
     }
 

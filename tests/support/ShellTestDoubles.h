@@ -32,7 +32,7 @@ inline std::ostream& operator<<(std::ostream& out, const ProgramCall& call)
     return out;
 }
 
-// Records every call; StartDetached answers startResult, Run answers runResult
+// Records every call; StartDetached and StartAgain answer startResult, Run answers runResult
 // with the output given for the program.
 class CRecordingProcessRunner : public platform::IProcessRunner {
 public:
@@ -44,6 +44,13 @@ public:
     bool StartDetached(const std::string& program, const std::vector<std::string>& arguments) override
     {
         calls.push_back({true, program, arguments});
+        return startResult;
+    }
+    // Recorded as a start of the program with the arguments after argv[0].
+    bool StartAgain(const platform::CSessionProcess& process) override
+    {
+        const std::vector<std::string>& argv = process.Arguments();
+        calls.push_back({true, process.Program(), std::vector<std::string>(argv.begin() + (argv.empty() ? 0 : 1), argv.end())});
         return startResult;
     }
     bool Run(const std::string& program, const std::vector<std::string>& arguments, std::string& output,

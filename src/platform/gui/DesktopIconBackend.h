@@ -23,6 +23,11 @@ public:
     virtual void SetIconTextColor(TColor color) = 0;
     virtual void SetIconTextBkColor(TColor color) = 0;
     virtual void SetIconTextTransparent(bool transparent) = 0;
+    // The changes between these two calls may be held back and taken up
+    // together at the end, so that a desktop that must restart to take them
+    // restarts once.
+    virtual void BeginChanges() {}
+    virtual void EndChanges() {}
 };
 
 enum class EDesktopKind { None, PcmanfmQt, Pcmanfm, Xfdesktop };

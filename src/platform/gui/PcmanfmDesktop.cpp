@@ -91,7 +91,8 @@ const PcmanfmFlavour& PcmanfmFlavour::Gtk()
 CPcmanfmDesktop::CPcmanfmDesktop(const PcmanfmFlavour& flavour, std::string profile, std::string configHome,
                                  std::vector<std::string> configDirs, int monitors)
     : flavour_(flavour), profile_(std::move(profile)), configHome_(std::move(configHome)),
-      configDirs_(std::move(configDirs)), monitors_(flavour.perMonitor ? std::max(1, monitors) : 1)
+      configDirs_(std::move(configDirs)), monitors_(flavour.perMonitor ? std::max(1, monitors) : 1),
+      findDesktopProcess_([this] { return RunningDesktopProcess(); })
 {
 }
 
@@ -134,8 +135,23 @@ void CPcmanfmDesktop::ShowIcons(bool show)
 void CPcmanfmDesktop::ShowDesktop(bool show)
 {
     desktopOff_ = !show;
-    if (show) StartDesktop();
-    else TurnDesktopOff();
+    if (show && heldOff_) {
+        StartDesktop(*heldOff_);
+        heldOff_.reset();
+    } else if (!show && !heldOff_) {
+        heldOff_ = findDesktopProcess_();
+        if (heldOff_) TurnDesktopOff();
+    }
+}
+
+void CPcmanfmDesktop::BeginChanges() { pending_.emplace(size_t(monitors_)); }
+
+void CPcmanfmDesktop::EndChanges()
+{
+    if (!pending_) return;
+    const std::vector<KeyValues> values = std::move(*pending_);
+    pending_.reset();
+    WriteSettings(values);
 }
 
 void CPcmanfmDesktop::SetIconTextColor(TColor color)
@@ -167,7 +183,11 @@ void CPcmanfmDesktop::KeepWallpaper(const std::string& mode, const std::string& 
     const std::string storedMode = mode == kPcmanfmNoWallpaperMode ? flavour_.colorModeValue : mode;
     KeyValues values = {{flavour_.wallpaperModeKey, storedMode}};
     if (!file.empty() && !flavour_.wallpaperKey.empty()) values.emplace_back(flavour_.wallpaperKey, file);
-    ChangeEverySettingsFile(values);
+    std::vector<KeyValues> valuesByMonitor(size_t(monitors_), values);
+    // pcmanfm writes the first monitor's file itself, a moment after its
+    // command has ended: that file is left to it.
+    if (flavour_.perMonitor) valuesByMonitor.front().clear();
+    ChangeSettings(valuesByMonitor);
 }
 
 // The user's file, else the system's defaults the program itself would start from.
@@ -188,9 +208,27 @@ std::string CPcmanfmDesktop::ChangedSettings(int monitor, const KeyValues& value
     return text;
 }
 
+void CPcmanfmDesktop::ChangeSettings(const std::vector<KeyValues>& valuesByMonitor)
+{
+    if (!pending_) {
+        WriteSettings(valuesByMonitor);
+        return;
+    }
+    // Held back: a later value of a key replaces an earlier one.
+    for (size_t monitor = 0; monitor < valuesByMonitor.size() && monitor < pending_->size(); ++monitor) {
+        KeyValues& held = (*pending_)[monitor];
+        for (const auto& value : valuesByMonitor[monitor]) {
+            const auto same = std::find_if(held.begin(), held.end(),
+                                           [&](const auto& heldValue) { return heldValue.first == value.first; });
+            if (same != held.end()) same->second = value.second;
+            else held.push_back(value);
+        }
+    }
+}
+
 // The program writes its settings files when its desktop goes off (pcmanfm-qt
 // when it ends), so the files are written after that, from what they hold then.
-void CPcmanfmDesktop::ChangeSettings(const std::vector<KeyValues>& valuesByMonitor)
+void CPcmanfmDesktop::WriteSettings(const std::vector<KeyValues>& valuesByMonitor)
 {
     std::vector<int> changed;
     for (int monitor = 0; monitor < int(valuesByMonitor.size()); ++monitor) {
@@ -198,12 +236,13 @@ void CPcmanfmDesktop::ChangeSettings(const std::vector<KeyValues>& valuesByMonit
             changed.push_back(monitor);
     }
     if (changed.empty() || !ForceDirectories(FolderOfPath(SettingsPath()), 0700)) return;
-    if (!desktopOff_) TurnDesktopOff();
+    const std::optional<CSessionProcess> desktop = desktopOff_ ? std::nullopt : findDesktopProcess_();
+    if (desktop) TurnDesktopOff();
     std::string reason;
     for (const int monitor : changed)
         SaveStringToFileAtomically(SettingsPath(monitor), ChangedSettings(monitor, valuesByMonitor[size_t(monitor)]),
                                    S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH, reason);
-    if (!desktopOff_) StartDesktop();
+    if (desktop) StartDesktop(*desktop);
 }
 
 // The program ends a moment after its desktop went off when it has no window
@@ -223,16 +262,28 @@ bool CPcmanfmDesktop::DesktopProgramRuns(const char* display) const
 }
 
 // The program whose desktop was turned off ends when it has no window left;
-// then the one started here becomes the desktop and runs on, so it is not
-// waited for, only until its window shows: a switch sent before it is ready
-// would start yet another one. Where the program still runs, the one started
-// here passes the switch on and ends.
-void CPcmanfmDesktop::StartDesktop()
+// then the one started here becomes the desktop and runs on. It is waited for
+// only until its window shows: a switch sent before it is ready would start yet
+// another one.
+void CPcmanfmDesktop::StartDesktop(const CSessionProcess& desktop)
 {
-    if (!ProcessRunner().StartDetached(flavour_.program, {"--profile=" + profile_, "--desktop"})) return;
+    if (!ProcessRunner().StartAgain(desktop)) return;
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return;
     WaitUntil([&] { return ProgramShowsWindow(flavour_.program); });
+}
+
+// This flavour's desktop of this profile among the processes on $DISPLAY (on
+// any display without one).
+std::optional<CSessionProcess> CPcmanfmDesktop::RunningDesktopProcess() const
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* currentDesktop = IsQt(flavour_) ? "LXQt" : "LXDE";
+    for (const OwnProcess& process : ListOwnProcessesWithIds(display && *display ? display : nullptr)) {
+        const DesktopFound found = DetectDesktop(currentDesktop, {process.arguments});
+        if (found.kind == KindOf(flavour_) && found.profile == profile_) return CSessionProcess::Of(process.pid);
+    }
+    return std::nullopt;
 }
 
 } // namespace platform

@@ -1,12 +1,19 @@
-// The desktop of pcmanfm-qt (LXQt) and of pcmanfm (LXDE): both keep the icon
-// options and the wallpaper in settings files of their profile and read them
-// when their desktop starts, so a change is written to the files and the
-// desktop is switched off and on again to take it up.
+// The desktop of pcmanfm-qt (LXQt) and of pcmanfm (LXDE). Both keep the icon
+// options and the wallpaper in settings files of their profile, read them when
+// their desktop starts and hold them in memory while it runs; what they take
+// from outside while running is only the wallpaper, through their own
+// "--set-wallpaper" and "--wallpaper-mode" (pcmanfm for its first monitor only,
+// pcmanfm-qt without keeping the mode). Whatever else must change is written to
+// the files with the desktop off, and the desktop started again as its session
+// had started it.
 #pragma once
 
 #include "platform/gui/DesktopIconBackend.h"
+#include "platform/gui/SessionProcess.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,7 +50,8 @@ struct PcmanfmFlavour {
 // The icon options on such a desktop:
 // - ShowIcons: the flavour's icon keys (pcmanfm-qt hides all items; pcmanfm can
 //   only hide its special items: documents, trash, mounted volumes).
-// - ShowDesktop: "--desktop" or "--desktop-off" sent to the running program.
+// - ShowDesktop: false sends "--desktop-off" to the running program; true starts
+//   the desktop that false turned off again (nothing when none was).
 // - SetIconTextColor: the text colour key.
 // - SetIconTextBkColor: the shadow colour, as the desktops draw a shadow, not a box.
 // - SetIconTextTransparent (either way): the shadow takes the desktop's own colour,
@@ -53,7 +61,11 @@ struct PcmanfmFlavour {
 // items, which it shows on the first monitor only, into the first.
 // Only a file that changes is written (atomically), with the desktop off, and
 // only then is the desktop restarted, and not while ShowDesktop(false) holds it
-// off.
+// off; between BeginChanges and EndChanges the changes are written together, so
+// that the desktop restarts once at most. The desktop process is started again
+// from what it was started with (CSessionProcess), never from this process:
+// where it cannot be read, the files are written and the desktop is left
+// running, to show them at its next start.
 class CPcmanfmDesktop : public IDesktopIconBackend {
 public:
     // configHome: where the user's settings are written; configDirs: where the
@@ -73,13 +85,23 @@ public:
     void SetIconTextColor(TColor color) override;
     void SetIconTextBkColor(TColor color) override;
     void SetIconTextTransparent(bool transparent) override;
+    void BeginChanges() override;
+    void EndChanges() override;
 
     // Completes the program's own "--set-wallpaper FILE --wallpaper-mode MODE"
-    // (file empty: "--wallpaper-mode" alone), which pcmanfm applies to the
-    // first monitor only and pcmanfm-qt shows without keeping the mode: every
-    // settings file gets the mode and the picture, so that every monitor shows
-    // it, and a restarted desktop too.
+    // (file empty: "--wallpaper-mode" alone), run just before: pcmanfm applies
+    // it to the first monitor and keeps it in that monitor's file itself, so
+    // the other monitors' files get the mode and the picture (a restart, on
+    // several monitors only); pcmanfm-qt shows it on all monitors and keeps
+    // the picture, but writes the mode it started with into its file, so the
+    // file gets the mode (a restart only where the mode it runs with differs,
+    // as the restarted desktop then keeps the new one).
     void KeepWallpaper(const std::string& mode, const std::string& file);
+
+    // The desktop process as its session started it; none when none runs.
+    using DesktopProcessFinder = std::function<std::optional<CSessionProcess>()>;
+    // Replaces the search for the running desktop process (tests).
+    void SetDesktopProcessFinder(DesktopProcessFinder finder) { findDesktopProcess_ = std::move(finder); }
 
     // The user's settings file of the profile for the monitor.
     std::string SettingsPath(int monitor = 0) const;
@@ -97,10 +119,13 @@ private:
     {
         ChangeSettings(std::vector<KeyValues>(size_t(monitors_), values));
     }
+    // Writes the files that change, restarting a running desktop around that.
+    void WriteSettings(const std::vector<KeyValues>& valuesByMonitor);
     void TurnDesktopOff();
     // Whether this flavour's program draws the desktop on the display.
     bool DesktopProgramRuns(const char* display) const;
-    void StartDesktop();
+    void StartDesktop(const CSessionProcess& desktop);
+    std::optional<CSessionProcess> RunningDesktopProcess() const;
 
     const PcmanfmFlavour& flavour_;
     std::string profile_;
@@ -108,6 +133,11 @@ private:
     std::vector<std::string> configDirs_;
     int monitors_;
     bool desktopOff_ = false;
+    // The desktop that ShowDesktop(false) turned off, to start again.
+    std::optional<CSessionProcess> heldOff_;
+    // The values held back since BeginChanges, by monitor.
+    std::optional<std::vector<KeyValues>> pending_;
+    DesktopProcessFinder findDesktopProcess_;
 };
 
 } // namespace platform

@@ -35,6 +35,8 @@ public:
         return process.startDetached();
     }
 
+    bool StartAgain(const CSessionProcess& process) override { return process.StartAgain(); }
+
     bool Run(const std::string& program, const std::vector<std::string>& arguments, std::string& output,
              int timeoutMs) override
     {

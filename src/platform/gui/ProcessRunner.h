@@ -2,6 +2,8 @@
 // one small interface that tests replace with a recording double.
 #pragma once
 
+#include "platform/gui/SessionProcess.h"
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,9 @@ public:
     // environment and current folder, its standard streams on /dev/null, and does
     // not wait for it. False when it cannot be started.
     virtual bool StartDetached(const std::string& program, const std::vector<std::string>& arguments) = 0;
+    // Starts a program of the session again as the session had started it
+    // (CSessionProcess::StartAgain); false when it cannot be started.
+    virtual bool StartAgain(const CSessionProcess& process) = 0;
     // Runs the program and waits up to timeoutMs for it to end (it is killed after
     // that). True when it ran and exited with 0; output gets the first
     // kMaxRunOutput bytes of its standard output.

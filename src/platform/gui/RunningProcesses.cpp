@@ -4,6 +4,7 @@
 #include "platform/TemporaryFile.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +16,9 @@ namespace {
 
 // Longer command lines are cut; the program and its first options come first.
 constexpr size_t kMaxCommandLine = 64 * 1024;
+// Environments are taken whole up to the size the kernel allows for a program's
+// arguments and environment together (a quarter of an 8 MB stack).
+constexpr size_t kMaxEnvironment = 2 * 1024 * 1024;
 // A bound on the processes looked at, far above any real desktop session.
 constexpr size_t kMaxProcesses = 100000;
 
@@ -28,20 +32,21 @@ bool IsProcessId(const char* name)
 }
 
 // A file of the process folder: "cmdline" or "environ", entries ending in zeros.
-bool ReadProcessFile(const std::string& folder, const char* name, std::string& bytes)
+bool ReadProcessFile(const std::string& folder, const char* name, std::string& bytes,
+                     size_t limit = kMaxCommandLine)
 {
     const int fd = ::open((folder + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     CFileDescriptor file(fd);
     bytes.clear();
     char buffer[4096];
-    while (bytes.size() < kMaxCommandLine) {
+    while (bytes.size() < limit) {
         const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
         if (got < 0) return false;
         if (got == 0) break;
         bytes.append(buffer, static_cast<size_t>(got));
     }
-    if (bytes.size() > kMaxCommandLine) bytes.resize(kMaxCommandLine);
+    if (bytes.size() > limit) bytes.resize(limit);
     return !bytes.empty();
 }
 
@@ -74,6 +79,13 @@ bool RunsOnDisplay(const std::string& folder, const char* display)
 std::vector<ProcessArguments> ListOwnProcesses(const char* display)
 {
     std::vector<ProcessArguments> processes;
+    for (OwnProcess& process : ListOwnProcessesWithIds(display)) processes.push_back(std::move(process.arguments));
+    return processes;
+}
+
+std::vector<OwnProcess> ListOwnProcessesWithIds(const char* display)
+{
+    std::vector<OwnProcess> processes;
     DIR* proc = ::opendir("/proc");
     if (!proc) return processes;
     const uid_t self = ::getuid();
@@ -85,10 +97,20 @@ std::vector<ProcessArguments> ListOwnProcesses(const char* display)
         if (::stat(folder.c_str(), &info) != 0 || info.st_uid != self) continue;
         std::string bytes;
         if (ReadProcessFile(folder, "cmdline", bytes) && RunsOnDisplay(folder, display))
-            processes.push_back(SplitAtZeros(bytes));
+            processes.push_back({pid_t(std::strtol(entry->d_name, nullptr, 10)), SplitAtZeros(bytes)});
     }
     ::closedir(proc);
     return processes;
+}
+
+bool ReadProcessEntries(pid_t pid, const char* name, std::vector<std::string>& entries)
+{
+    std::string bytes;
+    const size_t limit = std::string(name) == "environ" ? kMaxEnvironment : kMaxCommandLine;
+    // A process is started again from these: one cut at the limit is refused.
+    if (!ReadProcessFile("/proc/" + std::to_string(pid), name, bytes, limit) || bytes.size() >= limit) return false;
+    entries = SplitAtZeros(bytes);
+    return true;
 }
 
 std::string ProgramBaseName(const std::string& path)
