@@ -4,6 +4,7 @@
 #include "engine/ActiveDesktopUtils.h"
 #include "engine/DesktopCtrl.h"
 #include "engine/WallpaperUtils.h"
+#include "platform/gui/DesktopIconBackend.h"
 #include "platform/gui/DesktopWallpaper.h"
 
 #include "../support/DesktopSession.h"
@@ -14,7 +15,10 @@
 #include <QRect>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
+#include <poll.h>
+#include <unistd.h>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -221,12 +225,84 @@ bool Installed(const TDrawingDesktop& desktop, std::string& missing)
     return StartDesktop(session, desktop);
 }
 
+// The process that draws the desktop on the session's display; 0 when none does.
+pid_t DesktopProcess(const CDesktopSession& session, const TDrawingDesktop& desktop)
+{
+    for (const platform::OwnProcess& process : platform::ListOwnProcessesWithIds(session.DisplayName().c_str())) {
+        // (Xlib's macros hide the kind's name for none.)
+        if (platform::DetectDesktop(desktop.currentDesktop, {process.arguments}).kind != platform::DesktopFound().kind)
+            return process.pid;
+    }
+    return 0;
+}
+
+// What a change left behind: the processes it started that still run (ended
+// here), and whether anything still holds a pipe that was open in this process
+// during the change, as a caller's output is: such a caller would never see the
+// output end.
+struct TChangeTrace {
+    std::vector<std::string> left;
+    bool pipeHeld = false;
+};
+
+TChangeTrace TraceChange(const std::function<void()>& change)
+{
+    const std::string marker = test_support::UniqueRunMarker();
+    const size_t equals = marker.find('=');
+    int output[2];
+    if (::pipe(output) != 0) throw std::runtime_error("pipe");
+    {
+        const ScopedEnv changeOnly(marker.substr(0, equals).c_str(), marker.substr(equals + 1));
+        change();
+    }
+    ::close(output[1]);
+    pollfd end{output[0], POLLIN, 0};
+    TChangeTrace trace;
+    trace.pipeHeld = ::poll(&end, 1, 2000) == 0;
+    ::close(output[0]);
+    trace.left = test_support::EndProcessesCarrying(marker);
+    return trace;
+}
+
+// The desktop's process after a change: the same one where no restart was
+// needed; else one started as the session had started the old one, in the same
+// folder, in a session of its own.
+::testing::AssertionResult DesktopAfterChange(const CDesktopSession& session, const TDrawingDesktop& desktop,
+                                              pid_t before, bool restartAllowed)
+{
+    const pid_t after = DesktopProcess(session, desktop);
+    if (after == 0) return ::testing::AssertionFailure() << "no desktop process";
+    if (after == before) return ::testing::AssertionSuccess();
+    if (!restartAllowed) return ::testing::AssertionFailure() << "restarted: " << before << " became " << after;
+    char folder[4096];
+    const ssize_t length = ::readlink(("/proc/" + std::to_string(after) + "/cwd").c_str(), folder, sizeof folder);
+    char here[4096];
+    if (length <= 0 || !::getcwd(here, sizeof here) || std::string(folder, size_t(length)) != here)
+        return ::testing::AssertionFailure() << "restarted in another folder";
+    if (::getsid(after) == ::getsid(0)) return ::testing::AssertionFailure() << "restarted in the change's session";
+    return ::testing::AssertionSuccess();
+}
+
+// Each change of a case: what it left, and the desktop's process after it.
+#define EXPECT_CLEAN_CHANGE(trace)                                                                                     \
+    do {                                                                                                               \
+        const TChangeTrace& traced = (trace);                                                                          \
+        EXPECT_EQ(traced.left, std::vector<std::string>{}) << "processes the change started outlive it";               \
+        EXPECT_FALSE(traced.pipeHeld) << "a process the change started holds the caller's output";                    \
+    } while (false)
+
+// When the desktop of a case may restart for a wallpaper change.
+enum class ERestart { Never, FirstChange, EveryChange };
+
 struct TScreenCase {
     const char* currentDesktop;
     std::string screen;
     std::vector<TMonitor> monitors;
     // Where the desktop draws on this server: the monitors its toolkit sees.
     std::vector<QRect> drawn;
+    // pcmanfm's own command reaches its first monitor only; pcmanfm-qt's does
+    // not keep the mode in the desktop it runs, which starts with none here.
+    ERestart restart = ERestart::Never;
     // False: $XDG_CURRENT_DESKTOP is absent, as after a plain startx.
     bool named = true;
 };
@@ -267,13 +343,13 @@ TEST_F(RealDesktopTest, EachDesktopShowsOnePictureAcrossAllMonitorsUntilCleared)
     const std::vector<QRect> largerDrawn = {QRect(0, 0, 400, 300), QRect(400, 0, 400, 300)};
     const std::vector<TScreenCase> cases = {
         {"XFCE", "640x360", {}, {QRect(0, 0, 640, 360)}},
-        {"XFCE", "640x360", {}, {QRect(0, 0, 640, 360)}, false},
+        {"XFCE", "640x360", {}, {QRect(0, 0, 640, 360)}, ERestart::Never, false},
         {"LXDE", "640x360", {}, {QRect(0, 0, 640, 360)}},
-        {"LXDE", "960x400", two, twoDrawn},
-        {"LXQt", "640x360", {}, {QRect(0, 0, 640, 360)}},
-        {"LXQt", "960x400", two, twoDrawn},
-        {"LXDE", "1000x500", larger, largerDrawn},
-        {"LXQt", "1000x500", larger, largerDrawn},
+        {"LXDE", "960x400", two, twoDrawn, ERestart::EveryChange},
+        {"LXQt", "640x360", {}, {QRect(0, 0, 640, 360)}, ERestart::FirstChange},
+        {"LXQt", "960x400", two, twoDrawn, ERestart::FirstChange},
+        {"LXDE", "1000x500", larger, largerDrawn, ERestart::EveryChange},
+        {"LXQt", "1000x500", larger, largerDrawn, ERestart::FirstChange},
     };
     std::string missing;
     for (const TScreenCase& c : cases) {
@@ -297,14 +373,24 @@ TEST_F(RealDesktopTest, EachDesktopShowsOnePictureAcrossAllMonitorsUntilCleared)
         for (const int seed : {40, 200}) {
             picture = DesktopPicture(desktopArea.width(), desktopArea.height(), seed);
             const std::string file = SaveBmp(session, "picture.bmp", picture);
-            ASSERT_TRUE(
-                CWallpaperUtils::GetInstance()->SetWallpaperFile(file, CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+            const pid_t before = DesktopProcess(session, desktop);
+            bool set = false;
+            EXPECT_CLEAN_CHANGE(TraceChange([&] {
+                set = CWallpaperUtils::GetInstance()->SetWallpaperFile(file,
+                                                                       CWallpaperStyleEx(CWallpaperStyleEx::CENTER));
+            }));
+            ASSERT_TRUE(set);
+            const bool restartAllowed =
+                c.restart == ERestart::EveryChange || (c.restart == ERestart::FirstChange && seed == 40);
+            EXPECT_TRUE(DesktopAfterChange(session, desktop, before, restartAllowed)) << "change " << seed;
             EXPECT_TRUE(PollUntil(shown)) << "change " << seed << ": the screen differs on " << mismatch;
         }
         ASSERT_TRUE(RestartDesktop(session, desktop));
         EXPECT_TRUE(PollUntil(shown)) << "restarted: the screen differs on " << mismatch;
 
-        ASSERT_TRUE(platform::ClearDesktopSettingWallpaper());
+        bool cleared = false;
+        EXPECT_CLEAN_CHANGE(TraceChange([&] { cleared = platform::ClearDesktopSettingWallpaper(); }));
+        ASSERT_TRUE(cleared);
         int stillShown = 0;
         const auto goneEverywhere = [&] {
             const QImage now = probe.ReadRoot();
@@ -346,6 +432,9 @@ struct TIconCase {
     std::function<void(CDesktopCtrl&)> apply;
     // What every icon column shows afterwards.
     TColumnCheck shown;
+    // Whether the desktop may restart to take the step: pcmanfm and pcmanfm-qt
+    // take the icon options from their files only.
+    bool restartAllowed = false;
 };
 
 // The icons' text, thin and smoothed, has at least a few dozen pixels close to
@@ -408,19 +497,29 @@ TEST_F(RealDesktopTest, TheIconOptionsShowOnTheDesktops)
     const auto orangeText = [](CDesktopCtrl& ctrl) { ctrl.SetIconTextColor(RGBToColor(255, 128, 0)); };
     const auto blueBehind = [](CDesktopCtrl& ctrl) { ctrl.SetIconTextBkColor(RGBToColor(0, 64, 255)); };
     const auto transparent = [](CDesktopCtrl& ctrl) { ctrl.SetIconTextTransparent(true); };
+    // All options as a change applies them, the colour behind the text set
+    // before the transparent one replaces it; applied again, they are what the
+    // desktop shows already.
+    const auto all = [](CDesktopCtrl& ctrl) {
+        ctrl.ApplyIconOptions(true, true, RGBToColor(255, 128, 0), RGBToColor(0, 64, 255), true);
+    };
     const QRgb orange = qRgb(255, 128, 0), blue = qRgb(0, 64, 255);
     const auto shown = [](const QImage& screen, const QRect& column) { return !IconsHidden(screen, column); };
     const std::vector<TIconCase> cases = {
         {"XFCE", "hidden", hide, IconsHidden},
         {"XFCE", "shown", show, shown},
-        {"LXQt", "hidden", hide, IconsHidden},
-        {"LXQt", "shown", show, shown},
-        {"LXQt", "text colour", orangeText, Shows(orange)},
-        {"LXQt", "text background", blueBehind, Shows(blue)},
-        {"LXQt", "transparent", transparent, ShowsWithNothingBehind(orange, blue)},
-        {"LXDE", "text colour", orangeText, Shows(orange)},
-        {"LXDE", "text background", blueBehind, Shows(blue)},
-        {"LXDE", "transparent", transparent, ShowsWithNothingBehind(orange, blue)},
+        {"LXQt", "hidden", hide, IconsHidden, true},
+        {"LXQt", "shown", show, shown, true},
+        {"LXQt", "text colour", orangeText, Shows(orange), true},
+        {"LXQt", "text background", blueBehind, Shows(blue), true},
+        {"LXQt", "transparent", transparent, ShowsWithNothingBehind(orange, blue), true},
+        {"LXQt", "all options", all, ShowsWithNothingBehind(orange, blue), true},
+        {"LXQt", "all options again", all, ShowsWithNothingBehind(orange, blue)},
+        {"LXDE", "text colour", orangeText, Shows(orange), true},
+        {"LXDE", "text background", blueBehind, Shows(blue), true},
+        {"LXDE", "transparent", transparent, ShowsWithNothingBehind(orange, blue), true},
+        {"LXDE", "all options", all, ShowsWithNothingBehind(orange, blue), true},
+        {"LXDE", "all options again", all, ShowsWithNothingBehind(orange, blue)},
     };
     std::unique_ptr<CDesktopSession> session;
     std::unique_ptr<ScopedEnv> named;
@@ -448,7 +547,9 @@ TEST_F(RealDesktopTest, TheIconOptionsShowOnTheDesktops)
         }
         CDesktopCtrl* ctrl = CDesktopCtrl::GetInstance();
         ASSERT_NE(ctrl, nullptr);
-        c.apply(*ctrl);
+        const pid_t before = DesktopProcess(*session, desktop);
+        EXPECT_CLEAN_CHANGE(TraceChange([&] { c.apply(*ctrl); }));
+        EXPECT_TRUE(DesktopAfterChange(*session, desktop, before, c.restartAllowed));
         test_support::CX11Probe probe(session->DisplayName());
         for (size_t i = 0; i < where.iconColumns.size(); ++i) {
             EXPECT_TRUE(PollUntil([&] { return c.shown(probe.ReadRoot(), where.iconColumns[i]); }))
