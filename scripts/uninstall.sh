@@ -6,9 +6,10 @@
 # glass panes, proverbs and sounds, so that installing again finds them.
 # --all removes them too: the samples the install added, the option files,
 # image and proverb schemes and the change's own files in the folder, and the
-# settings store (~/.config/dalto). Files of the user's own stay, with the
-# folders that hold them; so does the current wallpaper file
-# (~/.local/share/dalto/Wallpaper.BMP), which the desktop still shows.
+# settings store (~/.config/dalto), and the copies of the wallpaper handed to
+# the desktop (~/.local/share/dalto/Wallpaper-N.BMP). Files of the user's own
+# stay, with the folders that hold them; so does the current wallpaper file
+# (~/.local/share/dalto/Wallpaper.BMP).
 set -euo pipefail
 all=0
 if [ "${1:-}" = --all ]; then all=1; shift; fi
@@ -47,6 +48,11 @@ if [ -f "$record" ]; then grep -v '^entry:' "$record" | in_folder; fi
 for folder in config pictures glasspanes proverbs sound; do rmdir -- "$target/$folder" 2>/dev/null || true; done
 rmdir -- "$target" 2>/dev/null || true
 rm -rf -- "${XDG_CONFIG_HOME:-$HOME/.config}/dalto"
+for copy in "${XDG_DATA_HOME:-$HOME/.local/share}"/dalto/Wallpaper-*.BMP; do
+  number=${copy##*/Wallpaper-}
+  number=${number%.BMP}
+  if [[ $number =~ ^[0-9]+$ ]]; then rm -f -- "$copy"; fi
+done
 if [ -d "$target" ]; then
   echo "removed the install from $target; files of your own stay there"
 else

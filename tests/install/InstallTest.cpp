@@ -368,10 +368,16 @@ TEST_F(InstallTest, UninstallAllLeavesOnlyTheUsersOwnFilesAndTheEntriesOfAnother
     ASSERT_TRUE(WriteBytes(InFolder("TmpWPImg.BMP"), "BM"));
     ASSERT_TRUE(WriteBytes(InFolder(".TmpWPImg.BMP.lock"), ""));
     ASSERT_TRUE(fs::create_directories(SettingsStore() + "/registry"));
+    // The wallpaper, the copies handed to the desktop, and a file of the user's own.
+    const std::string wallpapers = folder.File("data/dalto/");
+    ASSERT_TRUE(fs::create_directories(wallpapers));
+    for (const char* name : {"Wallpaper.BMP", "Wallpaper-3.BMP", "Wallpaper-12.BMP", "Wallpaper-mine.BMP"})
+        ASSERT_TRUE(WriteBytes(wallpapers + name, "BM"));
     const auto entriesBefore = Snapshot(folder.File("config/autostart"));
     const auto menuBefore = Snapshot(folder.File("data/applications"));
 
     ASSERT_TRUE(Succeeded(Script("uninstall.sh", {"--all", ProgramFolder()})));
+    EXPECT_EQ(test_support::FolderNames(wallpapers), (std::vector<std::string>{"Wallpaper-mine.BMP", "Wallpaper.BMP"}));
     EXPECT_EQ(test_support::FolderNames(ProgramFolder()), std::vector<std::string>{"pictures"});
     EXPECT_EQ(test_support::FolderNames(InFolder("pictures")), std::vector<std::string>{"Mine.jpg"});
     EXPECT_FALSE(FileExists(SettingsStore()));
