@@ -30,7 +30,9 @@ public:
 
     // The icon options in the order every caller applies them: icons, desktop,
     // text colour, text background, and the transparent background only when
-    // asked, so that it replaces the background colour just set.
+    // asked, so that it replaces the background colour just set. The backend
+    // takes them as one change (a desktop that restarts to take them restarts
+    // once at most).
     void ApplyIconOptions(bool showIcons, bool showDesktop, TColor textColor, TColor textBkColor,
                           bool transparentText);
 

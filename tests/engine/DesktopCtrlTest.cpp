@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using platform::DesktopFound;
@@ -37,6 +39,8 @@ public:
     void SetIconTextColor(TColor color) override { calls_.push_back("TextColor " + platform::ColorToHashRGB(color)); }
     void SetIconTextBkColor(TColor color) override { calls_.push_back("TextBkColor " + platform::ColorToHashRGB(color)); }
     void SetIconTextTransparent(bool on) override { calls_.push_back(std::string("Transparent ") + (on ? "1" : "0")); }
+    void BeginChanges() override { calls_.push_back("Begin"); }
+    void EndChanges() override { calls_.push_back("End"); }
 
 private:
     Calls& calls_;
@@ -86,11 +90,14 @@ TEST_F(DesktopCtrlTest, AppliesTheIconOptionsInTheFixedOrder)
 {
     found_ = true;
     const std::vector<ApplyCase> cases = {
-        // The options' defaults: the transparent background replaces the colour just set.
+        // The options' defaults: the transparent background replaces the colour
+        // just set. The backend takes them as one change.
         {true, true, true,
-         {"ShowIcons 1", "ShowDesktop 1", "TextColor #ffffff", "TextBkColor #0080c0", "Transparent 1"}},
+         {"Begin", "ShowIcons 1", "ShowDesktop 1", "TextColor #ffffff", "TextBkColor #0080c0", "Transparent 1",
+          "End"}},
         // Without transparency the background colour stays: no transparency call at all.
-        {false, false, false, {"ShowIcons 0", "ShowDesktop 0", "TextColor #ffffff", "TextBkColor #0080c0"}},
+        {false, false, false,
+         {"Begin", "ShowIcons 0", "ShowDesktop 0", "TextColor #ffffff", "TextBkColor #0080c0", "End"}},
     };
     for (const ApplyCase& c : cases) {
         calls_.clear();
@@ -271,15 +278,15 @@ TEST_F(PcmanfmDesktopTest, LxdeDesktopStartsFromTheSystemDefaults)
 }
 
 // pcmanfm's own "--set-wallpaper" reaches the first monitor, and writes that
-// monitor's file itself a moment later: only the other monitors' files are
-// written here, and only they need the desktop restarted. The colours belong
-// to every monitor's icons, the special items to the first.
+// monitor's file itself (here, as it would have): only the other monitors'
+// files are written, and only they need the desktop restarted. The colours
+// belong to every monitor's icons, the special items to the first.
 TEST_F(PcmanfmDesktopTest, LxdeWallpaperAndColoursReachEveryMonitorsFile)
 {
     ASSERT_TRUE(platform::ForceDirectories(folder_.Path() + "/config/pcmanfm/LXDE", 0700));
     const std::string first = UserFile("pcmanfm", "LXDE", "desktop-items-0.conf");
     const std::string second = UserFile("pcmanfm", "LXDE", "desktop-items-1.conf");
-    const std::string firstAsItWas = "[*]\nwallpaper_mode=color\nwallpaper=/old.bmp\n";
+    const std::string firstAsItWas = "[*]\nwallpaper_mode=screen\nwallpaper=/new.bmp\n";
     WriteBytes(first, firstAsItWas);
     WriteBytes(second, "[*]\nwallpaper_mode=color\ndesktop_bg=#102030\n");
     platform::CPcmanfmDesktop desktop(platform::PcmanfmFlavour::Gtk(), "LXDE", folder_.Path() + "/config", {}, 2);
@@ -305,13 +312,14 @@ TEST_F(PcmanfmDesktopTest, LxdeWallpaperAndColoursReachEveryMonitorsFile)
     EXPECT_EQ(Value(first, "*", "desktop_shadow"), "#000000");
     EXPECT_EQ(Value(second, "*", "desktop_shadow"), "#102030");
 
+    WriteBytes(first, "[*]\nwallpaper_mode=color\nwallpaper=/new.bmp\n");
     desktop.KeepWallpaper("color", "");
     EXPECT_EQ(Value(second, "*", "wallpaper_mode"), "color");
     EXPECT_EQ(Value(second, "*", "wallpaper"), "/new.bmp");
 }
 
-// On one monitor the program's own command did all: nothing is written, the
-// desktop runs on.
+// On one monitor the program's own command did all, its file written by it a
+// moment later: that is waited for, nothing is written here, the desktop runs on.
 TEST_F(PcmanfmDesktopTest, LxdeOnOneMonitorLeavesTheWallpaperToTheProgram)
 {
     ASSERT_TRUE(platform::ForceDirectories(folder_.Path() + "/config/pcmanfm/LXDE", 0700));
@@ -319,10 +327,13 @@ TEST_F(PcmanfmDesktopTest, LxdeOnOneMonitorLeavesTheWallpaperToTheProgram)
     WriteBytes(first, "[*]\nwallpaper_mode=color\nwallpaper=/old.bmp\n");
     platform::CPcmanfmDesktop desktop(platform::PcmanfmFlavour::Gtk(), "LXDE", folder_.Path() + "/config", {}, 1);
     Running(desktop, "pcmanfm", "LXDE");
-    for (const char* mode : {"screen", "color"}) {
-        desktop.KeepWallpaper(mode, "/new.bmp");
-        EXPECT_EQ(ReadBytes(first), "[*]\nwallpaper_mode=color\nwallpaper=/old.bmp\n") << mode;
-    }
+    std::thread program([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        WriteBytes(first, "[*]\nwallpaper_mode=screen\nwallpaper=/new.bmp\n");
+    });
+    desktop.KeepWallpaper("screen", "/new.bmp");
+    program.join();
+    EXPECT_EQ(ReadBytes(first), "[*]\nwallpaper_mode=screen\nwallpaper=/new.bmp\n");
     EXPECT_TRUE(runner_.calls.empty());
     EXPECT_EQ(searches_, 0);
 }

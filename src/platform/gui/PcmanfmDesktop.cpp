@@ -183,11 +183,11 @@ void CPcmanfmDesktop::KeepWallpaper(const std::string& mode, const std::string& 
     const std::string storedMode = mode == kPcmanfmNoWallpaperMode ? flavour_.colorModeValue : mode;
     KeyValues values = {{flavour_.wallpaperModeKey, storedMode}};
     if (!file.empty() && !flavour_.wallpaperKey.empty()) values.emplace_back(flavour_.wallpaperKey, file);
-    std::vector<KeyValues> valuesByMonitor(size_t(monitors_), values);
-    // pcmanfm writes the first monitor's file itself, a moment after its
-    // command has ended: that file is left to it.
-    if (flavour_.perMonitor) valuesByMonitor.front().clear();
-    ChangeSettings(valuesByMonitor);
+    // pcmanfm takes its command and writes the first monitor's file a moment
+    // after the command has ended: a desktop turned off before that would
+    // start again with the old picture. Once it has, that file needs nothing.
+    if (flavour_.perMonitor) WaitUntil([&] { return ChangedSettings(0, values) == LoadSettings(0); });
+    ChangeEverySettingsFile(values);
 }
 
 // The user's file, else the system's defaults the program itself would start from.

@@ -90,9 +90,10 @@ public:
 
     // Completes the program's own "--set-wallpaper FILE --wallpaper-mode MODE"
     // (file empty: "--wallpaper-mode" alone), run just before: pcmanfm applies
-    // it to the first monitor and keeps it in that monitor's file itself, so
-    // the other monitors' files get the mode and the picture (a restart, on
-    // several monitors only); pcmanfm-qt shows it on all monitors and keeps
+    // it to the first monitor and keeps it in that monitor's file itself (what
+    // is waited for, a few seconds at most), so the other monitors' files get
+    // the mode and the picture (a restart, on several monitors only);
+    // pcmanfm-qt shows it on all monitors and keeps
     // the picture, but writes the mode it started with into its file, so the
     // file gets the mode (a restart only where the mode it runs with differs,
     // as the restarted desktop then keeps the new one).
