@@ -73,6 +73,8 @@ public:
     // monitors: how many the desktop shows.
     CPcmanfmDesktop(const PcmanfmFlavour& flavour, std::string profile, std::string configHome,
                     std::vector<std::string> configDirs, int monitors = 1);
+    CPcmanfmDesktop(const CPcmanfmDesktop&) = delete;
+    CPcmanfmDesktop& operator=(const CPcmanfmDesktop&) = delete;
 
     // The flavour's desktop with the user's settings of that profile, on the
     // monitors of $DISPLAY.
