@@ -11,12 +11,12 @@ manager. Starts PROGRAM with accessibility on and checks:
 Prints each fault found and exits with 1 when there was any, 2 when the window
 could not be reached.
 """
-import os
-import subprocess
 import sys
-import time
 
 import pyatspi
+
+from settings_window import (SettingsWindow, actions, children, click, do_action, find_all, has_state,
+                             main_stack, shown_page, side_buttons, wait_until)
 
 NAMED_ROLES = {
     pyatspi.ROLE_PUSH_BUTTON,
@@ -29,82 +29,6 @@ NAMED_ROLES = {
 }
 # Parts of a control (a tab bar's scroll buttons) that the toolkit names itself.
 TOOLKIT_NAMES = {"Scroll Left", "Scroll Right"}
-LIMIT = 30.0
-
-
-def wait_until(condition, limit=LIMIT):
-    """Whether condition() held within limit seconds; errors of objects that
-    come and go meanwhile count as not yet."""
-    end = time.monotonic() + limit
-    while time.monotonic() < end:
-        try:
-            if condition():
-                return True
-        except Exception:
-            pass
-        time.sleep(0.02)
-    return False
-
-
-def children(node):
-    return [child for child in node if child is not None]
-
-
-def find_all(node, predicate):
-    found = [node] if predicate(node) else []
-    for child in children(node):
-        found.extend(find_all(child, predicate))
-    return found
-
-
-def actions(node):
-    if "Action" not in pyatspi.listInterfaces(node):
-        return []
-    action = node.queryAction()
-    return [action.getName(i) for i in range(action.nActions)]
-
-
-def do_action(node, name):
-    action = node.queryAction()
-    for i in range(action.nActions):
-        if action.getName(i) == name:
-            return action.doAction(i)
-    return False
-
-
-def has_state(node, state):
-    return node.getState().contains(state)
-
-
-def application_of(pid):
-    for app in children(pyatspi.Registry.getDesktop(0)):
-        if app.get_process_id() == pid:
-            return app
-    return None
-
-
-def answer_startup_question(app):
-    """The question about the missing Startup entry: No, as a user who keeps none."""
-    def alerts():
-        return [w for w in children(app) if w.getRole() == pyatspi.ROLE_ALERT]
-    for alert in alerts():
-        no = find_all(alert, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "No")
-        if no:
-            do_action(no[0], "Press")
-    return wait_until(lambda: not alerts())
-
-
-def side_buttons(app):
-    return find_all(app, lambda n: n.getRole() == pyatspi.ROLE_CHECK_BOX and "Toggle" in actions(n)
-                    and n.parent.getRole() == pyatspi.ROLE_FRAME and n.parent.parent.getRole() == pyatspi.ROLE_FILLER
-                    and n.parent.parent.parent.getRole() == pyatspi.ROLE_APPLICATION)
-
-
-def main_stack(app):
-    """The window's outermost page stack, whose children are the settings pages."""
-    stacks = find_all(app, lambda n: n.getRole() == pyatspi.ROLE_LAYERED_PANE)
-    return stacks[0] if stacks else None
-
 
 def page_scopes(app):
     """Each page and tab a user sees one at a time: the children of every page stack."""
@@ -152,16 +76,6 @@ def name_faults(app):
     return faults
 
 
-def shown_page(stack):
-    shown = [i for i, page in enumerate(children(stack)) if has_state(page, pyatspi.STATE_SHOWING)]
-    return shown[0] if len(shown) == 1 else None
-
-
-def click(node):
-    x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"], check=True)
-
-
 def side_button_faults(app):
     """Learns from clicks which page each side button shows, then checks that
     each of its accessible actions shows the same page and checks the button."""
@@ -197,26 +111,14 @@ def side_button_faults(app):
 
 
 def main():
-    program = sys.argv[1]
-    # Qt joins the accessibility bus only once it is there.
-    subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                    "org.a11y.Bus.GetAddress"], stdout=subprocess.DEVNULL, check=True)
-    run = subprocess.Popen([program], env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
-    try:
-        app = None
-        if wait_until(lambda: application_of(run.pid) is not None and len(side_buttons(application_of(run.pid))) > 0
-                      or any(w.getRole() == pyatspi.ROLE_ALERT for w in children(application_of(run.pid)))):
-            app = application_of(run.pid)
-        if app is None or not answer_startup_question(app) or not wait_until(lambda: side_buttons(app)):
+    with SettingsWindow(sys.argv[1]) as window:
+        if window.app is None:
             print("the settings window did not show through AT-SPI", file=sys.stderr)
             return 2
-        faults = name_faults(app) + side_button_faults(app)
+        faults = name_faults(window.app) + side_button_faults(window.app)
         for fault in faults:
             print(fault, file=sys.stderr)
         return 1 if faults else 0
-    finally:
-        run.kill()
-        run.wait()
 
 
 if __name__ == "__main__":
