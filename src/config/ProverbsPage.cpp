@@ -102,12 +102,26 @@ void TProverbsPage::ConnectHandlers()
     connect(ui->PvbAddBtn, &QPushButton::clicked, this, [this] { PvbAddBtnClick(); });
     connect(ui->PvbModifyBtn, &QPushButton::clicked, this, [this] { PvbModifyBtnClick(); });
 
-    connect(ui->PvbTextAlignLeftBtn, &QToolButton::clicked, this, [this] { PvbTextAlignLeftBtnClick(); });
-    connect(ui->PvbTextAlignCenterBtn, &QToolButton::clicked, this, [this] { PvbTextAlignCenterBtnClick(); });
-    connect(ui->PvbTextAlignRightBtn, &QToolButton::clicked, this, [this] { PvbTextAlignRightBtnClick(); });
-    connect(ui->PvbOriginAlignLeftBtn, &QToolButton::clicked, this, [this] { PvbOriginAlignLeftBtnClick(); });
-    connect(ui->PvbOriginAlignCenterBtn, &QToolButton::clicked, this, [this] { PvbOriginAlignCenterBtnClick(); });
-    connect(ui->PvbOriginAlignRightBtn, &QToolButton::clicked, this, [this] { PvbOriginAlignRightBtnClick(); });
+    // The alignment follows the button that becomes checked, by a click, the
+    // keyboard or a screen reader's "Toggle" action.
+    connect(ui->PvbTextAlignLeftBtn, &QToolButton::toggled, this, [this](bool checked) {
+        if (checked) PvbTextAlignLeftBtnClick();
+    });
+    connect(ui->PvbTextAlignCenterBtn, &QToolButton::toggled, this, [this](bool checked) {
+        if (checked) PvbTextAlignCenterBtnClick();
+    });
+    connect(ui->PvbTextAlignRightBtn, &QToolButton::toggled, this, [this](bool checked) {
+        if (checked) PvbTextAlignRightBtnClick();
+    });
+    connect(ui->PvbOriginAlignLeftBtn, &QToolButton::toggled, this, [this](bool checked) {
+        if (checked) PvbOriginAlignLeftBtnClick();
+    });
+    connect(ui->PvbOriginAlignCenterBtn, &QToolButton::toggled, this, [this](bool checked) {
+        if (checked) PvbOriginAlignCenterBtnClick();
+    });
+    connect(ui->PvbOriginAlignRightBtn, &QToolButton::toggled, this, [this](bool checked) {
+        if (checked) PvbOriginAlignRightBtnClick();
+    });
     connect(ui->PvbTextFontBtn, &QToolButton::clicked, this, [this] { PvbTextFontBtnClick(); });
     connect(ui->PvbOriginFontBtn, &QToolButton::clicked, this, [this] { PvbOriginFontBtnClick(); });
     connect(ui->ProverbsPageControl, &QTabWidget::currentChanged, this,
