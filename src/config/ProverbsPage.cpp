@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -104,24 +105,19 @@ void TProverbsPage::ConnectHandlers()
 
     // The alignment follows the button that becomes checked, by a click, the
     // keyboard or a screen reader's "Toggle" action.
-    connect(ui->PvbTextAlignLeftBtn, &QToolButton::toggled, this, [this](bool checked) {
-        if (checked) PvbTextAlignLeftBtnClick();
-    });
-    connect(ui->PvbTextAlignCenterBtn, &QToolButton::toggled, this, [this](bool checked) {
-        if (checked) PvbTextAlignCenterBtnClick();
-    });
-    connect(ui->PvbTextAlignRightBtn, &QToolButton::toggled, this, [this](bool checked) {
-        if (checked) PvbTextAlignRightBtnClick();
-    });
-    connect(ui->PvbOriginAlignLeftBtn, &QToolButton::toggled, this, [this](bool checked) {
-        if (checked) PvbOriginAlignLeftBtnClick();
-    });
-    connect(ui->PvbOriginAlignCenterBtn, &QToolButton::toggled, this, [this](bool checked) {
-        if (checked) PvbOriginAlignCenterBtnClick();
-    });
-    connect(ui->PvbOriginAlignRightBtn, &QToolButton::toggled, this, [this](bool checked) {
-        if (checked) PvbOriginAlignRightBtnClick();
-    });
+    const std::pair<QToolButton*, void (TProverbsPage::*)()> alignButtons[] = {
+        {ui->PvbTextAlignLeftBtn, &TProverbsPage::PvbTextAlignLeftBtnClick},
+        {ui->PvbTextAlignCenterBtn, &TProverbsPage::PvbTextAlignCenterBtnClick},
+        {ui->PvbTextAlignRightBtn, &TProverbsPage::PvbTextAlignRightBtnClick},
+        {ui->PvbOriginAlignLeftBtn, &TProverbsPage::PvbOriginAlignLeftBtnClick},
+        {ui->PvbOriginAlignCenterBtn, &TProverbsPage::PvbOriginAlignCenterBtnClick},
+        {ui->PvbOriginAlignRightBtn, &TProverbsPage::PvbOriginAlignRightBtnClick},
+    };
+    for (const auto& [button, handler] : alignButtons) {
+        connect(button, &QToolButton::toggled, this, [this, handler = handler](bool checked) {
+            if (checked) (this->*handler)();
+        });
+    }
     connect(ui->PvbTextFontBtn, &QToolButton::clicked, this, [this] { PvbTextFontBtnClick(); });
     connect(ui->PvbOriginFontBtn, &QToolButton::clicked, this, [this] { PvbOriginFontBtnClick(); });
     connect(ui->ProverbsPageControl, &QTabWidget::currentChanged, this,
