@@ -14,6 +14,7 @@ PKGS=(
   imagemagick libjpeg-turbo-progs
   xwallpaper time xautolock
   dbus-daemon x11-xserver-utils libglib2.0-bin
+  at-spi2-core python3-pyatspi dbus-x11
   dconf-gsettings-backend gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
   xfconf xfdesktop4 pcmanfm pcmanfm-qt
 )

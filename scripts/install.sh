@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Installs Dalto for daily use:
 #   ./scripts/install.sh [program folder]     (default ~/.local/opt/dalto)
-# The folder gets the two programs and, once, the samples: pictures, glass
-# panes, a proverb scheme, the sample pictures as the image scheme "Default"
-# and a sound as the new-mail sound "YouHaveMail". No option file is
+# The folder gets the two programs and, once, the samples: pictures in
+# images/ (the default image folder the options name), glass panes, a proverb
+# scheme, the sample pictures as the image scheme "Default" and a sound as the
+# new-mail sound "YouHaveMail". No option file is
 # written: the programs start with their defaults (no mail account). A log-in
 # entry runs "daltocfg -ChangeNow" at every log-in and an application-menu
 # entry opens the settings window.
 #
 # Installing again over the folder replaces the two programs and adds only
 # what no earlier install added: option files, schemes, samples and entries
-# stay as the user left them (a removed sample or entry stays removed).
+# stay as the user left them (a removed sample or entry stays removed). An
+# install made before the sample pictures went to images/ keeps them in
+# pictures/, where its scheme "Default" names them.
 # scripts/uninstall.sh removes the install.
 #
 # The programs come from the build folder (BUILD_DIR, default build/), where
@@ -33,18 +36,33 @@ done
 
 mkdir -p "$target"
 record=$target/$record_name
-added() { [ -f "$record" ] && grep -Fxq -- "$1" "$record"; }
+# Installs before this one put a sample picture "images/X" as "pictures/X".
+earlier_name() { printf '%s' "${1/#"$image_folder"\//pictures/}"; }
+added() { [ -f "$record" ] && grep -Fxq -e "$1" -e "$(earlier_name "$1")" -- "$record"; }
 note_added() { printf '%s\n' "$1" >>"$record"; }
 
 # The samples: each file of data/ and its name in the program folder. The
-# demo's image scheme and the sample sound take the names the default
-# options give them.
+# sample pictures go to the default image folder; the demo's image scheme and
+# the sample sound take the names the default options give them.
 samples() {
   local file
-  for file in data/pictures/* data/glasspanes/* data/proverbs/*; do
+  for file in data/pictures/*; do
+    printf '%s\t%s\n' "$file" "$image_folder/${file#data/pictures/}"
+  done
+  for file in data/glasspanes/* data/proverbs/*; do
     printf '%s\t%s\n' "$file" "${file#data/}"
   done
   printf '%s\t%s\n' data/config/Demo.ims config/Default.ims data/sound/Chime.wav sound/YouHaveMail.wav
+}
+
+# A sample's bytes as installed: the image scheme names the pictures where
+# the install puts them.
+sample_bytes() { # source, name
+  if [ "$2" = config/Default.ims ]; then
+    sed "s|ImageFileName=\"pictures/|ImageFileName=\"$image_folder/|" -- "$1"
+  else
+    cat -- "$1"
+  fi
 }
 
 # Installs made before the record was kept: what they laid out counts as added.
@@ -60,9 +78,11 @@ done
 while IFS=$'\t' read -r source name; do
   added "$name" && continue
   [ -e "$target/$name" ] && continue # a file of the user's own
-  place "$target/$name" 644 <"$source"
+  sample_bytes "$source" "$name" | place "$target/$name" 644
   note_added "$name"
 done < <(samples)
+# The Add dialog opens in the default image folder, also over an earlier install.
+mkdir -p "$target/$image_folder"
 
 write_entry() { # key, file; the text on standard input
   if added "$1"; then cat >/dev/null; return; fi
@@ -92,10 +112,11 @@ ENTRY
 # For the user's shell: the locker command xautolock hands to /bin/sh, in double quotes.
 locker="$(shell_word "$target/DaltoScr") /s"
 locker=${locker//\\/\\\\}; locker=${locker//\"/\\\"}; locker=${locker//\$/\\\$}; locker=${locker//\`/\\\`}
+echo "installed in $target"
+# Only the entries there are: one the user removed stays removed.
+entry_of_folder "$autostart_entry" "$target" && echo "  log-in entry: $autostart_entry"
+entry_of_folder "$menu_entry" "$target" && echo "  menu entry:   $menu_entry"
 cat <<TEXT
-installed in $target
-  log-in entry: $autostart_entry
-  menu entry:   $menu_entry
 change the wallpaper now:
   $(shell_word "$target/daltocfg") -ChangeNow
 start the screen saver after 10 idle minutes (Debian package xautolock):

@@ -45,7 +45,7 @@ if [ -f "$record" ]; then grep -v '^entry:' "$record" | in_folder; fi
     config/EmlAcnts.xml config/EmlChkOpts.xml config/*.ims proverbs/*.pbs \
     TmpWPImg.BMP .TmpWPImg.BMP.* "$record_name"
 )
-for folder in config pictures glasspanes proverbs sound; do rmdir -- "$target/$folder" 2>/dev/null || true; done
+for folder in config "$image_folder" pictures glasspanes proverbs sound; do rmdir -- "$target/$folder" 2>/dev/null || true; done
 rmdir -- "$target" 2>/dev/null || true
 rm -rf -- "${XDG_CONFIG_HOME:-$HOME/.config}/dalto"
 for copy in "${XDG_DATA_HOME:-$HOME/.local/share}"/dalto/Wallpaper-*.BMP; do

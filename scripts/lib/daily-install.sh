@@ -7,6 +7,8 @@ default_folder=$HOME/.local/opt/dalto
 autostart_entry="${XDG_CONFIG_HOME:-$HOME/.config}/autostart/Morvale Wallpaper Changer.desktop"
 menu_entry=${XDG_DATA_HOME:-$HOME/.local/share}/applications/daltocfg.desktop
 programs=(daltocfg DaltoScr)
+# In the program folder: the default image folder the image options name.
+image_folder=images
 # In the program folder: what the install added, one name a line (see install.sh).
 record_name=.install-record
 

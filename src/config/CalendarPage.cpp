@@ -78,8 +78,14 @@ TCalendarPage::~TCalendarPage() = default;
 
 void TCalendarPage::ConnectHandlers()
 {
-    connect(m_positionGroup, &QButtonGroup::idClicked, this, [this] { emit CalendarPositionClicked(); });
-    connect(m_effectGroup, &QButtonGroup::idClicked, this, [this] { CldEffectRGClick(); });
+    // The buttons' handlers follow their checked state, which a click, the
+    // keyboard and a screen reader's "Toggle" action all change.
+    connect(m_positionGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked && !m_refilling) emit CalendarPositionClicked();
+    });
+    connect(m_effectGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked) CldEffectRGClick();
+    });
     connect(ui->CldBlendAlphaTB, &QSlider::valueChanged, this, [this] { CldBlendAlphaTBChange(); });
     connect(ui->CldTextFontBnt, &QPushButton::clicked, this, [this] { CldTextFontBntClick(); });
 
@@ -92,7 +98,7 @@ void TCalendarPage::ConnectHandlers()
 
     connect(ui->CldShadowDistanceEdit, &QLineEdit::textChanged, this, [this] { CldShowTodayCBClick_PreviewRefresh(); });
     for (QCheckBox* box : {ui->CldBlendTransparencyCB, ui->CldShowTodayCB, ui->CldShowTodayCircleCB, ui->CldWeekNumCB}) {
-        connect(box, &QCheckBox::clicked, this, [this] { CldShowTodayCBClick_PreviewRefresh(); });
+        connect(box, &QCheckBox::toggled, this, [this] { CldShowTodayCBClick_PreviewRefresh(); });
     }
 
     OnFocusLeave(*ui->CldShadowDistanceEdit, [this] { CldShadowDistanceEditExit(); });

@@ -272,8 +272,10 @@ void TEmailCheckerPage::EMCAddBtnClick()
                        "Can't add empty email account.\n\nPlease provide all necessary information for your email "
                        "account\nbefore add it to the list.",
                        platform::EMsgButtons::Ok);
+        // Selected, so that what the user types next replaces the hint.
         ui->EMCPOP3ServerEdit->setText("Input POP3 server address here.");
         ui->EMCPOP3ServerEdit->setFocus();
+        ui->EMCPOP3ServerEdit->selectAll();
         return;
     }
 

@@ -4,6 +4,7 @@
 // in turn.
 #pragma once
 
+#include "config/ListFrame.h"
 #include "config/ListHelpers.h"
 #include "model/EmailAcntRec.h"
 #include "model/ImageRec.h"
@@ -208,6 +209,7 @@ private:
         // Every row is one line of text: the view need not measure each.
         m_view.setUniformRowHeights(true);
         ApplyListRowColors(m_view);
+        new CListFrame(m_view);
 
         QHeaderView& header = *m_view.header();
         header.setSectionsClickable(true);

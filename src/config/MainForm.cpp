@@ -199,8 +199,11 @@ void TMainForm::StartReadingImageScheme()
 
 void TMainForm::ConnectHandlers()
 {
-    connect(m_sideButtons, &QButtonGroup::buttonClicked, this,
-            [this](QAbstractButton* button) { PageImagesBtnClick(button); });
+    // The page follows the button that becomes checked, however it does: a
+    // click, the keyboard, or the "Toggle" action a screen reader offers.
+    connect(m_sideButtons, &QButtonGroup::buttonToggled, this, [this](QAbstractButton* button, bool checked) {
+        if (checked) PageImagesBtnClick(button);
+    });
     connect(ui->SaveAndExitBtn, &QPushButton::clicked, this, [this] { SaveAndExitBtnClick(); });
     connect(ui->SaveAndPreviewBtn, &QPushButton::clicked, this, [this] { SaveAndPreviewBtnClick(); });
     connect(ui->CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });

@@ -91,7 +91,11 @@ void TProverbOptionsTab::SetUpNumberInputs()
 
 void TProverbOptionsTab::ConnectHandlers()
 {
-    connect(m_positionGroup, &QButtonGroup::idClicked, this, [this] { PvbOptPosBtnsClick(); });
+    // The buttons' handlers follow their checked state, which a click, the
+    // keyboard and a screen reader's "Toggle" action all change.
+    connect(m_positionGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked) PvbOptPosBtnsClick();
+    });
     connect(m_effectGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked) PvbOptEffectTypeRGClick();
     });
@@ -181,7 +185,10 @@ void TProverbOptionsTab::PvbOptSpecifiedDayDateUnitCBChange()
 void TProverbOptionsTab::OptionsToControls(const CProverbOptions& options)
 {
     CheckGroupButton(*m_orderGroup, std::min(options.ChangeOrder.value, int32_t(CChangeOrder::RANDOM)));
-    if (QAbstractButton* button = m_positionGroup->button(options.Position.value)) button->setChecked(true);
+    if (QAbstractButton* button = m_positionGroup->button(options.Position.value)) {
+        const QSignalBlocker quiet(m_positionGroup);
+        button->setChecked(true);
+    }
 
     const CChangeFrequency& frequency = options.ChangeFrequency;
     switch (frequency.Type) {

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -102,12 +103,21 @@ void TProverbsPage::ConnectHandlers()
     connect(ui->PvbAddBtn, &QPushButton::clicked, this, [this] { PvbAddBtnClick(); });
     connect(ui->PvbModifyBtn, &QPushButton::clicked, this, [this] { PvbModifyBtnClick(); });
 
-    connect(ui->PvbTextAlignLeftBtn, &QToolButton::clicked, this, [this] { PvbTextAlignLeftBtnClick(); });
-    connect(ui->PvbTextAlignCenterBtn, &QToolButton::clicked, this, [this] { PvbTextAlignCenterBtnClick(); });
-    connect(ui->PvbTextAlignRightBtn, &QToolButton::clicked, this, [this] { PvbTextAlignRightBtnClick(); });
-    connect(ui->PvbOriginAlignLeftBtn, &QToolButton::clicked, this, [this] { PvbOriginAlignLeftBtnClick(); });
-    connect(ui->PvbOriginAlignCenterBtn, &QToolButton::clicked, this, [this] { PvbOriginAlignCenterBtnClick(); });
-    connect(ui->PvbOriginAlignRightBtn, &QToolButton::clicked, this, [this] { PvbOriginAlignRightBtnClick(); });
+    // The alignment follows the button that becomes checked, by a click, the
+    // keyboard or a screen reader's "Toggle" action.
+    const std::pair<QToolButton*, void (TProverbsPage::*)()> alignButtons[] = {
+        {ui->PvbTextAlignLeftBtn, &TProverbsPage::PvbTextAlignLeftBtnClick},
+        {ui->PvbTextAlignCenterBtn, &TProverbsPage::PvbTextAlignCenterBtnClick},
+        {ui->PvbTextAlignRightBtn, &TProverbsPage::PvbTextAlignRightBtnClick},
+        {ui->PvbOriginAlignLeftBtn, &TProverbsPage::PvbOriginAlignLeftBtnClick},
+        {ui->PvbOriginAlignCenterBtn, &TProverbsPage::PvbOriginAlignCenterBtnClick},
+        {ui->PvbOriginAlignRightBtn, &TProverbsPage::PvbOriginAlignRightBtnClick},
+    };
+    for (const auto& [button, handler] : alignButtons) {
+        connect(button, &QToolButton::toggled, this, [this, handler = handler](bool checked) {
+            if (checked) (this->*handler)();
+        });
+    }
     connect(ui->PvbTextFontBtn, &QToolButton::clicked, this, [this] { PvbTextFontBtnClick(); });
     connect(ui->PvbOriginFontBtn, &QToolButton::clicked, this, [this] { PvbOriginFontBtnClick(); });
     connect(ui->ProverbsPageControl, &QTabWidget::currentChanged, this,

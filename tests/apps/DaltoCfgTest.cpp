@@ -9,6 +9,7 @@
 #include "../support/FileLock.h"
 #include "../support/LeftProcesses.h"
 #include "../support/PrivateSessionBus.h"
+#include "../support/ProgramFolderLayout.h"
 #include "../support/ProgramRun.h"
 #include "../support/TestFolders.h"
 #include "../support/XvfbServer.h"
@@ -56,21 +57,12 @@ class DaltoCfgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::error_code error;
-        fs::copy(fs::path(DALTO_SOURCE_DIR) / "data", ProgramFolder(), fs::copy_options::recursive, error);
-        ASSERT_FALSE(error) << error.message();
-        ASSERT_TRUE(fs::exists(ProgramFolder() + "config/ImgOpts.xml"));
         // The program folder is the folder of the running program file.
         // Another build may be put to the same test by hand (tests/stress-change.sh).
         const char* other = std::getenv("DALTOCFG_UNDER_TEST");
         const std::string binary = other && *other ? other : DALTOCFG_BINARY;
-        if (::link(binary.c_str(), Program().c_str()) != 0) {
-            fs::copy_file(binary, Program(), error);
-            ASSERT_FALSE(error) << error.message();
-        }
-        for (const char* name : {"config", "data", "run", "tmp", "home"})
-            ASSERT_TRUE(fs::create_directory(folder.File(name)));
-        fs::permissions(folder.File("run"), fs::perms::owner_all);
+        ASSERT_TRUE(test_support::LayOutProgramFolder(folder, binary, Program()));
+        ASSERT_TRUE(fs::exists(ProgramFolder() + "config/ImgOpts.xml"));
     }
 
     std::string ProgramFolder() const { return folder.File("program/"); }

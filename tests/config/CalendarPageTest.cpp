@@ -217,13 +217,17 @@ TEST_F(CalendarPageTest, EffectChoiceEnablesOnlyItsOwnOptions)
 {
     struct Case {
         int item;
+        bool byScreenReader; // its accessible action rather than a click
         bool shadowEnabled;
         bool blendEnabled;
     };
-    const std::vector<Case> cases = {{1, true, false}, {0, false, false}, {2, false, true}, {1, true, false}};
+    const std::vector<Case> cases = {{1, false, true, false}, {0, false, false, false}, {2, false, false, true},
+                                     {1, true, true, false},  {0, true, false, false},  {2, true, false, true}};
     page->CalendarOptionsToControls();
     for (const Case& c : cases) {
-        Find<QRadioButton>(kEffectButtons[c.item])->click();
+        QRadioButton& button = *Find<QRadioButton>(kEffectButtons[c.item]);
+        if (c.byScreenReader) test_support::ToggleAsScreenReader(button);
+        else button.click();
         for (const char* name : {"CldShadowEffectOptGB", "CldShadowDistanceEdit", "CldShadowDistanceUD",
                                  "CldShadowColorPanel", "CldShadowDistanceLabel", "CldShadowColorLabel"}) {
             EXPECT_EQ(Find<QWidget>(name)->isEnabled(), c.shadowEnabled) << name << " item " << c.item;
@@ -428,6 +432,25 @@ TEST_F(CalendarPageTest, PositionClickIsAnnouncedWithTheNewPosition)
     EXPECT_EQ(page->CalendarPosition(), CSquarePosition::RIGHTTOP);
     page->ControlsToCalendarOptions();
     EXPECT_EQ(models.CalendarOptions.Position.value, CSquarePosition::RIGHTTOP);
+
+    // A screen reader's action is announced as a click is; a refill is neither.
+    test_support::ToggleAsScreenReader(*Find<QAbstractButton>("CldOptPosLBBtn"));
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(page->CalendarPosition(), CSquarePosition::LEFTBOTTOM);
+    page->CalendarOptionsToControls();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(page->CalendarPosition(), CSquarePosition::RIGHTTOP);
+}
+
+TEST_F(CalendarPageTest, CheckBoxesToggledByAScreenReaderRefreshThePreview)
+{
+    models.CalendarOptions.CalendarEffect.Type = CCalendarEffect::BLEND;
+    page->CalendarOptionsToControls();
+    for (const char* name : {"CldWeekNumCB", "CldShowTodayCB", "CldShowTodayCircleCB", "CldBlendTransparencyCB"}) {
+        const QImage before = Preview();
+        test_support::ToggleAsScreenReader(*Find<QCheckBox>(name));
+        EXPECT_NE(Preview(), before) << name;
+    }
 }
 
 TEST(PositionConflict, WarnsOnlyWhenBothAreDrawnAtOnePlace)

@@ -257,6 +257,14 @@ TEST_F(EmailCheckerPageTest, AddWithNothingEnteredAsksForTheServer)
     EXPECT_EQ(dialogs.boxes[0].text.rfind("Can't add empty email account.\n\n", 0), 0u);
     EXPECT_EQ(Text("EMCPOP3ServerEdit"), "Input POP3 server address here.");
     EXPECT_EQ(view->topLevelItemCount(), 0);
+
+    // What the user types next replaces the hint rather than being appended to it.
+    QLineEdit* server = Find<QLineEdit>("EMCPOP3ServerEdit");
+    for (const QChar c : QString("10.0.0.5")) {
+        QKeyEvent press(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(server, &press);
+    }
+    EXPECT_EQ(Text("EMCPOP3ServerEdit"), "10.0.0.5");
 }
 
 TEST_F(EmailCheckerPageTest, UpdateChangesOnlyTheSelectedRecord)

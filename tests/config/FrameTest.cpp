@@ -18,6 +18,7 @@
 #include "RecordingFrame.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -467,6 +468,22 @@ TEST_F(FrameTest, SideButtonsSwitchPageAndTitle)
         EXPECT_EQ(pages->currentIndex(), c.index) << c.button;
         EXPECT_EQ(title->text(), c.title) << c.button;
         EXPECT_TRUE(button->isChecked()) << c.button;
+    }
+
+    // Each action a screen reader or switch access offers on a side button does what its click does.
+    for (const Case& c : cases) {
+        QAbstractButton* button = Find<QAbstractButton>(c.button);
+        QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(button)->actionInterface();
+        ASSERT_NE(actions, nullptr) << c.button;
+        ASSERT_FALSE(actions->actionNames().isEmpty()) << c.button;
+        for (const QString& action : actions->actionNames()) {
+            if (action == QAccessibleActionInterface::setFocusAction()) continue;
+            Find<QAbstractButton>(c.index == 0 ? "SpeedButton3" : "SpeedButton1")->click();
+            actions->doAction(action);
+            EXPECT_EQ(pages->currentIndex(), c.index) << c.button << " " << action.toStdString();
+            EXPECT_EQ(title->text(), c.title) << c.button << " " << action.toStdString();
+            EXPECT_TRUE(button->isChecked()) << c.button << " " << action.toStdString();
+        }
     }
 
     // Only side buttons switch pages.

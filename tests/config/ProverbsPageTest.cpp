@@ -992,6 +992,22 @@ TEST_F(ProverbsPageTest, APositionClickRunsTheConflictCheckThenThePreview)
     page->ProverbOptionsToControls();
     EXPECT_EQ(calls.size(), 1u) << "a refill is no click";
     EXPECT_EQ(page->ProverbPositionFromButtons(), CSquarePosition::CENTER);
+
+    // A screen reader's action runs the check as a click does.
+    const QImage centred = PreviewOf(*page);
+    test_support::ToggleAsScreenReader(Child<QToolButton>("PvbOptPosRTBtn"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"check 6", "check 2"}));
+    EXPECT_NE(PreviewOf(*page), centred);
+}
+
+TEST_F(ProverbsPageTest, AlignButtonsToggledByAScreenReaderAlignTheMemos)
+{
+    Open();
+    test_support::ToggleAsScreenReader(Child<QToolButton>("PvbTextAlignRightBtn"));
+    test_support::ToggleAsScreenReader(Child<QToolButton>("PvbOriginAlignCenterBtn"));
+    page->ControlsToProverbOptions();
+    EXPECT_EQ(models.ProverbOptions.TextAlignment.value, CRowAlignment::RIGHT);
+    EXPECT_EQ(models.ProverbOptions.OriginAlignment.value, CRowAlignment::CENTER);
 }
 
 } // namespace

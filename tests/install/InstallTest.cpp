@@ -114,6 +114,11 @@ protected:
     std::string AutostartEntry() const { return folder.File("config/autostart/Morvale Wallpaper Changer.desktop"); }
     std::string MenuEntry() const { return folder.File("data/applications/daltocfg.desktop"); }
     std::string SettingsStore() const { return folder.File("config/dalto"); }
+    // The default image folder the image options name, relative to the program folder.
+    static std::string ImageFolder()
+    {
+        return fs::path(CImageOptions::GetDefaultImageFolder()).parent_path().filename().string() + "/";
+    }
 
     // The environment of a user's shell; withXdg false leaves the XDG folders
     // to their defaults under the home folder.
@@ -221,11 +226,15 @@ TEST_F(InstallTest, AFreshInstallHasTheProgramsTheSamplesNoMailAccountAndOnlyDef
     }
 
     // The schemes, the glass pane and the sound the defaults name are the samples.
+    // The sample pictures lie in the default image folder, where the Add dialog opens.
     CImageSet images;
     ASSERT_TRUE(images.LoadFromXMLFile(config + CImageOptions().SchemeName + ".ims")) << images.GetErrMsg();
     EXPECT_EQ(size_t(images.GetCount()), test_support::FolderNames(std::string(DALTO_SOURCE_DIR) + "/data/pictures").size());
-    for (int i = 0; i < images.GetCount(); ++i)
-        EXPECT_TRUE(FileExists(InFolder(images.GetAt(i)->ImageFileName))) << images.GetAt(i)->ImageFileName;
+    for (int i = 0; i < images.GetCount(); ++i) {
+        const std::string& picture = images.GetAt(i)->ImageFileName;
+        EXPECT_TRUE(FileExists(InFolder(picture))) << picture;
+        EXPECT_EQ(picture.rfind(ImageFolder(), 0), 0u) << picture;
+    }
     CProverbSet proverbs;
     EXPECT_TRUE(proverbs.LoadFromXMLFile(InFolder("proverbs/" + CProverbOptions().SchemeName + ".pbs")));
     EXPECT_GT(proverbs.GetCount(), 0);
@@ -245,7 +254,7 @@ TEST_F(InstallTest, AReinstallReplacesTheProgramsAndLeavesEverythingElseAsTheUse
     CEmailChkOptions mailCheck;
     mailCheck.TimeOut = 120;
     ASSERT_TRUE(mailCheck.SaveToXMLFile(InFolder("config/EmlChkOpts.xml")));
-    ASSERT_TRUE(fs::remove(InFolder("pictures/Meadow.jpg")));
+    ASSERT_TRUE(fs::remove(InFolder(ImageFolder() + "Meadow.jpg")));
     ASSERT_TRUE(fs::remove(InFolder("proverbs/Default.pbs")));
     ASSERT_TRUE(WriteBytes(InFolder("config/Default.ims"), "<ImageSet Version=\"1\" />"));
     ASSERT_TRUE(fs::remove(AutostartEntry()));
@@ -274,7 +283,7 @@ TEST_F(InstallTest, AReinstallOverAnInstallWithoutARecordAddsOnlyTheMenuEntry)
     ASSERT_TRUE(Succeeded(Script("install.sh", {ProgramFolder()})));
     ASSERT_TRUE(fs::remove(InFolder(kRecord)));
     ASSERT_TRUE(fs::remove(MenuEntry()));
-    ASSERT_TRUE(fs::remove(InFolder("pictures/Sunset.bmp")));
+    ASSERT_TRUE(fs::remove(InFolder(ImageFolder() + "Sunset.bmp")));
     ASSERT_TRUE(fs::remove(AutostartEntry()));
     CEmailChkOptions mailCheck;
     mailCheck.TimeOut = 30;
@@ -288,6 +297,71 @@ TEST_F(InstallTest, AReinstallOverAnInstallWithoutARecordAddsOnlyTheMenuEntry)
     EXPECT_TRUE(Unchanged(folderBefore, Snapshot(ProgramFolder(), programsAndRecord)));
     EXPECT_TRUE(Unchanged(settingsBefore, Snapshot(folder.File("config"))));
     EXPECT_TRUE(Valid(MenuEntry()));
+}
+
+// Installs made before the sample pictures went to the default image folder
+// kept them in pictures/, and their scheme "Default" names them there.
+TEST_F(InstallTest, AnInstallOverOneWithThePicturesInPicturesKeepsItsSchemeWorkingAndMakesTheImageFolder)
+{
+    for (const bool withRecord : {true, false}) {
+        SCOPED_TRACE(withRecord ? "an earlier install with a record" : "an install from before the record");
+        fs::remove_all(ProgramFolder());
+        ASSERT_TRUE(Succeeded(Script("install.sh", {ProgramFolder()})));
+        fs::rename(InFolder(ImageFolder()), InFolder("pictures"));
+        fs::copy_file(std::string(DALTO_SOURCE_DIR) + "/data/config/Demo.ims", InFolder("config/Default.ims"),
+                      fs::copy_options::overwrite_existing);
+        std::string record = ReadBytes(InFolder(kRecord));
+        for (size_t at = 0; (at = record.find(ImageFolder(), at)) != std::string::npos;)
+            record.replace(at, ImageFolder().size(), "pictures/");
+        if (withRecord) ASSERT_TRUE(WriteBytes(InFolder(kRecord), record));
+        else ASSERT_TRUE(fs::remove(InFolder(kRecord)));
+        const std::set<std::string> programsAndRecord = {"daltocfg", "DaltoScr", kRecord};
+        const auto folderBefore = Snapshot(ProgramFolder(), programsAndRecord);
+
+        ASSERT_TRUE(Succeeded(Script("install.sh", {ProgramFolder()})));
+        EXPECT_TRUE(Unchanged(folderBefore, Snapshot(ProgramFolder(), programsAndRecord)));
+        EXPECT_TRUE(fs::is_directory(InFolder(ImageFolder())));
+        CImageSet images;
+        ASSERT_TRUE(images.LoadFromXMLFile(InFolder("config/Default.ims"))) << images.GetErrMsg();
+        ASSERT_GT(images.GetCount(), 0);
+        for (int i = 0; i < images.GetCount(); ++i)
+            EXPECT_TRUE(FileExists(InFolder(images.GetAt(i)->ImageFileName))) << images.GetAt(i)->ImageFileName;
+    }
+}
+
+// The summary names the entries that are there: one the user removed, which
+// a reinstall rightly leaves out, is not named.
+TEST_F(InstallTest, TheSummaryNamesOnlyTheEntriesThatAreThere)
+{
+    struct TCase {
+        const char* what;
+        bool removeAutostart, removeMenu;
+    };
+    const TCase cases[] = {
+        {"both entries kept", false, false},
+        {"the menu entry removed", false, true},
+        {"the log-in entry removed", true, false},
+        {"both entries removed", true, true},
+    };
+    ASSERT_TRUE(Succeeded(Script("install.sh", {ProgramFolder()})));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.removeAutostart) fs::remove(AutostartEntry());
+        if (c.removeMenu) fs::remove(MenuEntry());
+        const TRun run = Script("install.sh", {ProgramFolder()});
+        ASSERT_TRUE(Succeeded(run));
+        EXPECT_EQ(FileExists(AutostartEntry()), !c.removeAutostart);
+        EXPECT_EQ(FileExists(MenuEntry()), !c.removeMenu);
+        EXPECT_EQ(run.output.find("log-in entry: " + AutostartEntry() + "\n") != std::string::npos, !c.removeAutostart)
+            << run.output;
+        EXPECT_EQ(run.output.find("menu entry:   " + MenuEntry() + "\n") != std::string::npos, !c.removeMenu)
+            << run.output;
+        EXPECT_EQ(run.output.find(".desktop") != std::string::npos, !c.removeAutostart || !c.removeMenu)
+            << run.output;
+        // Back as a fresh install has them, for the next case.
+        ASSERT_TRUE(Succeeded(Script("uninstall.sh", {ProgramFolder()})));
+        ASSERT_TRUE(Succeeded(Script("install.sh", {ProgramFolder()})));
+    }
 }
 
 TEST_F(InstallTest, TheEntriesStartTheInstalledProgramsAndPassTheValidator)
@@ -332,8 +406,8 @@ TEST_F(InstallTest, UninstallKeepsTheUsersDataAndAReinstallAddsBackOnlyTheProgra
     CDaltoOptions options;
     options.ShowFlyHint = false;
     ASSERT_TRUE(options.SaveToXMLFile(InFolder("config/DaltoOpts.xml")));
-    ASSERT_TRUE(WriteBytes(InFolder("pictures/Mine.jpg"), "a picture of the user's own"));
-    ASSERT_TRUE(fs::remove(InFolder("pictures/Night.pcx")));
+    ASSERT_TRUE(WriteBytes(InFolder(ImageFolder() + "Mine.jpg"), "a picture of the user's own"));
+    ASSERT_TRUE(fs::remove(InFolder(ImageFolder() + "Night.pcx")));
     ASSERT_TRUE(fs::create_directories(SettingsStore() + "/registry"));
     ASSERT_TRUE(WriteBytes(SettingsStore() + "/registry/HKEY_CURRENT_USER.reg", "[Software]\n"));
     const std::set<std::string> programsAndRecord = {"daltocfg", "DaltoScr", kRecord};
@@ -363,7 +437,7 @@ TEST_F(InstallTest, UninstallAllLeavesOnlyTheUsersOwnFilesAndTheEntriesOfAnother
     CDaltoOptions options;
     ASSERT_TRUE(options.SaveToXMLFile(InFolder("config/DaltoOpts.xml")));
     ASSERT_TRUE(WriteBytes(InFolder("config/Mine.ims"), "<ImageSet Version=\"1\" />"));
-    ASSERT_TRUE(WriteBytes(InFolder("pictures/Mine.jpg"), "a picture of the user's own"));
+    ASSERT_TRUE(WriteBytes(InFolder(ImageFolder() + "Mine.jpg"), "a picture of the user's own"));
     // What a change leaves in the program folder, and the settings store.
     ASSERT_TRUE(WriteBytes(InFolder("TmpWPImg.BMP"), "BM"));
     ASSERT_TRUE(WriteBytes(InFolder(".TmpWPImg.BMP.lock"), ""));
@@ -378,8 +452,8 @@ TEST_F(InstallTest, UninstallAllLeavesOnlyTheUsersOwnFilesAndTheEntriesOfAnother
 
     ASSERT_TRUE(Succeeded(Script("uninstall.sh", {"--all", ProgramFolder()})));
     EXPECT_EQ(test_support::FolderNames(wallpapers), (std::vector<std::string>{"Wallpaper-mine.BMP", "Wallpaper.BMP"}));
-    EXPECT_EQ(test_support::FolderNames(ProgramFolder()), std::vector<std::string>{"pictures"});
-    EXPECT_EQ(test_support::FolderNames(InFolder("pictures")), std::vector<std::string>{"Mine.jpg"});
+    EXPECT_EQ(test_support::FolderNames(ProgramFolder()), std::vector<std::string>{"images"});
+    EXPECT_EQ(test_support::FolderNames(InFolder(ImageFolder())), std::vector<std::string>{"Mine.jpg"});
     EXPECT_FALSE(FileExists(SettingsStore()));
     // The entries now start the other folder's programs.
     EXPECT_TRUE(Unchanged(entriesBefore, Snapshot(folder.File("config/autostart"))));

@@ -1,6 +1,8 @@
 // Finding a page's controls by the names their forms give them.
 #pragma once
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QObject>
 
@@ -34,6 +36,18 @@ inline std::vector<std::string> ComboItems(const QComboBox& box)
     std::vector<std::string> items;
     for (int i = 0; i < box.count(); ++i) items.push_back(box.itemText(i).toStdString());
     return items;
+}
+
+// What a screen reader or switch access does to a checkable button: its
+// accessible "Toggle" action, which changes the checked state without a click.
+inline void ToggleAsScreenReader(QAbstractButton& button)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&button);
+    QAccessibleActionInterface* actions = accessible ? accessible->actionInterface() : nullptr;
+    ASSERT_NE(actions, nullptr) << button.objectName().toStdString();
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()))
+        << button.objectName().toStdString();
+    actions->doAction(QAccessibleActionInterface::toggleAction());
 }
 
 } // namespace test_support

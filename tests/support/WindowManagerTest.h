@@ -32,7 +32,8 @@ class CWindowManagerSession {
 public:
     static bool Available() { return !CXvfbServer::FindProgram().empty() && !CXvfbServer::FindOnPath("openbox").empty(); }
 
-    CWindowManagerSession() : server_("1024x768x24")
+    // screen: Xvfb's "WIDTHxHEIGHTxDEPTH".
+    explicit CWindowManagerSession(const std::string& screen = "1024x768x24") : server_(screen)
     {
         if (server_.DisplayName().empty()) return;
         const ScopedEnv display("DISPLAY", server_.DisplayName());
