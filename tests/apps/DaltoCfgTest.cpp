@@ -287,8 +287,11 @@ TEST_F(DaltoCfgTest, ASecondCommandModeProcessEndsAtOnce)
         ASSERT_TRUE(run.finished) << run.errors;
         EXPECT_EQ(run.exitCode, 0) << argument;
         EXPECT_LT(run.duration, std::chrono::seconds(10)) << argument;
-        // The lock is tested before the argument is read: no box either.
-        EXPECT_EQ(run.errors.find("Unrecogonized"), std::string::npos) << run.errors;
+        // The lock is tested before the argument is read: no box either, only
+        // the one line that names the lock.
+        EXPECT_EQ(run.errors, "Another command-mode run of daltocfg in this session holds " + LockFile() +
+                                  ": this run ends without doing anything.\n")
+            << argument;
         EXPECT_FALSE(StateWritten()) << argument;
     }
 }
