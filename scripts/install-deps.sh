@@ -16,6 +16,7 @@ PKGS=(
   dbus-daemon x11-xserver-utils libglib2.0-bin
   dconf-gsettings-backend gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
   xfconf xfdesktop4 pcmanfm pcmanfm-qt
+  weston xwayland qt6-wayland
 )
 missing=()
 for p in "${PKGS[@]}"; do

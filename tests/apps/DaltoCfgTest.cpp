@@ -56,18 +56,11 @@ class DaltoCfgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::error_code error;
-        fs::copy(fs::path(DALTO_SOURCE_DIR) / "data", ProgramFolder(), fs::copy_options::recursive, error);
-        ASSERT_FALSE(error) << error.message();
-        ASSERT_TRUE(fs::exists(ProgramFolder() + "config/ImgOpts.xml"));
         // The program folder is the folder of the running program file.
         // Another build may be put to the same test by hand (tests/stress-change.sh).
         const char* other = std::getenv("DALTOCFG_UNDER_TEST");
         const std::string binary = other && *other ? other : DALTOCFG_BINARY;
-        if (::link(binary.c_str(), Program().c_str()) != 0) {
-            fs::copy_file(binary, Program(), error);
-            ASSERT_FALSE(error) << error.message();
-        }
+        ASSERT_EQ(test_support::LayOutProgramFolder(ProgramFolder(), binary, "daltocfg"), "");
         for (const char* name : {"config", "data", "run", "tmp", "home"})
             ASSERT_TRUE(fs::create_directory(folder.File(name)));
         fs::permissions(folder.File("run"), fs::perms::owner_all);

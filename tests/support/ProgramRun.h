@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -74,5 +75,21 @@ private:
     bool m_ended = false;
     int m_exitCode = -1;
 };
+
+// A program folder laid out from the repository's sample data, with the
+// program file (hard-linked where it can be, else copied) in it as name;
+// empty when that worked, else what failed.
+inline std::string LayOutProgramFolder(const std::string& folder, const std::string& binary, const std::string& name)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::copy(fs::path(DALTO_SOURCE_DIR) / "data", folder, fs::copy_options::recursive, error);
+    if (error) return error.message();
+    if (!fs::exists(fs::path(folder) / "config/ImgOpts.xml")) return "no config/ImgOpts.xml in " + folder;
+    const fs::path program = fs::path(folder) / name;
+    fs::create_hard_link(binary, program, error);
+    if (error) fs::copy_file(binary, program, error);
+    return error ? error.message() : std::string();
+}
 
 } // namespace test_support
