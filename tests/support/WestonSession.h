@@ -1,14 +1,19 @@
-// A Wayland session of a test's own: weston with its headless back end on one
-// output, XWayland for X11 programs, a private session bus whose services
-// (dconf) write into the session's folders, and the user's folders in a fresh
-// folder with a private runtime folder. Everything started here carries the
-// session's marker and ends with the session.
+// A Wayland session of a test's own: weston on one output, XWayland for X11
+// programs, a private session bus whose services (dconf) write into the
+// session's folders, and the user's folders in a fresh folder with a private
+// runtime folder. Everything started here carries the session's marker and
+// ends with the session.
+//
+// weston's headless back end has no input devices (and XWayland aborts on
+// XTEST input there); its X11 back end, in a window on a private Xvfb, takes
+// the input that xdotool gives that Xvfb as a seat's keyboard and pointer.
 #pragma once
 
 #include "DesktopSession.h"
 #include "LeftProcesses.h"
 #include "PrivateSessionBus.h"
 #include "TestFolders.h"
+#include "XvfbServer.h"
 
 #include <chrono>
 #include <memory>
@@ -18,10 +23,15 @@
 
 namespace test_support {
 
+enum class EWestonBackend { Headless, InXvfb };
+
 class CWestonSession {
 public:
     // One output of width x height device pixels.
-    CWestonSession(int width, int height) { problem_ = Begin(width, height); }
+    CWestonSession(int width, int height, EWestonBackend backend = EWestonBackend::Headless)
+    {
+        problem_ = Begin(width, height, backend);
+    }
 
     ~CWestonSession()
     {
@@ -39,6 +49,8 @@ public:
     const TempFolder& Folder() const { return folder_; }
     // XWayland's display (":N").
     const std::string& XDisplay() const { return xDisplay_; }
+    // The Xvfb that holds weston's window (EWestonBackend::InXvfb); empty otherwise.
+    std::string HostDisplay() const { return xvfb_ ? xvfb_->DisplayName() : std::string(); }
 
     // What a program of the session gets: the user's folders, the runtime
     // folder, the Wayland socket, the bus and the marker; no $DISPLAY.
@@ -77,7 +89,7 @@ public:
 private:
     static constexpr const char* kSocket = "dalto-test-wayland";
 
-    std::string Begin(int width, int height)
+    std::string Begin(int width, int height, EWestonBackend backend)
     {
         if (!ProgramInstalled("weston")) return "weston is not installed";
         if (!ProgramInstalled("Xwayland")) return "Xwayland is not installed (xwayland)";
@@ -92,12 +104,19 @@ private:
         bus_ = std::make_unique<CPrivateSessionBus>(std::vector<std::string>{marker_});
         if (bus_->Address().empty()) return "dbus-daemon did not start";
         const std::string log = folder_.File("weston.log");
-        const std::vector<std::string> environment = {"PATH=/usr/local/bin:/usr/bin:/bin",
-                                                      "HOME=" + folder_.File("home"),
-                                                      "XDG_RUNTIME_DIR=" + folder_.File("run"), marker_};
-        const pid_t weston = Spawn({"weston", "--backend=headless-backend.so", "--socket=" + std::string(kSocket),
-                                    "--width=" + std::to_string(width), "--height=" + std::to_string(height),
-                                    "--xwayland", "--idle-time=0", "--log=" + log},
+        std::vector<std::string> environment = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + folder_.File("home"),
+                                                "XDG_RUNTIME_DIR=" + folder_.File("run"), marker_};
+        std::string backendModule = "headless-backend.so";
+        if (backend == EWestonBackend::InXvfb) {
+            xvfb_ = std::make_unique<CXvfbServer>(std::to_string(width) + "x" + std::to_string(height) + "x24");
+            if (xvfb_->DisplayName().empty()) return "Xvfb did not start";
+            environment.push_back("DISPLAY=" + xvfb_->DisplayName());
+            backendModule = "x11-backend.so";
+        }
+        const pid_t weston = Spawn({"weston", "--backend=" + backendModule, "--use-pixman",
+                                    "--socket=" + std::string(kSocket), "--width=" + std::to_string(width),
+                                    "--height=" + std::to_string(height), "--xwayland", "--idle-time=0",
+                                    "--log=" + log},
                                    environment);
         if (weston <= 0) return "weston did not start";
         // XWayland starts at once and is named in the log; the socket is there before.
@@ -137,6 +156,8 @@ private:
     TempFolder folder_;
     std::vector<std::unique_ptr<ScopedEnv>> env_;
     std::unique_ptr<CPrivateSessionBus> bus_;
+    // Stopped after weston, whose window it holds.
+    std::unique_ptr<CXvfbServer> xvfb_;
     std::string xDisplay_;
     std::string problem_;
 };
