@@ -281,10 +281,11 @@ TEST_F(DaltoCfgTest, ASecondCommandModeProcessEndsAtOnce)
         EXPECT_EQ(run.exitCode, 0) << argument;
         EXPECT_LT(run.duration, std::chrono::seconds(10)) << argument;
         // The lock is tested before the argument is read: no box either, only
-        // the one line that names the lock.
-        EXPECT_EQ(run.errors, "Another command-mode run of daltocfg in this session holds " + LockFile() +
-                                  ": this run ends without doing anything.\n")
-            << argument;
+        // the one line that names the lock (a sanitizer's report may follow).
+        const std::string told = "Another command-mode run of daltocfg in this session holds " + LockFile() +
+                                 ": this run ends without doing anything.\n";
+        EXPECT_EQ(run.errors.substr(0, told.size()), told) << argument;
+        EXPECT_EQ(run.errors.find("Unrecogonized"), std::string::npos) << run.errors;
         EXPECT_FALSE(StateWritten()) << argument;
     }
 }
