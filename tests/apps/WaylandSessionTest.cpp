@@ -40,6 +40,8 @@ struct TRun {
 
 class WaylandSessionTest : public ::testing::Test {
 protected:
+    explicit WaylandSessionTest(int scale = 1) : session_(kWidth, kHeight, test_support::EWestonBackend::Headless, scale) {}
+
     void SetUp() override
     {
         DALTO_SKIP_UNLESS(session_.Problem().empty(), session_.Problem() << " (weston, xwayland)");
@@ -88,7 +90,7 @@ protected:
                registry.ValueExists("LastChgImgIndex");
     }
 
-    CWestonSession session_{kWidth, kHeight};
+    CWestonSession session_;
 };
 
 } // namespace
@@ -137,4 +139,20 @@ TEST_F(WaylandSessionTest, AnUnknownCompositorGetsTheFileAndOneLineSayingItIsNot
     const test_support::CX11Probe probe(session_.XDisplay());
     ASSERT_TRUE(probe.IsOpen());
     EXPECT_EQ(probe.PixmapProperty("_XROOTPMAP_ID"), Pixmap(None));
+}
+
+// An output at twice the scale: the wallpaper still has its device pixels.
+class ScaledWaylandSessionTest : public WaylandSessionTest {
+protected:
+    ScaledWaylandSessionTest() : WaylandSessionTest(2) {}
+};
+
+TEST_F(ScaledWaylandSessionTest, TheWallpaperHasTheOutputsDevicePixels)
+{
+    for (const char* desktop : {"GNOME", "weston"}) {
+        std::remove(WallpaperFile().c_str());
+        const TRun run = ChangeNow({std::string("XDG_CURRENT_DESKTOP=") + desktop});
+        ASSERT_TRUE(run.finished) << desktop << ": " << run.errors;
+        EXPECT_EQ(BitmapSize(WallpaperFile()), "1600x900") << desktop;
+    }
 }

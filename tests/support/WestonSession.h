@@ -27,10 +27,10 @@ enum class EWestonBackend { Headless, InXvfb };
 
 class CWestonSession {
 public:
-    // One output of width x height device pixels.
-    CWestonSession(int width, int height, EWestonBackend backend = EWestonBackend::Headless)
+    // One output of width x height device pixels, at that scale.
+    CWestonSession(int width, int height, EWestonBackend backend = EWestonBackend::Headless, int scale = 1)
     {
-        problem_ = Begin(width, height, backend);
+        problem_ = Begin(width, height, backend, scale);
     }
 
     ~CWestonSession()
@@ -89,7 +89,7 @@ public:
 private:
     static constexpr const char* kSocket = "dalto-test-wayland";
 
-    std::string Begin(int width, int height, EWestonBackend backend)
+    std::string Begin(int width, int height, EWestonBackend backend, int scale)
     {
         if (!ProgramInstalled("weston")) return "weston is not installed";
         if (!ProgramInstalled("Xwayland")) return "Xwayland is not installed (xwayland)";
@@ -115,8 +115,8 @@ private:
         }
         const pid_t weston = Spawn({"weston", "--backend=" + backendModule, "--use-pixman",
                                     "--socket=" + std::string(kSocket), "--width=" + std::to_string(width),
-                                    "--height=" + std::to_string(height), "--xwayland", "--idle-time=0",
-                                    "--log=" + log},
+                                    "--height=" + std::to_string(height), "--scale=" + std::to_string(scale),
+                                    "--xwayland", "--idle-time=0", "--log=" + log},
                                    environment);
         if (weston <= 0) return "weston did not start";
         // XWayland starts at once and is named in the log; the socket is there before.
