@@ -17,6 +17,7 @@ PKGS=(
   at-spi2-core python3-pyatspi dbus-x11
   dconf-gsettings-backend gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
   xfconf xfdesktop4 pcmanfm pcmanfm-qt
+  weston xwayland qt6-wayland
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -2,6 +2,7 @@
 
 #include "engine/pictures/BmpReader.h"
 #include "engine/pictures/PictureFile.h"
+#include "platform/gui/WaylandSession.h"
 
 #include <QImage>
 
@@ -26,17 +27,18 @@ QImage OpaqueView(const TBitmap32& picture)
                   qsizetype(picture.Width()) * 4, QImage::Format_RGB32);
 }
 
-bool DisplayNamed()
+// In a Wayland session the root window is XWayland's, which no one sees.
+bool SeenRootWindow()
 {
     const char* display = std::getenv("DISPLAY");
-    return display && *display;
+    return display && *display && !platform::InWaylandSession();
 }
 
 } // namespace
 
 CActiveDesktopUtils* CActiveDesktopUtils::GetInstance()
 {
-    if (!g_instance && DisplayNamed()) g_instance = new CActiveDesktopUtils();
+    if (!g_instance && SeenRootWindow()) g_instance = new CActiveDesktopUtils();
     return g_instance;
 }
 

@@ -14,7 +14,7 @@
 class CActiveDesktopUtils {
 public:
     // The one instance, or null while no X display is named ($DISPLAY unset or
-    // empty); the next call tries again.
+    // empty) or the session is a Wayland session; the next call tries again.
     static CActiveDesktopUtils* GetInstance();
     // Deletes the instance; runs once, at program end.
     static void ReleaseInstance();

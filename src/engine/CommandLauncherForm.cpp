@@ -27,6 +27,7 @@
 #include "platform/TextFile.h"
 #include "platform/TemporaryFile.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/WaylandSession.h"
 #include "platform/Registry.h"
 #include "platform/StepTrace.h"
 
@@ -195,6 +196,13 @@ void TCommandLauncherForm::Notify(const std::string& text)
     AfterChange([this, text] { m_environment.Notify(text); });
 }
 
+std::string TCommandLauncherForm::WithUnseenWallpaperNotice(const std::string& text) const
+{
+    const std::string file = CWallpaperUtils::GetInstance()->TargetPath();
+    const std::string notice = platform::FileExists(file) ? platform::UnseenWallpaperNotice(file) : std::string();
+    return notice.empty() ? text : text + notice;
+}
+
 void TCommandLauncherForm::AfterChange(std::function<void()> tell)
 {
     if (m_changeLock) m_heldMessages.push_back(std::move(tell));
@@ -289,7 +297,7 @@ void TCommandLauncherForm::SetWallpaper(const CStringMap& parameters)
     }
     ShowProgress("Setting desktopo wallpaper...", 80);
     if (!ApplyWallpaperImage(WallpaperBitmap)) {
-        ShowErrorMsg("Could not set wallpaper image error.\n");
+        ShowErrorMsg(WithUnseenWallpaperNotice("Could not set wallpaper image error.\n"));
         return;
     }
     ShowProgress("Setting desktop effects...", 95);
@@ -398,7 +406,7 @@ void TCommandLauncherForm::ChangePreview()
             RenderEffects(true, percents);
             ShowProgress("Setting wallpaper...", 90);
             if (!ApplyWallpaperImage(WallpaperBitmap)) {
-                ShowErrorMsg("Setting wallpaper image failed.\n");
+                ShowErrorMsg(WithUnseenWallpaperNotice("Setting wallpaper image failed.\n"));
                 return;
             }
         }
@@ -434,7 +442,10 @@ void TCommandLauncherForm::ChangeNow()
             static const int percents[4] = {40, 50, 60, 70};
             RenderEffects(false, percents, true);
             ShowProgress("Setting wallpaper...", 80);
-            ApplyWallpaperImage(WallpaperBitmap);
+            if (!ApplyWallpaperImage(WallpaperBitmap)) {
+                const std::string notice = WithUnseenWallpaperNotice("");
+                if (!notice.empty()) Notify(notice);
+            }
         }
     }
     // The icon and mail steps touch neither the wallpaper nor the schedule, and

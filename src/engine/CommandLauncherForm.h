@@ -191,6 +191,10 @@ private:
     // the members this hides the free ShowErrorMsg.
     void ShowErrorMsg(const std::string& text);
     void Notify(const std::string& text);
+    // text, followed where the wallpaper file was written but not shown (a
+    // Wayland session no known desktop of which took it) by the line that says
+    // so and where the file is.
+    std::string WithUnseenWallpaperNotice(const std::string& text) const;
     void AfterChange(std::function<void()> tell);
     void TellHeldMessages();
 

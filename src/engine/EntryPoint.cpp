@@ -6,6 +6,7 @@
 #include "model/CommandList.h"
 #include "model/CommandObject.h"
 #include "model/ImageSchemeRead.h"
+#include "platform/FileLock.h"
 #include "platform/SessionBus.h"
 #include "platform/StepTrace.h"
 #include "platform/gui/ApplicationTitle.h"
@@ -38,6 +39,16 @@ const char kCommandTitle[] = "CommandLaucher";
     ::_exit(0);
 }
 
+// The second run of a mode in the same session ends at once; in command mode,
+// where no window comes to the front, it says so.
+void TellCommandModeIsRunning()
+{
+    std::fprintf(stderr,
+                 "Another command-mode run of daltocfg in this session holds %s: "
+                 "this run ends without doing anything.\n",
+                 platform::CFileLock::RuntimeLockPath(kCommandMutex).c_str());
+}
+
 void ShowException(const std::string& message)
 {
     platform::Dialogs().MessageBox(platform::EMsgType::Error, "", message, platform::EMsgButtons::Ok);
@@ -47,6 +58,7 @@ int RunCommandMode(const std::vector<std::string>& arguments, std::unique_ptr<CI
                    std::shared_ptr<CWallpaperBuildAhead> buildAhead)
 {
     if (platform::IsInstanceRunning(kCommandMutex)) {
+        TellCommandModeIsRunning();
         platform::ActivateRunningInstance(kCommandTitle);
         return 0;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/CommandLine.h"
 #include "platform/Conversions.h"
+#include "platform/DefaultApps.h"
 #include "platform/Registry.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ProcessRunner.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -91,6 +93,27 @@ void ReadProgramFilesFolders(std::string& programFilesPath, std::string& program
     programFilesDir = ReadValueText(registry, "ProgramFilesDir");
 }
 
+void TellMailProgramNotStarted(const std::string& why)
+{
+    std::fprintf(stderr, "The default email client is not started: %s.\n", why.c_str());
+}
+
+// The desktop's default mail program, started as the desktop starts it.
+void LaunchDesktopMailProgram()
+{
+    const std::vector<std::string> program = platform::FindDefaultSchemeProgram("mailto");
+    if (program.empty()) TellMailProgramNotStarted("no default mail program is set (x-scheme-handler/mailto)");
+    else if (!StartProgram(program)) TellMailProgramNotStarted(program.front() + " cannot be started");
+}
+
+// A command of the store, not the desktop's answer in its place.
+bool MailCommandIsStored()
+{
+    platform::CRegistry registry;
+    return registry.OpenKeyReadOnly(platform::RootKey::HKEY_CLASSES_ROOT, kMailCommandKey) &&
+           !registry.IsDesktopKey();
+}
+
 } // namespace
 
 void ShowErrorMsg(const std::string& text, bool beep)
@@ -136,11 +159,19 @@ std::string MailClientCommandLine(const std::string& registeredCommand, const st
 
 void LaunchDefaultEMailClient()
 {
+    if (!MailCommandIsStored()) {
+        LaunchDesktopMailProgram();
+        return;
+    }
     const std::string command = ReadFirstValueText(platform::RootKey::HKEY_CLASSES_ROOT, kMailCommandKey);
-    if (command.empty()) return;
+    if (command.empty()) {
+        TellMailProgramNotStarted("no default mail program is set");
+        return;
+    }
     std::string programFilesPath, programFilesDir;
     ReadProgramFilesFolders(programFilesPath, programFilesDir);
-    RunCommandLine(MailClientCommandLine(command, programFilesPath, programFilesDir));
+    const std::string commandLine = MailClientCommandLine(command, programFilesPath, programFilesDir);
+    if (!RunCommandLine(commandLine)) TellMailProgramNotStarted(commandLine + " cannot be started");
 }
 
 void OpenURL(const std::string& address, QWidget*)

@@ -22,9 +22,11 @@ void WaitMSec(uint16_t milliseconds);
 // cannot be started.
 bool RunCommandLine(const std::string& commandLine);
 
-// Starts the desktop's default mail program without the arguments of its
-// registered command (HKEY_CLASSES_ROOT "mailto\shell\open\command"). Nothing
-// happens when no mail program is registered; failures pass silently.
+// Starts the default mail program. A command stored under HKEY_CLASSES_ROOT
+// "mailto\shell\open\command" is started without its arguments (see
+// MailClientCommandLine); otherwise the desktop's default mailto handler is
+// started as the desktop starts it (platform::FindDefaultSchemeProgram). When
+// there is none, or it cannot be started, one line on stderr says so.
 void LaunchDefaultEMailClient();
 
 // Opens the address with the desktop's default web program, "http://" put before

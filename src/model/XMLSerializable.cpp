@@ -76,7 +76,10 @@ bool AXMLSerializable::SaveToXMLFile(const std::string& path)
     } catch (const std::exception& error) {
         return m_errMsg.ReturnErrMsg(std::string("SaveToXMLFile exception:\n") + error.what());
     }
-    platform::CReplacementFile file(path, SavedFileMode());
+    // A file that only its owner may read (one that holds secrets) stays so.
+    const mode_t mode = SavedFileMode();
+    platform::CReplacementFile file(path, mode,
+                                    (mode & 077) == 0 ? platform::EKeptMode::OwnerOnly : platform::EKeptMode::All);
     if (file.Write(text) && file.Commit()) return true;
     return m_errMsg.ReturnErrMsg("SaveToXMLFile exception:\n" + file.Reason());
 }

@@ -80,28 +80,42 @@ bool IsPlainDesktopId(const std::string& id)
            id.compare(id.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// The Exec value of the installed, not hidden entry with that id.
-bool FindDesktopExec(const std::string& id, std::string& exec)
+// An installed desktop entry: where it lies and its text.
+struct TDesktopEntry {
+    std::string path;
+    std::string text;
+};
+
+std::string EntryValue(const TDesktopEntry& entry, const char* key)
+{
+    std::string value;
+    FindIniValue(entry.text, "Desktop Entry", key, value);
+    return value;
+}
+
+// The installed, not hidden entry with that id and an Exec value.
+bool FindDesktopEntry(const std::string& id, TDesktopEntry& entry)
 {
     if (!IsPlainDesktopId(id)) return false;
     for (const std::string& folder : ApplicationFolders()) {
-        std::string text, hidden;
-        if (!ReadSmallFile(folder + "/" + id, text)) continue;
-        if (FindIniValue(text, "Desktop Entry", "Hidden", hidden) && hidden == "true") return false;
-        return FindIniValue(text, "Desktop Entry", "Exec", exec) && !exec.empty();
+        entry.path = folder + "/" + id;
+        if (!ReadSmallFile(entry.path, entry.text)) continue;
+        return EntryValue(entry, "Hidden") != "true" && !EntryValue(entry, "Exec").empty();
     }
     return false;
 }
 
-bool FindDefaultExec(const std::string& mimeType, std::string& exec)
+bool FindDefaultEntry(const std::string& scheme, TDesktopEntry& entry)
 {
+    if (scheme.empty()) return false;
+    const std::string mimeType = "x-scheme-handler/" + AsciiLower(scheme);
     for (const std::string& folder : MimeappsFolders()) {
         for (const std::string& name : MimeappsFileNames()) {
             std::string text, ids;
             if (!ReadSmallFile(folder + "/" + name, text)) continue;
             if (!FindIniValue(text, "Default Applications", mimeType, ids)) continue;
             for (const std::string& id : Split(ids, ';')) {
-                if (FindDesktopExec(id, exec)) return true;
+                if (FindDesktopEntry(id, entry)) return true;
             }
         }
     }
@@ -112,12 +126,20 @@ bool FindDefaultExec(const std::string& mimeType, std::string& exec)
 
 bool IsAddressFieldCode(char code) { return code == 'u' || code == 'U' || code == 'f' || code == 'F'; }
 
-// Field codes expanded the Windows way; false when the argument was only codes
-// that stand for nothing here (%i %c %k and the deprecated ones).
-bool ExpandFieldCodes(const std::string& argument, std::string& expanded)
+// What the field codes of an argument stand for.
+struct TFieldValues {
+    std::string address; // %u %U %f %F
+    std::string name;    // %c
+    std::string entry;   // %k
+};
+
+// The argument with its field codes expanded and "%%" read as "%"; false when it
+// was only codes that expanded to nothing (it is then left out). The deprecated
+// codes and %i stand for nothing here.
+bool ExpandFieldCodes(const std::string& argument, const TFieldValues& values, std::string& expanded)
 {
     expanded.clear();
-    bool dropped = false;
+    bool coded = false;
     for (size_t i = 0; i < argument.size(); ++i) {
         if (argument[i] != '%' || i + 1 >= argument.size()) {
             expanded += argument[i];
@@ -126,13 +148,40 @@ bool ExpandFieldCodes(const std::string& argument, std::string& expanded)
         const char code = argument[++i];
         if (code == '%') {
             expanded += '%';
-        } else if (IsAddressFieldCode(code)) {
-            expanded += "%1";
-        } else {
-            dropped = true;
+            continue;
+        }
+        coded = true;
+        if (IsAddressFieldCode(code)) expanded += values.address;
+        else if (code == 'c') expanded += values.name;
+        else if (code == 'k') expanded += values.entry;
+    }
+    return !(coded && expanded.empty());
+}
+
+// The arguments of an entry's Exec value as the desktop starts it without any
+// address: %i becomes "--icon" and the icon (nothing without one).
+std::vector<std::string> ExecArguments(const TDesktopEntry& entry)
+{
+    const std::vector<std::string> split = SplitDesktopExecKeepingFieldCodes(EntryValue(entry, "Exec"));
+    const std::string icon = UnescapeDesktopString(EntryValue(entry, "Icon"));
+    const TFieldValues values{"", UnescapeDesktopString(EntryValue(entry, "Name")), entry.path};
+    std::vector<std::string> arguments;
+    for (size_t i = 0; i < split.size(); ++i) {
+        std::string expanded;
+        if (i > 0 && split[i] == "%i") {
+            if (!icon.empty()) arguments.insert(arguments.end(), {"--icon", icon});
+        } else if (i == 0 || ExpandFieldCodes(split[i], values, expanded)) {
+            arguments.push_back(i == 0 ? split[i] : expanded);
         }
     }
-    return !(dropped && expanded.empty());
+    return arguments;
+}
+
+// The user's terminal program: $TERMINAL, else the system's default terminal.
+std::string TerminalProgram()
+{
+    const char* terminal = std::getenv("TERMINAL");
+    return terminal && *terminal ? terminal : "x-terminal-emulator";
 }
 
 std::string QuoteArgument(const std::string& argument)
@@ -157,9 +206,10 @@ std::string ExecToCommandLine(const std::string& exec)
     const std::vector<std::string> arguments = SplitDesktopExecKeepingFieldCodes(exec);
     if (arguments.empty()) return std::string();
     std::string command = QuoteArgument(arguments[0]);
+    const TFieldValues windowsValues{"%1", "", ""};
     for (size_t i = 1; i < arguments.size(); ++i) {
         std::string expanded;
-        if (!ExpandFieldCodes(arguments[i], expanded)) continue;
+        if (!ExpandFieldCodes(arguments[i], windowsValues, expanded)) continue;
         command += ' ';
         command += NeedsQuotes(expanded) ? QuoteArgument(expanded) : expanded;
     }
@@ -168,9 +218,18 @@ std::string ExecToCommandLine(const std::string& exec)
 
 std::string FindDefaultSchemeCommand(const std::string& scheme)
 {
-    std::string exec;
-    if (scheme.empty() || !FindDefaultExec("x-scheme-handler/" + AsciiLower(scheme), exec)) return std::string();
-    return ExecToCommandLine(exec);
+    TDesktopEntry entry;
+    return FindDefaultEntry(scheme, entry) ? ExecToCommandLine(EntryValue(entry, "Exec")) : std::string();
+}
+
+std::vector<std::string> FindDefaultSchemeProgram(const std::string& scheme)
+{
+    TDesktopEntry entry;
+    if (!FindDefaultEntry(scheme, entry)) return {};
+    std::vector<std::string> arguments = ExecArguments(entry);
+    if (arguments.empty() || EntryValue(entry, "Terminal") != "true") return arguments;
+    arguments.insert(arguments.begin(), {TerminalProgram(), "-e"});
+    return arguments;
 }
 
 } // namespace platform

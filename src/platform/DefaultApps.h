@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -17,6 +18,16 @@ namespace platform {
 // whose desktop entry is found in an "applications" folder of $XDG_DATA_HOME or
 // $XDG_DATA_DIRS wins. Entries marked Hidden count as not installed.
 std::string FindDefaultSchemeCommand(const std::string& scheme);
+
+// The arguments that start the default program for "x-scheme-handler/<scheme>"
+// (found as FindDefaultSchemeCommand finds it) with no address given, as the
+// Desktop Entry Specification has it: the Exec value split into its arguments,
+// the field codes for files and addresses removed (an argument of nothing else
+// goes), %i, %c and %k expanded to "--icon" and the icon, the name and the
+// entry's file. An entry with Terminal=true runs in the user's terminal:
+// $TERMINAL, else x-terminal-emulator, followed by "-e" and the arguments.
+// Empty when no default is set or installed.
+std::vector<std::string> FindDefaultSchemeProgram(const std::string& scheme);
 
 // A desktop entry's Exec value as a Windows command line: the program in double
 // quotes, then the arguments, quoted where they hold blanks or quotes; the field

@@ -55,6 +55,9 @@ public:
     const std::string& OpenFailure() const { return openFailure_; }
     // The open key's normalised path ("Software\Morvale\Dalto").
     const std::string& CurrentPath() const { return path_; }
+    // True when the open key is not stored but answered by the desktop (the
+    // default mail and web programs' commands under HKEY_CLASSES_ROOT).
+    bool IsDesktopKey() const { return open_ && hasDesktopKey_; }
 
     // True for a stored key, a parent of one, and the root itself.
     static bool KeyExists(RootKey root, const std::string& path);

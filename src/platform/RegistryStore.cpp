@@ -1,6 +1,7 @@
 #include "platform/RegistryStore.h"
 
 #include "platform/FileLock.h"
+#include "platform/ReplacementFile.h"
 #include "platform/TextFile.h"
 #include "platform/XdgDirs.h"
 
@@ -64,6 +65,10 @@ void CRegistryStore::Update(const std::function<void(CRegistryFile&)>& change) c
         RaiseStoreFailure(lock.Failure().empty() ? "Cannot lock the registry store: another process has held " +
                                                        lockPath + " for " + std::to_string(kLockWait.count()) + " s"
                                                  : lock.Failure());
+    // Refused before anything is copied or moved aside, not only at the save.
+    std::string refusal;
+    FollowLinks(FilePath(), refusal);
+    if (!refusal.empty()) RaiseStoreFailure("Cannot save the registry store: " + refusal);
     const std::string text = ReadTextOrMoveAside();
     CRegistryFile file = ParseWithDefaults(text);
     if (file.SkippedLines() > 0) SaveOrRaise(CorruptPath(), text);

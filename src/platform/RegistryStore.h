@@ -27,13 +27,14 @@ public:
     CRegistryFile Load() const;
 
     // Holding an exclusive lock on the lock file beside the store, reads the file
-    // afresh, applies change and replaces the file atomically (mode 0600), so
+    // afresh, applies change and replaces the file atomically (a new one of mode 0600), so
     // concurrent changes by other processes are kept. A file that held lines which
     // did not read is first copied to CorruptPath(); one that was read and is too
     // large is moved there and the store starts empty. Raises RegistryError
     // StoreFailure when the store cannot be opened (a file without read
-    // permission, say), written or moved aside, or when another process has held
-    // the lock for seconds; the file is then unchanged.
+    // permission, say), written or moved aside, when it is a link that is not
+    // followed (see CReplacementFile), or when another process has held the lock
+    // for seconds; the file is then unchanged.
     void Update(const std::function<void(CRegistryFile&)>& change) const;
 
 private:

@@ -41,10 +41,10 @@ std::string WriteRefusal(const std::string& path, const struct stat& info)
     return std::string();
 }
 
-mode_t KeptMode(const struct stat& old, mode_t mode)
+mode_t KeptMode(const struct stat& old, EKeptMode rule)
 {
     const mode_t kept = old.st_mode & 0777;
-    return (mode & 077) == 0 ? kept & 0700 : kept;
+    return rule == EKeptMode::OwnerOnly ? kept & 0700 : kept;
 }
 
 // A rename is only durable once the folder entry is on disk too. The new content
@@ -57,21 +57,40 @@ void SyncFolder(const std::string& folder)
 
 } // namespace
 
-std::string FollowLinks(const std::string& path)
+bool MayFollowLink(const struct stat& link)
 {
+    return link.st_uid == ::geteuid() || link.st_uid == 0;
+}
+
+std::string FollowLinks(const std::string& path, std::string& refusal)
+{
+    refusal.clear();
     std::string current = path;
     std::vector<char> buffer(PATH_MAX);
     for (int step = 0; step < kMaxLinkSteps; ++step) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        if (!MayFollowLink(info)) {
+            refusal = "the link " + current + " belongs to user " + std::to_string(info.st_uid) +
+                      ", not to this user or root";
+            return current;
+        }
         const ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
-        if (length < 0 || size_t(length) >= buffer.size()) return current;
+        if (length <= 0 || size_t(length) >= buffer.size()) return current;
         const std::string link(buffer.data(), size_t(length));
         current = link.front() == '/' ? link : FolderOfPath(current) + "/" + link;
     }
     return current;
 }
 
-CReplacementFile::CReplacementFile(const std::string& target, mode_t mode) : m_finalPath(FollowLinks(target))
+CReplacementFile::CReplacementFile(const std::string& target, mode_t mode, EKeptMode rule)
 {
+    std::string refusal;
+    m_finalPath = FollowLinks(target, refusal);
+    if (!refusal.empty()) {
+        m_reason = "Cannot write " + target + ": " + refusal;
+        return;
+    }
     struct stat old {};
     const bool exists = ::lstat(m_finalPath.c_str(), &old) == 0;
     // A name too long, or a folder on the way that is missing or no folder.
@@ -79,12 +98,13 @@ CReplacementFile::CReplacementFile(const std::string& target, mode_t mode) : m_f
         Fail("Cannot write ", m_finalPath);
         return;
     }
-    const std::string refusal = exists ? WriteRefusal(m_finalPath, old) : std::string();
+    refusal = exists ? WriteRefusal(m_finalPath, old) : std::string();
     if (!refusal.empty()) {
         m_reason = "Cannot write " + m_finalPath + ": " + refusal;
         return;
     }
-    m_temporary = std::make_unique<CTemporaryFile>(m_finalPath, exists ? KeptMode(old, mode) : mode);
+    const mode_t newMode = exists ? KeptMode(old, rule) : mode;
+    m_temporary = std::make_unique<CTemporaryFile>(m_finalPath, newMode);
     if (!m_temporary->IsCreated()) {
         Fail("Cannot write ", m_finalPath);
         m_temporary.reset();
@@ -93,7 +113,7 @@ CReplacementFile::CReplacementFile(const std::string& target, mode_t mode) : m_f
     if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
         // Only the superuser may give a file away; anyone else keeps it as theirs.
         if (::fchown(m_temporary->Descriptor(), old.st_uid, old.st_gid) == 0)
-            ::fchmod(m_temporary->Descriptor(), KeptMode(old, mode));
+            ::fchmod(m_temporary->Descriptor(), newMode);
     }
 }
 

@@ -62,7 +62,6 @@ protected:
         const char* other = std::getenv("DALTOCFG_UNDER_TEST");
         const std::string binary = other && *other ? other : DALTOCFG_BINARY;
         ASSERT_TRUE(test_support::LayOutProgramFolder(folder, binary, Program()));
-        ASSERT_TRUE(fs::exists(ProgramFolder() + "config/ImgOpts.xml"));
     }
 
     std::string ProgramFolder() const { return folder.File("program/"); }
@@ -279,7 +278,11 @@ TEST_F(DaltoCfgTest, ASecondCommandModeProcessEndsAtOnce)
         ASSERT_TRUE(run.finished) << run.errors;
         EXPECT_EQ(run.exitCode, 0) << argument;
         EXPECT_LT(run.duration, std::chrono::seconds(10)) << argument;
-        // The lock is tested before the argument is read: no box either.
+        // The lock is tested before the argument is read: no box either, only
+        // the one line that names the lock (a sanitizer's report may follow).
+        const std::string told = "Another command-mode run of daltocfg in this session holds " + LockFile() +
+                                 ": this run ends without doing anything.\n";
+        EXPECT_EQ(run.errors.substr(0, told.size()), told) << argument;
         EXPECT_EQ(run.errors.find("Unrecogonized"), std::string::npos) << run.errors;
         EXPECT_FALSE(StateWritten()) << argument;
     }

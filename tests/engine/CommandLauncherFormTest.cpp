@@ -519,6 +519,46 @@ TEST_F(CommandLauncherFormTest, OnlyAPreviewTellsThatTheWallpaperWasNotSet)
     }
 }
 
+// In a Wayland session that no known desktop takes the picture in, the file is
+// written and each command says where it is: Save & Preview and Apply in their
+// box after their own text, a scheduled change in one line on stderr.
+TEST_F(CommandLauncherFormTest, InAWaylandSessionWithoutADesktopEveryCommandTellsWhereTheFileIs)
+{
+    const test_support::ScopedEnv session("XDG_SESSION_TYPE", "wayland");
+    const std::string notice = "The wallpaper could not be shown: in a Wayland session only GNOME, Cinnamon, MATE "
+                               "and KDE Plasma take it in their own settings, and none did. The picture is in " +
+                               WallpaperFile() + " for the compositor's own wallpaper tool.";
+    const std::string picture = WritePicture("red.bmp", Uniform(8, 8, qRgb(255, 0, 0)));
+    struct TCase {
+        const char* command;
+        std::vector<std::string> boxes;
+        std::string printed;
+    };
+    const std::vector<TCase> cases = {
+        {"SetWallpaper", {"Could not set wallpaper image error.\n" + notice}, ""},
+        {"ChangePreview", {"Setting wallpaper image failed.\n" + notice}, ""},
+        {"ChangeNow", {}, notice + "\n"},
+    };
+    for (const TCase& c : cases) {
+        dialogs.texts.clear();
+        std::remove(WallpaperFile().c_str());
+        auto launcher = MakeLauncher();
+        UsePictures(*launcher, Uniform(8, 8, qRgb(255, 0, 0)));
+        auto list = std::make_unique<CCommandList>();
+        CCommandObject command;
+        command.SetCommand(c.command);
+        command.Parameters.SetValue("IMAGE", picture);
+        command.Parameters.SetValue("STYLE", "Center");
+        command.Parameters.SetValue("BKGCOLOR", "0000FF");
+        list->Add(command);
+        testing::internal::CaptureStderr();
+        launcher->ExecuteCommandList(*list);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed) << c.command;
+        EXPECT_EQ(dialogs.texts, c.boxes) << c.command;
+        EXPECT_TRUE(FileExists(WallpaperFile())) << c.command;
+    }
+}
+
 TEST_F(CommandLauncherFormTest, WithoutAWallpaperTheChangesStillApplyTheIconEffects)
 {
     test_support::WriteBytes(PictureFolder() + "broken.bmp", "BM not a picture");

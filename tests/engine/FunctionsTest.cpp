@@ -122,25 +122,104 @@ TEST_F(FunctionsTest, LaunchDefaultEMailClientKeepsThePlaceholderWhenAFolderIsMi
     EXPECT_EQ(runner_.calls[0], Started("%ProgramFiles%\\mail.exe"));
 }
 
-TEST_F(FunctionsTest, LaunchDefaultEMailClientStartsNothingWithoutAMailCommand)
+TEST_F(FunctionsTest, LaunchDefaultEMailClientWithoutAMailProgramSaysSoInOneLine)
 {
-    LaunchDefaultEMailClient();
-    SetMailCommand("   ");
-    LaunchDefaultEMailClient();
-    EXPECT_TRUE(runner_.calls.empty());
+    const std::string none = "The default email client is not started: no default mail program is set";
+    struct TCase {
+        const char* name;
+        const char* storedCommand; // null: none stored, the desktop has no default either
+        std::string told;
+    };
+    const std::vector<TCase> cases = {
+        {"no stored command, no desktop default", nullptr, none + " (x-scheme-handler/mailto).\n"},
+        {"blank stored command", "   ", none + ".\n"},
+    };
+    for (const TCase& c : cases) {
+        if (c.storedCommand) SetMailCommand(c.storedCommand);
+        ::testing::internal::CaptureStderr();
+        LaunchDefaultEMailClient();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.told) << c.name;
+        EXPECT_TRUE(runner_.calls.empty()) << c.name;
+    }
 }
 
-TEST_F(FunctionsTest, LaunchDefaultEMailClientUsesTheDesktopsDefaultMailProgram)
+// The desktop's default mailto handler starts as the desktop starts it with no
+// address: its whole Exec line, the address codes removed.
+class DesktopMailProgramTest : public FunctionsTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(platform::ForceDirectories(folder_.Path() + "/data/applications", 0700));
+        ASSERT_TRUE(platform::ForceDirectories(folder_.Path() + "/config", 0700));
+        WriteBytes(folder_.Path() + "/config/mimeapps.list",
+                   "[Default Applications]\nx-scheme-handler/mailto=mailer.desktop\n");
+    }
+    std::string EntryPath() const { return folder_.Path() + "/data/applications/mailer.desktop"; }
+    void WriteEntry(const std::string& lines) const
+    {
+        WriteBytes(EntryPath(), "[Desktop Entry]\nType=Application\nName=Mail Box\nIcon=mail-icon\n" + lines);
+    }
+};
+
+TEST_F(DesktopMailProgramTest, StartsTheWholeExecLineWithoutAnAddress)
 {
-    ASSERT_TRUE(platform::ForceDirectories(folder_.Path() + "/data/applications", 0700));
-    ASSERT_TRUE(platform::ForceDirectories(folder_.Path() + "/config", 0700));
-    WriteBytes(folder_.Path() + "/config/mimeapps.list",
-               "[Default Applications]\nx-scheme-handler/mailto=mailer.desktop\n");
-    WriteBytes(folder_.Path() + "/data/applications/mailer.desktop",
-               "[Desktop Entry]\nType=Application\nName=Mailer\nExec=/usr/bin/mailer -compose %u\n");
+    struct TCase {
+        const char* name;
+        std::string lines;
+        ProgramCall expected;
+        const char* terminal = nullptr; // $TERMINAL
+    };
+    const std::vector<TCase> cases = {
+        {"plain", "Exec=/usr/bin/mailer -compose %u\n", Started("/usr/bin/mailer", {"-compose"})},
+        {"snap's env", "Exec=env BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/tb.desktop /snap/bin/tb %u\n",
+         Started("env", {"BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/tb.desktop", "/snap/bin/tb"})},
+        {"flatpak", "Exec=/usr/bin/flatpak run --branch=stable --command=tb --file-forwarding org.tb.Tb @@u %U @@\n",
+         Started("/usr/bin/flatpak",
+                 {"run", "--branch=stable", "--command=tb", "--file-forwarding", "org.tb.Tb", "@@u", "@@"})},
+        {"sh -c", "Exec=sh -c \"exec mutt \\\\\"\\\\$@\\\\\"\" sh %u\n",
+         Started("sh", {"-c", "exec mutt \"$@\"", "sh"})},
+        {"codes for the icon, the name and the entry", "Exec=mailer %i --class=%c %k mailto:%u %f 100%%\n",
+         Started("mailer", {"--icon", "mail-icon", "--class=Mail Box", EntryPath(), "mailto:", "100%"})},
+        {"terminal, $TERMINAL unset", "Exec=mutt %u\nTerminal=true\n", Started("x-terminal-emulator", {"-e", "mutt"})},
+        {"terminal, $TERMINAL set", "Exec=mutt %u\nTerminal=true\n", Started("foot", {"-e", "mutt"}), "foot"},
+        {"Terminal=false", "Exec=mutt %u\nTerminal=false\n", Started("mutt")},
+    };
+    for (const TCase& c : cases) {
+        runner_.calls.clear();
+        const ScopedEnv terminal("TERMINAL", c.terminal);
+        WriteEntry(c.lines);
+        ::testing::internal::CaptureStderr();
+        LaunchDefaultEMailClient();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.name;
+        ASSERT_EQ(runner_.calls.size(), 1u) << c.name;
+        EXPECT_EQ(runner_.calls[0], c.expected) << c.name;
+    }
+}
+
+TEST_F(DesktopMailProgramTest, AProgramThatCannotStartIsToldInOneLine)
+{
+    WriteEntry("Exec=missing-mailer %u\n");
+    runner_.startResult = false;
+    ::testing::internal::CaptureStderr();
     LaunchDefaultEMailClient();
-    ASSERT_EQ(runner_.calls.size(), 1u);
-    EXPECT_EQ(runner_.calls[0], Started("/usr/bin/mailer"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "The default email client is not started: missing-mailer cannot be started.\n");
+}
+
+// Through the real process starter: an entry whose program is a shell line runs
+// it whole (its program alone would start a shell that does nothing).
+TEST_F(DesktopMailProgramTest, AShellLineEntryRunsForReal)
+{
+    platform::SetProcessRunner(nullptr); // the fixture's double is set back to none at the end
+    const std::string mark = folder_.File("started");
+    WriteEntry("Exec=sh -c \"echo \\\\\"\\\\$0\\\\\" > " + mark + "\" mailer %u\n");
+    LaunchDefaultEMailClient();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!test_support::FileExists(mark) || test_support::ReadBytes(mark).empty()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the entry's shell line never ran";
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_EQ(test_support::ReadBytes(mark), "mailer\n");
 }
 
 struct UrlCase {

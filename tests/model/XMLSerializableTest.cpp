@@ -340,6 +340,23 @@ TEST(XMLSerializable, SaveOverExistingTargets)
     }
 }
 
+// An option file behind a link another user planted (a root run in that user's
+// folder): the link is not followed and nothing is written.
+TEST(XMLSerializable, SaveRefusesALinkOfAnotherUser)
+{
+    DALTO_SKIP_UNLESS(::geteuid() == 0, "needs to give a link away");
+    TempFolder dir;
+    test_support::WriteBytes(dir.File("root-file"), "root's own");
+    fs::create_symlink(dir.File("root-file"), dir.File("s.xml"));
+    ASSERT_EQ(::lchown(dir.File("s.xml").c_str(), 65534, 65534), 0);
+    CSample sample;
+    EXPECT_FALSE(sample.SaveToXMLFile(dir.File("s.xml")));
+    EXPECT_EQ(sample.GetErrMsg(), "SaveToXMLFile exception:\nCannot write " + dir.File("s.xml") + ": the link " +
+                                      dir.File("s.xml") + " belongs to user 65534, not to this user or root");
+    EXPECT_EQ(ReadBytes(dir.File("root-file")), "root's own");
+    EXPECT_EQ(test_support::TemporaryFilesBeside(dir.File("root-file")), 0u);
+}
+
 // A user who may not write the file, in a folder everyone may write: the save
 // fails with that reason.
 TEST(XMLSerializable, SaveOfAnotherUsersFileFailsWithoutReplacingIt)

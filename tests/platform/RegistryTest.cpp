@@ -2,9 +2,11 @@
 #include "platform/RegistryStore.h"
 #include "platform/TextFile.h"
 
+#include "../support/Requirement.h"
 #include "../support/TestFolders.h"
 #include "../support/XdgFoldersTest.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -220,6 +222,78 @@ TEST_F(RegistryTest, StoreFileIsPrivateAndReadable)
     EXPECT_EQ(FileMode(CRegistryStore::Folder()), 0700u);
     EXPECT_NE(ReadBytes(file).find("[Software\\Morvale\\Dalto]\n\"InstallPath\"=\"/opt/dalto/\"\n"),
               std::string::npos);
+}
+
+// A store that is a link: a save writes the file the link names, keeping its
+// mode, but only through links of this user or of root. A link another user
+// planted in a folder of theirs (a root run that kept that user's HOME) is not
+// followed: the save fails, nothing is written anywhere.
+TEST_F(RegistryTest, AStoreBehindALinkIsWrittenOnlyThroughLinksOfThisUserOrRoot)
+{
+    const bool canChown = ::geteuid() == 0;
+    if (!canChown && test_support::InContinuousIntegration())
+        ADD_FAILURE() << "the rows of another user's link need root (CI must run them)";
+    const uid_t other = 65534;
+    const std::string target = folder_.File("real/HKEY_CURRENT_USER.reg");
+    const std::string middle = folder_.File("real/middle.reg");
+    // With a line that does not read: a store that is written is first copied aside.
+    const std::string old = "[Control Panel\\desktop]\n\"Wallpaper\"=\"old\"\njunk\n";
+    struct TCase {
+        const char* name;
+        std::vector<uid_t> linkOwners; // the store's link first; more make a chain
+        bool saved;
+    };
+    const std::vector<TCase> cases = {
+        {"link of this user", {::geteuid()}, true},
+        {"link of root", {0}, true},
+        {"chain of this user's links", {::geteuid(), ::geteuid()}, true},
+        {"link of another user", {other}, false},
+        {"this user's link to another user's link", {::geteuid(), other}, false},
+    };
+    for (const TCase& c : cases) {
+        const bool needsChown = std::any_of(c.linkOwners.begin(), c.linkOwners.end(),
+                                            [](uid_t owner) { return owner != ::geteuid(); });
+        if (needsChown && !canChown) continue;
+        test_support::RemoveTree(folder_.File("config"));
+        test_support::RemoveTree(folder_.File("real"));
+        ASSERT_TRUE(ForceDirectories(CRegistryStore::Folder(), 0700));
+        ASSERT_TRUE(ForceDirectories(folder_.File("real"), 0755));
+        ASSERT_TRUE(WriteBytes(target, old));
+        ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+        // The store links to the middle link, which links to the file, when two are asked.
+        const std::vector<std::string> links = c.linkOwners.size() == 1
+                                                   ? std::vector<std::string>{StoreFile()}
+                                                   : std::vector<std::string>{StoreFile(), middle};
+        for (size_t i = 0; i < links.size(); ++i) {
+            const std::string& next = i + 1 < links.size() ? links[i + 1] : target;
+            ASSERT_EQ(::symlink(next.c_str(), links[i].c_str()), 0) << c.name;
+            ASSERT_EQ(::lchown(links[i].c_str(), c.linkOwners[i], c.linkOwners[i]), 0) << c.name;
+        }
+        CRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(RootKey::HKEY_CURRENT_USER, "Control Panel\\desktop", false)) << c.name;
+        if (c.saved) {
+            registry.WriteString("Wallpaper", "new");
+            EXPECT_NE(ReadBytes(target).find("\"Wallpaper\"=\"new\""), std::string::npos) << c.name;
+        } else {
+            try {
+                registry.WriteString("Wallpaper", "new");
+                ADD_FAILURE() << c.name << ": saved";
+            } catch (const RegistryError& error) {
+                EXPECT_EQ(error.Failure(), RegistryFailure::StoreFailure) << c.name;
+                EXPECT_NE(std::string(error.what()).find("belongs to user 65534, not to this user or root"),
+                          std::string::npos)
+                    << c.name << ": " << error.what();
+            }
+            EXPECT_EQ(ReadBytes(target), old) << c.name;
+        }
+        struct stat info {};
+        ASSERT_EQ(::lstat(StoreFile().c_str(), &info), 0) << c.name;
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.name;
+        EXPECT_EQ(FileMode(target), 0644u) << c.name;
+        EXPECT_EQ(test_support::TemporaryFilesBeside(target), 0u) << c.name;
+        EXPECT_EQ(test_support::TemporaryFilesBeside(StoreFile()), 0u) << c.name;
+        EXPECT_EQ(test_support::FileExists(StoreFile() + ".corrupt"), c.saved) << c.name;
+    }
 }
 
 TEST_F(RegistryTest, HandEditedFileKeepsItsGoodLinesAndTheOriginalIsSaved)

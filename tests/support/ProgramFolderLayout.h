@@ -9,20 +9,34 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace test_support {
 
-// Lays out folder/program/ from DALTO_SOURCE_DIR's data and binary as its program file.
+// Lays out folder from DALTO_SOURCE_DIR's data, with binary as its program
+// file name (hard-linked where it can be, else copied); empty when that
+// worked, else what failed.
+inline std::string LayOutProgramFiles(const std::string& folder, const std::string& binary, const std::string& name)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::copy(fs::path(DALTO_SOURCE_DIR) / "data", folder, fs::copy_options::recursive, error);
+    if (error) return "copying the data: " + error.message();
+    if (!fs::exists(fs::path(folder) / "config/ImgOpts.xml")) return "no config/ImgOpts.xml in " + folder;
+    const fs::path program = fs::path(folder) / name;
+    fs::create_hard_link(binary, program, error);
+    if (error) fs::copy_file(binary, program, error);
+    return error ? "copying the program: " + error.message() : std::string();
+}
+
+// Lays out the folder of program (a path in folder/program/) as above, beside
+// the folders a run's environment names (config, data, run, tmp, home).
 inline ::testing::AssertionResult LayOutProgramFolder(const TempFolder& folder, const std::string& binary,
                                                       const std::string& program)
 {
     namespace fs = std::filesystem;
-    std::error_code error;
-    fs::copy(fs::path(DALTO_SOURCE_DIR) / "data", folder.File("program/"), fs::copy_options::recursive, error);
-    if (error) return ::testing::AssertionFailure() << "copying the data: " << error.message();
-    if (::link(binary.c_str(), program.c_str()) != 0) fs::copy_file(binary, program, error);
-    if (error) return ::testing::AssertionFailure() << "copying the program: " << error.message();
+    const fs::path path(program);
+    const std::string failure = LayOutProgramFiles(path.parent_path().string(), binary, path.filename().string());
+    if (!failure.empty()) return ::testing::AssertionFailure() << failure;
     for (const char* name : {"config", "data", "run", "tmp", "home"}) {
         if (!fs::create_directory(folder.File(name))) return ::testing::AssertionFailure() << "no folder " << name;
     }

@@ -6,6 +6,7 @@
 #include "platform/gui/PcmanfmDesktop.h"
 #include "platform/gui/ProcessRunner.h"
 #include "platform/gui/ScreenImage.h"
+#include "platform/gui/WaylandSession.h"
 #include "platform/gui/X11RootWallpaper.h"
 
 #include <QFile>
@@ -517,6 +518,7 @@ bool ClearDesktopSettingWallpaper()
 bool SetDesktopWallpaper(const std::string& bmpFile, EWallpaperPlacement placement)
 {
     if (SetDesktopSettingWallpaper(bmpFile, placement)) return true;
+    if (InWaylandSession()) return false;
     const std::unique_ptr<CX11RootWallpaper> root = CX11RootWallpaper::Connect();
     return root && root->SetPictureFile(bmpFile, placement);
 }
@@ -524,6 +526,7 @@ bool SetDesktopWallpaper(const std::string& bmpFile, EWallpaperPlacement placeme
 bool ClearDesktopWallpaper()
 {
     if (ClearDesktopSettingWallpaper()) return true;
+    if (InWaylandSession()) return false;
     const std::unique_ptr<CX11RootWallpaper> root = CX11RootWallpaper::Connect();
     return root && root->Clear();
 }

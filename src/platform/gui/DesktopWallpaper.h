@@ -5,7 +5,8 @@
 // Cinnamon and MATE through gsettings, Xfce through xfconf-query, KDE Plasma
 // through a script sent to plasmashell with dbus-send, LXQt and LXDE through
 // pcmanfm-qt and pcmanfm. Where there is no such desktop or it refuses, the
-// root window of the X11 display in $DISPLAY (CX11RootWallpaper).
+// root window of the X11 display in $DISPLAY (CX11RootWallpaper), except in a
+// Wayland session, where no one sees it.
 #pragma once
 
 #include "platform/gui/WallpaperPlacement.h"
@@ -35,7 +36,8 @@ bool SetDesktopSettingWallpaper(const std::string& bmpFile, EWallpaperPlacement 
 // The running desktop's setting without a picture.
 bool ClearDesktopSettingWallpaper();
 
-// The desktop's own setting, else the X11 root window.
+// The desktop's own setting, else the X11 root window; in a Wayland session
+// (WaylandSession.h) the desktop's own setting alone.
 bool SetDesktopWallpaper(const std::string& bmpFile,
                          EWallpaperPlacement placement = EWallpaperPlacement::Center);
 bool ClearDesktopWallpaper();

@@ -6,6 +6,8 @@
 #include <QLocalSocket>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -23,8 +25,10 @@ QString SocketName(const std::string& title)
 
 bool IsInstanceRunning(const std::string& mutexName)
 {
-    // Deliberately never freed: the lock lives as long as the process.
-    const CFileLock* lock = new CFileLock(CFileLock::RuntimeLockPath(mutexName), CFileLock::kNoWait);
+    // Every lock taken lives as long as the process.
+    static std::vector<std::unique_ptr<CFileLock>> held;
+    held.push_back(std::make_unique<CFileLock>(CFileLock::RuntimeLockPath(mutexName), CFileLock::kNoWait));
+    const CFileLock* lock = held.back().get();
     if (lock->Held()) return false;
     if (lock->Failure().empty()) return true;
     // Without the lock this run cannot tell whether it is the only one; it goes on.
