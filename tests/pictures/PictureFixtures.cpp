@@ -377,7 +377,8 @@ Bytes RunCodedRedOverBlue(bool fourBits)
     fields.colorsUsed = 2;
     for (int row = 0; row < kBandsSide; ++row) {
         const uint8_t index = row < kBandsSide / 2 ? 1 : 0;
-        fields.pixels.insert(fields.pixels.end(), {uint8_t(kBandsSide), uint8_t(fourBits ? index * 0x11 : index), 0, 0});
+        const uint8_t value = fourBits ? uint8_t(index * 0x11) : index;
+        fields.pixels.insert(fields.pixels.end(), {uint8_t(kBandsSide), value, 0, 0});
     }
     fields.pixels.back() = 1; // the last end of line becomes the end of the bitmap
     return BmpFile(fields);
