@@ -32,11 +32,12 @@ mv "$work/pictures/Picture 0.jpg" "$work/pictures/50MP.jpg"
 echo "pictures: 24 MP JPEG $(bytes_per_pixel "$work/pictures/24MP.jpg" 6000 4000)," \
   "50 MP JPEG $(bytes_per_pixel "$work/pictures/50MP.jpg" 8660 5773) bytes per pixel"
 
-# ---- a program folder whose scheme holds the picture named by Bench.jpg ----
+# ---- a program folder whose scheme holds the picture named by pictures/Bench.jpg ----
 home=$work/home
 program=$home/program
 make_home "$home" apps/daltocfg/daltocfg apps/DaltoScr/DaltoScr
-one_picture_scheme "$program/config/Bench.ims" "$work/pictures/Bench.jpg"
+mkdir -p "$program/pictures"
+one_picture_scheme "$program" Bench Bench.jpg
 cat >"$program/config/ImgOpts.xml" <<'EOF'
 <ImageOptions Version="1">
     <SchemeName>Bench</SchemeName>
@@ -67,7 +68,7 @@ peak_kib() {
     tail -n 1 "$work/peak"
   done | median
 }
-use_picture() { ln -sfn "$work/pictures/$1" "$work/pictures/Bench.jpg"; }
+use_picture() { ln -sfn "$work/pictures/$1" "$program/pictures/Bench.jpg"; }
 
 verdict=0
 # check <label> <peak KiB> <empty app's peak KiB> <canvases> <canvas width> <canvas height>

@@ -63,11 +63,13 @@ make_home() {
   cp -r data/config data/glasspanes data/proverbs data/sound "$home/program/"
 }
 
-# Writes an image scheme of one picture: one_picture_scheme FILE PICTURE.
+# Writes the image scheme SCHEME of the program folder PROGRAM, naming the one
+# picture PROGRAM/pictures/PICTURE relative to the program folder, as the
+# installed schemes do: one_picture_scheme PROGRAM SCHEME PICTURE.
 one_picture_scheme() {
-  cat >"$1" <<EOF
+  cat >"$1/config/$2.ims" <<EOF
 <ImageSet Version="1">
-    <ImageRec ImageFileName="$2" />
+    <ImageRec ImageFileName="pictures/$3" />
 </ImageSet>
 EOF
 }

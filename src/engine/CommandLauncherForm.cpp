@@ -357,7 +357,9 @@ void TCommandLauncherForm::ReadImageScheme()
     if (file.empty()) return;
     const std::unique_ptr<CImageSchemeRead> ahead = std::move(m_schemeRead);
     std::string error;
-    if (ahead && ahead->File() == file && ahead->Take(ImageSet, error)) return;
+    // Read before the change lock was held: another program may have saved
+    // the scheme while this one waited.
+    if (ahead && ahead->File() == file && ahead->FileUnchanged() && ahead->Take(ImageSet, error)) return;
     ImageSet.LoadFromXMLFile(file);
 }
 
@@ -525,8 +527,10 @@ bool TCommandLauncherForm::BeginWallpaperBuild(const std::string& path, TColor b
     m_writtenWallpaper.reset();
     const TRect32 desktop = m_environment.VirtualDesktop();
     if (desktop.Empty()) return false;
-    if (m_buildAhead)
+    if (m_buildAhead) {
         m_build = m_buildAhead->Take(path, desktop.Width(), desktop.Height(), style.value, Color32(background), target);
+        if (m_build) platform::TraceStep("Wallpaper build started ahead taken over");
+    }
     if (!m_build)
         m_build = std::make_unique<CWallpaperBuild>(path, target, desktop.Width(), desktop.Height(), style.value,
                                                     Color32(background));

@@ -68,9 +68,13 @@ int RunCommandMode(const std::vector<std::string>& arguments, std::unique_ptr<CI
     if (!BuildCommandList(arguments, list)) return 0;
     TCommandLauncherForm launcher;
     launcher.UseImageSchemeReadAhead(std::move(schemeRead));
-    launcher.UseWallpaperBuildAhead(std::move(buildAhead));
+    launcher.UseWallpaperBuildAhead(buildAhead);
     activation.SetWindow(&launcher);
     launcher.ExecuteCommandList(list);
+    // The threads started ahead end before the process does: a read not
+    // taken, then a build cancelled.
+    launcher.UseImageSchemeReadAhead(nullptr);
+    if (buildAhead) buildAhead->Close();
     EndProcessNow();
 }
 
@@ -144,11 +148,13 @@ int RunDaltoCfg(int argc, char** argv)
     platform::ForbidSessionBusAutolaunch();
     // The settings window and a scheduled change read the image scheme while
     // the toolkit starts; the change also starts decoding the picture it will
-    // likely choose.
+    // likely choose, unless that decoding needs the toolkit.
     const bool changeNow = !arguments.empty() && arguments.front() == "-ChangeNow";
     std::shared_ptr<CWallpaperBuildAhead> buildAhead = changeNow ? std::make_shared<CWallpaperBuildAhead>() : nullptr;
     std::unique_ptr<CImageSchemeRead> schemeRead =
         arguments.empty() || changeNow ? TCommandLauncherForm::ReadImageSchemeAhead(buildAhead) : nullptr;
+    // Here, before the toolkit connects to the display, never at the same time.
+    if (buildAhead && schemeRead) buildAhead->MeasureScreen();
     QApplication application(argc, argv);
     try {
         return arguments.empty() ? RunSettingsMode(std::move(schemeRead))

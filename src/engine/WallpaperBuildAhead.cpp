@@ -4,13 +4,16 @@
 #include "engine/ImageChoice.h"
 #include "engine/WallpaperBuild.h"
 #include "engine/pictures/Gr32Utils.h"
+#include "engine/pictures/PictureFile.h"
 #include "model/DaltoOptions.h"
 #include "model/ImageOptions.h"
 #include "model/PrjEnv.h"
 #include "platform/Registry.h"
 #include "platform/gui/X11ScreenSize.h"
 
+#include <climits>
 #include <utility>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +27,15 @@ TImageSchedule StoredImageSchedule(TDateTime now)
     return {state.LastImgChgDateTime, state.LastChgImgIndex, false};
 }
 
+// path as a whole path from the current folder; empty when that is unknown.
+std::string WholePath(const std::string& path)
+{
+    if (!path.empty() && path.front() == '/') return path;
+    char folder[PATH_MAX];
+    if (!::getcwd(folder, sizeof folder)) return std::string();
+    return std::string(folder) + "/" + path;
+}
+
 } // namespace
 
 CWallpaperBuildAhead::CWallpaperBuildAhead(TLauncherEnvironment environment, TScreenSize screenSize)
@@ -35,9 +47,29 @@ CWallpaperBuildAhead::CWallpaperBuildAhead(TLauncherEnvironment environment, TSc
     CGr32Utils::GetInstance();
 }
 
-CWallpaperBuildAhead::~CWallpaperBuildAhead()
+CWallpaperBuildAhead::~CWallpaperBuildAhead() { Close(); }
+
+void CWallpaperBuildAhead::MeasureScreen()
 {
-    if (m_build) m_build->Cancel();
+    int width = 0, height = 0;
+    const bool found = m_screenSize(width, height);
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_measured = true;
+        m_screenFound = found;
+        m_screenWidth = width;
+        m_screenHeight = height;
+    }
+    m_measuredOrClosed.notify_all();
+}
+
+bool CWallpaperBuildAhead::WaitForScreen(int& width, int& height)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_measuredOrClosed.wait(lock, [this] { return m_measured || m_taken; });
+    width = m_screenWidth;
+    height = m_screenHeight;
+    return m_screenFound && !m_taken;
 }
 
 void CWallpaperBuildAhead::Start(const CImageSet& set, const CImageOptions& options)
@@ -45,19 +77,22 @@ void CWallpaperBuildAhead::Start(const CImageSet& set, const CImageOptions& opti
     CDaltoOptions daltoOptions;
     daltoOptions.LoadFromXMLFile(CPrjEnv::GetInstance()->GetDaltoOptsFileName());
     int width = 0, height = 0;
-    if (!daltoOptions.EnableWallpaperChanger || !m_screenSize(width, height)) return;
+    if (!daltoOptions.EnableWallpaperChanger || !WaitForScreen(width, height)) return;
     TImageSchedule schedule = StoredImageSchedule(m_environment.Now());
     std::string path;
     bool notFound = false;
-    // A name relative to the current folder would name another file once the
-    // launcher has made the program folder the current one.
     if (!ChooseImage(set, options, false, m_environment, CPrjEnv::GetInstance()->GetInstallPath(), schedule, path,
                      notFound) ||
-        path.front() != '/')
+        IsPictureFilePaintedByToolkit(path))
         return;
+    // The launcher makes the program folder the current one meanwhile: a
+    // relative name is fixed to the file it names now, and Take compares files.
+    path = WholePath(path);
+    platform::TFileStamp file;
+    if (path.empty() || !platform::ReadFileStamp(path, file)) return;
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_taken || m_build) return;
-    m_path = path;
+    m_file = file;
     m_width = width;
     m_height = height;
     m_style = options.WallpaperStyle.value;
@@ -73,13 +108,28 @@ std::unique_ptr<CWallpaperBuild> CWallpaperBuildAhead::Take(const std::string& p
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_taken = true;
+    m_measuredOrClosed.notify_all();
     if (!m_build) return nullptr;
-    const bool same = path == m_path && width == m_width && height == m_height && style == m_style &&
-                      background == m_background;
+    platform::TFileStamp file;
+    const bool same = platform::ReadFileStamp(path, file) && file.SameFile(m_file) && width == m_width &&
+                      height == m_height && style == m_style && background == m_background;
     if (same && m_build->WaitForBegin()) {
         m_build->HandCanvasTo(target);
         return std::move(m_build);
     }
+    // Ends in the background; Close waits for it.
     m_build->Cancel();
     return nullptr;
+}
+
+void CWallpaperBuildAhead::Close()
+{
+    std::unique_ptr<CWallpaperBuild> build;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_taken = true;
+        build = std::move(m_build);
+    }
+    m_measuredOrClosed.notify_all();
+    if (build) build->Cancel();
 }

@@ -6,6 +6,7 @@
 CImageSchemeRead::CImageSchemeRead(std::string file, TAfterRead afterRead)
     : m_file(std::move(file)), m_afterRead(std::move(afterRead))
 {
+    m_stamped = platform::ReadFileStamp(m_file, m_stamp);
     try {
         m_thread = std::thread([this] { Read(); });
     } catch (const std::system_error&) {
@@ -36,6 +37,12 @@ void CImageSchemeRead::Then(TAfterRead afterRead)
         }
     }
     if (m_loaded && afterRead) afterRead(m_set);
+}
+
+bool CImageSchemeRead::FileUnchanged() const
+{
+    platform::TFileStamp now;
+    return m_stamped && platform::ReadFileStamp(m_file, now) && now == m_stamp;
 }
 
 CImageSchemeRead::~CImageSchemeRead() { Wait(); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/ImageSet.h"
+#include "platform/FileStamp.h"
 
 #include <functional>
 #include <mutex>
@@ -23,6 +24,9 @@ public:
     CImageSchemeRead& operator=(const CImageSchemeRead&) = delete;
 
     const std::string& File() const { return m_file; }
+    // Whether the file is still the one that was read: not written, renamed
+    // over or removed since the read began.
+    bool FileUnchanged() const;
     // Has afterRead called with the set read, when it was: on the reading
     // thread once the read ends (the function given at the start is then not
     // called), or at once on this thread when the read has ended. Before Take
@@ -38,6 +42,9 @@ private:
     void Read();
 
     std::string m_file;
+    // Taken before the read; false when the file could not be looked up.
+    bool m_stamped = false;
+    platform::TFileStamp m_stamp;
     CImageSet m_set;
     bool m_loaded = false;
     // Guards the two below: the reading thread takes what follows the read

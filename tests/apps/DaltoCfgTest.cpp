@@ -6,6 +6,7 @@
 #include "platform/Registry.h"
 #include "platform/TemporaryFile.h"
 
+#include "../pictures/PictureFixtures.h"
 #include "../support/FileLock.h"
 #include "../support/LeftProcesses.h"
 #include "../support/PrivateSessionBus.h"
@@ -150,6 +151,48 @@ protected:
                 if ((screen.pixel(x, y) & 0xFFFFFF) != (bitmap.Pixel(x, y) & 0xFFFFFF))
                     return ::testing::AssertionFailure() << "pixel " << x << ", " << y;
         return ::testing::AssertionSuccess();
+    }
+
+    // Options of a plain change (no effect drawn over the picture, no icon or
+    // mail step) of the scheme "Test", in the given order, at every start,
+    // stretched; the scheme names the pictures as the installed ones do,
+    // relative to the program folder.
+    void WritePlainChangeOptions(const std::vector<std::string>& schemePictures, const char* order = "SEQUENTIAL")
+    {
+        ASSERT_TRUE(test_support::WriteBytes(ProgramFolder() + "config/DaltoOpts.xml",
+                                             "<DaltoOptions Version=\"1\"><HideChangerOnRun>True</HideChangerOnRun>"
+                                             "<EnableProverbRender>False</EnableProverbRender>"
+                                             "<EnableCalendarRender>False</EnableCalendarRender>"
+                                             "<EnableDesktopOptions>False</EnableDesktopOptions>"
+                                             "<EnableEmailChecker>False</EnableEmailChecker></DaltoOptions>"));
+        ASSERT_TRUE(test_support::WriteBytes(
+            ProgramFolder() + "config/ImgOpts.xml",
+            std::string("<ImageOptions Version=\"1\"><SchemeName>Test</SchemeName><ChangeOrder>") + order +
+                "</ChangeOrder><WallpaperStyle>STRETCH</WallpaperStyle><GlassPaneName>(None)</GlassPaneName>"
+                "<ChangeFrequency Type=\"STARTUP\" /></ImageOptions>"));
+        WriteScheme(schemePictures);
+    }
+
+    // The scheme "Test" as the settings window saves it: written beside, then
+    // renamed into place.
+    void WriteScheme(const std::vector<std::string>& pictures) const
+    {
+        std::string scheme = "<ImageSet Version=\"1\">";
+        for (const std::string& picture : pictures) scheme += "<ImageRec ImageFileName=\"pictures/" + picture + "\" />";
+        const std::string file = ProgramFolder() + "config/Test.ims";
+        ASSERT_TRUE(test_support::WriteBytes(file + ".new", scheme + "</ImageSet>"));
+        ASSERT_EQ(std::rename((file + ".new").c_str(), file.c_str()), 0);
+    }
+
+    // A whole schedule state, the picture at index, changed long ago.
+    static void WriteImageState(int32_t index)
+    {
+        platform::CRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(platform::RootKey::HKEY_CURRENT_USER, kStateKey, true));
+        registry.WriteInteger("LastChgImgIndex", index);
+        registry.WriteDateTime("LastImgChgDateTime", 45000.5);
+        registry.WriteInteger("LastChgPvbIndex", 0);
+        registry.WriteDateTime("LastPvbChgDateTime", 45000.5);
     }
 
     TempFolder folder;
@@ -406,6 +449,107 @@ TEST_F(DaltoCfgTest, AStoreWithoutReadPermissionIsLeftAsItIsAndToldOnce)
     struct stat wallpaper {};
     ASSERT_EQ(::stat(WallpaperFile().c_str(), &wallpaper), 0) << run.errors;
     EXPECT_EQ(wallpaper.st_uid, kUser);
+}
+
+namespace {
+
+bool NearColour(QRgb shown, TColor32 expected, int tolerance)
+{
+    return std::abs(qRed(shown) - int((expected >> 16) & 0xFF)) <= tolerance &&
+           std::abs(qGreen(shown) - int((expected >> 8) & 0xFF)) <= tolerance &&
+           std::abs(qBlue(shown) - int(expected & 0xFF)) <= tolerance;
+}
+
+// Whether process pid has path open.
+bool HoldsOpen(pid_t pid, const std::string& path)
+{
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::error_code linkError;
+        if (fs::read_symlink(entry.path(), linkError) == fs::path(path)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Every picture format through a whole run as the log-in starts it, the
+// scheme naming the picture relative to the program folder as the installed
+// ones do. The picture decoded before the toolkit exists is taken over; a
+// metafile, whose player paints with the toolkit, is decoded only once it
+// exists.
+TEST_F(DaltoCfgTest, EveryPictureFormatBecomesTheWallpaperOfARealChange)
+{
+    test_support::CXvfbServer server("320x240x24");
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
+    test_support::CX11Probe probe(server.DisplayName());
+    ASSERT_TRUE(probe.IsOpen());
+    for (const picturefixtures::FormatFile& format : picturefixtures::RedOverBlueInEveryFormat()) {
+        SCOPED_TRACE(format.name);
+        picturefixtures::WriteFile(ProgramFolder() + "pictures/" + format.name, format.bytes);
+        WritePlainChangeOptions({format.name});
+        fs::remove(WallpaperFile());
+        const TDateTime before = platform::Now();
+        const TRun run = Run({"-ChangeNow"}, server.DisplayName(), {"DALTO_TRACE=1"});
+        const TDateTime after = platform::Now();
+        ASSERT_TRUE(run.finished) << run.errors;
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_GE(StoredImageTime(), before - 1.0 / 86400);
+        EXPECT_LE(StoredImageTime(), after + 1.0 / 86400);
+        const bool metafile = format.name.find(".wmf") != std::string::npos ||
+                              format.name.find(".emf") != std::string::npos;
+        EXPECT_EQ(run.errors.find("Wallpaper build started ahead taken over") != std::string::npos, !metafile)
+            << run.errors;
+        TBitmap32 wallpaper;
+        ASSERT_TRUE(ReadWallpaper(wallpaper)) << run.errors;
+        const QImage root = probe.Read(probe.PixmapProperty("_XROOTPMAP_ID"));
+        EXPECT_TRUE(SamePixels(root, wallpaper));
+        ASSERT_EQ(root.size(), QSize(320, 240));
+        EXPECT_TRUE(NearColour(root.pixel(160, 60), picturefixtures::kRed, format.tolerance))
+            << std::hex << root.pixel(160, 60);
+        EXPECT_TRUE(NearColour(root.pixel(160, 180), picturefixtures::kBlue, format.tolerance))
+            << std::hex << root.pixel(160, 180);
+    }
+}
+
+// The change chooses from the scheme as it is once the change lock is held,
+// whatever was read and started before: a scheme of seven pictures at index 2
+// is cut to its last two while the run waits for the lock held by another run.
+TEST_F(DaltoCfgTest, ASchemeSavedWhileTheRunWaitsForTheLockIsTheOneChosenFrom)
+{
+    test_support::CXvfbServer server("320x240x24");
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
+    test_support::CX11Probe probe(server.DisplayName());
+    ASSERT_TRUE(probe.IsOpen());
+    using namespace picturefixtures;
+    const std::vector<TColor32> colours = {kRed, kGreen, kBlue, kYellow, kCyan, kWhite, kGrey};
+    std::vector<std::string> pictures;
+    for (size_t i = 0; i < colours.size(); ++i) {
+        pictures.push_back("f" + std::to_string(i) + ".bmp");
+        WriteFile(ProgramFolder() + "pictures/" + pictures.back(), Bmp24File(BlockPicture(1, 1, 8, {colours[i]})));
+    }
+    WritePlainChangeOptions(pictures);
+    WriteImageState(2);
+    auto held = std::make_unique<CFileLock>(ProgramFolder() + ".TmpWPImg.BMP.lock", CFileLock::EWait::No);
+    ASSERT_TRUE(held->Held());
+    const std::string errorFile = folder.File("stderr.txt");
+    const auto start = std::chrono::steady_clock::now();
+    CProgramRun program(Program(), {"-ChangeNow"},
+                        Environment(server.DisplayName(), folder.File("run"), {"DALTO_CHANGE_LOCK_WAIT_MS=30000"}),
+                        errorFile);
+    ASSERT_TRUE(program.Started());
+    while (!HoldsOpen(program.Pid(), ProgramFolder() + ".TmpWPImg.BMP.lock") &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(HoldsOpen(program.Pid(), ProgramFolder() + ".TmpWPImg.BMP.lock")) << "the run never waited";
+    WriteScheme({pictures[5], pictures[6]});
+    held.reset();
+    const TRun run = Finish(program, errorFile, start);
+    ASSERT_TRUE(run.finished) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(StoredImageIndex(), 1);
+    const QImage root = probe.Read(probe.PixmapProperty("_XROOTPMAP_ID"));
+    EXPECT_TRUE(NearColour(root.pixel(160, 120), kGrey, 0)) << std::hex << root.pixel(160, 120);
 }
 
 namespace {

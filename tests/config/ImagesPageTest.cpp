@@ -625,6 +625,49 @@ TEST_F(ImagesPageTest, ASchemeReadAheadListsWhatAReadAtOnceLists)
     }
 }
 
+// The first preview of a picture of every format, decoded on a thread of its
+// own from the scheme read ahead, as the window opens.
+TEST_F(ImagesPageTest, TheFirstPreviewShowsAPictureOfEveryFormat)
+{
+    using namespace picturefixtures;
+    models.ImageOptions.WallpaperStyle.value = CWallpaperStyleEx::STRETCH;
+    models.ImageOptions.SchemeName = "Formats";
+    const auto near = [](TColor32 shown, TColor32 expected, int tolerance) {
+        for (const int shift : {0, 8, 16})
+            if (std::abs(int((shown >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > tolerance) return false;
+        return true;
+    };
+    for (const FormatFile& format : RedOverBlueInEveryFormat()) {
+        SCOPED_TRACE(format.name);
+        const std::string path = PictureFolder() + format.name;
+        // The window lists no .dib files.
+        if (!TImagesPage::IsSupportedImageFile(path)) continue;
+        WriteFile(path, format.bytes);
+        WriteScheme("Formats", {path});
+        page.reset();
+        models.ImageSet.Clear();
+        page = std::make_unique<TImagesPage>(models, frame, nullptr, env.get());
+        page->StartReadingScheme("Formats", std::make_unique<CImageSchemeRead>(SchemeFile("Formats")));
+        page->ImageOptionsToControls();
+        ShowAndPaint();
+        // The previews read plain bitmap files only: the compressed container
+        // is refused as an unreadable picture.
+        if (format.name == "compressed.bmp") {
+            EXPECT_FALSE(PreviewShown());
+            continue;
+        }
+        EXPECT_TRUE(PreviewShown());
+        EXPECT_EQ(page->Preview().LoadedFile(), path);
+        const TBitmap32& desktop = page->Preview().Desktop();
+        ASSERT_FALSE(desktop.Empty());
+        const int x = desktop.Width() / 2;
+        EXPECT_TRUE(near(desktop.Pixel(x, desktop.Height() / 4), kRed, format.tolerance))
+            << std::hex << desktop.Pixel(x, desktop.Height() / 4);
+        EXPECT_TRUE(near(desktop.Pixel(x, desktop.Height() * 3 / 4), kBlue, format.tolerance))
+            << std::hex << desktop.Pixel(x, desktop.Height() * 3 / 4);
+    }
+}
+
 TEST_F(ImagesPageTest, SchemeNamesDifferingInCaseAreDifferentSchemes)
 {
     // Listed, it would be opened as "Upper.ims", which does not exist.

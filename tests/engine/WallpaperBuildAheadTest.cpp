@@ -40,12 +40,27 @@ protected:
 
     std::shared_ptr<CWallpaperBuildAhead> BuildAhead(int screenWidth, int screenHeight)
     {
-        return std::make_shared<CWallpaperBuildAhead>(Environment(), [=](int& width, int& height) {
+        auto ahead = std::make_shared<CWallpaperBuildAhead>(Environment(), [=](int& width, int& height) {
             width = screenWidth;
             height = screenHeight;
             return true;
         });
+        ahead->MeasureScreen();
+        return ahead;
     }
+
+    // A folder holding a picture under the same relative name as the green
+    // one, but red.
+    std::string FolderWithAnotherGreenName()
+    {
+        const std::string other = otherFolder.File("");
+        EXPECT_EQ(::mkdir((other + PictureFolderName()).c_str(), 0700), 0);
+        const std::string name = other + PictureFolderName() + PictureName(kGreen);
+        EXPECT_TRUE(Uniform(40, 30, kRed).save(QString::fromStdString(name), "BMP"));
+        return other;
+    }
+
+    test_support::TempFolder otherFolder;
 };
 
 } // namespace
@@ -61,6 +76,9 @@ TEST_F(WallpaperBuildAheadTest, TheLauncherTakesOverOnlyABuildOfItsOwnPictureCan
         int screenWidth, screenHeight;
         QRgb shown;
         bool relativeNames = false;
+        // The current folder while the build starts ahead: "other" for
+        // FolderWithAnotherGreenName; the program folder without one.
+        std::string startFolder;
     };
     const std::vector<TCase> cases = {
         {"the same choice", [](TCommandLauncherForm&) {}, 100, 50, kGreen},
@@ -72,14 +90,19 @@ TEST_F(WallpaperBuildAheadTest, TheLauncherTakesOverOnlyABuildOfItsOwnPictureCan
         {"another background",
          [](TCommandLauncherForm& launcher) { launcher.ImageOptions.BkgColor = RGBToColor(1, 2, 3); }, 100, 50,
          kYellow},
-        // Nothing is started ahead: the current folder is not yet the program folder.
-        {"a name relative to the program folder", [](TCommandLauncherForm&) {}, 100, 50, kYellow, true},
+        // Started while another folder was the current one: the same file by another name.
+        {"a name relative to the program folder", [](TCommandLauncherForm&) {}, 100, 50, kGreen, true, "/"},
+        {"a relative name of another file where it started", [](TCommandLauncherForm&) {}, 100, 50, kYellow, true,
+         "other"},
     };
     UseAcceptingDesktop();
     for (const TCase& c : cases) {
         auto launcher = LauncherWithPictures(c.relativeNames);
         const std::shared_ptr<CWallpaperBuildAhead> ahead = BuildAhead(c.screenWidth, c.screenHeight);
+        const std::string startFolder = c.startFolder == "other" ? FolderWithAnotherGreenName() : c.startFolder;
+        if (!startFolder.empty()) ASSERT_EQ(::chdir(startFolder.c_str()), 0) << c.name;
         ahead->Start(launcher->ImageSet, launcher->ImageOptions);
+        ASSERT_EQ(::chdir(ProgramFolder().c_str()), 0);
         WritePicture(PictureName(kGreen), Uniform(40, 30, kYellow));
         c.meanwhile(*launcher);
         launcher->UseWallpaperBuildAhead(ahead);

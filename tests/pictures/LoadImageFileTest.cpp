@@ -31,14 +31,7 @@ const Picture kBlankEmf = BlockPicture(1, 1, 96, {kWhite});
 // every byte written as a run of one.
 Bytes PcxFileOfSmall()
 {
-    Bytes file(128, 0);
-    file[0] = 10;
-    file[1] = 5;
-    file[2] = 1;
-    file[3] = 8;
-    file[8] = 1;    // right edge: width 2
-    file[65] = 3;   // planes
-    file[66] = 2;   // bytes per line
+    Bytes file = Pcx24Header(2, 1);
     const Bytes planes = {0xFF, 0x00, 0x00, 0xFF, 0x00, 0xFF};
     for (uint8_t byte : planes) file.insert(file.end(), {0xC1, byte});
     return file;

@@ -1,5 +1,8 @@
 #include "PictureFixtures.h"
 
+#include "MetafileStreams.h"
+#include "engine/pictures/UniBmp.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -355,6 +358,119 @@ void WriteFile(const std::string& path, const Bytes& bytes)
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+namespace {
+
+constexpr int kBandsSide = 32;
+
+// A bottom-up 8-bit (or, with fourBits, 4-bit) run-coded bitmap file of the
+// red-over-blue picture: one run per row.
+Bytes RunCodedRedOverBlue(bool fourBits)
+{
+    BmpFields fields;
+    fields.width = kBandsSide;
+    fields.height = kBandsSide;
+    fields.bitCount = fourBits ? 4 : 8;
+    fields.compression = fourBits ? 2 : 1;
+    fields.palette = {0xFF0000, 0x0000FF};
+    fields.colorsUsed = 2;
+    for (int row = 0; row < kBandsSide; ++row) {
+        const uint8_t index = row < kBandsSide / 2 ? 1 : 0;
+        const uint8_t value = fourBits ? uint8_t(index * 0x11) : index;
+        fields.pixels.insert(fields.pixels.end(), {uint8_t(kBandsSide), value, 0, 0});
+    }
+    fields.pixels.back() = 1; // the last end of line becomes the end of the bitmap
+    return BmpFile(fields);
+}
+
+// A 24-bit PCX file: each line a red, a green and a blue plane, each one run.
+Bytes PcxRedOverBlue()
+{
+    Bytes file = Pcx24Header(kBandsSide, kBandsSide);
+    for (int y = 0; y < kBandsSide; ++y) {
+        const bool red = y < kBandsSide / 2;
+        for (const uint8_t plane : {uint8_t(red ? 0xFF : 0), uint8_t(0), uint8_t(red ? 0 : 0xFF)})
+            file.insert(file.end(), {uint8_t(0xC0 | kBandsSide), plane});
+    }
+    return file;
+}
+
+Bytes WmfRedOverBlue()
+{
+    using metafile_test::Rgb;
+    return metafile_test::WmfStream()
+        .Placeable(0, 0, kBandsSide, kBandsSide, 96)
+        .Window(0, 0, kBandsSide, kBandsSide)
+        .Pen(5, 0, 0)
+        .Brush(0, Rgb(255, 0, 0))
+        .Select(0)
+        .Select(1)
+        .Rectangle(-8, -8, 40, 16)
+        .Brush(0, Rgb(0, 0, 255))
+        .Select(2)
+        .Rectangle(-8, 16, 40, 40)
+        .Build();
+}
+
+// 96 x 96 pixels by the stream's default frame.
+Bytes EmfRedOverBlue()
+{
+    using metafile_test::Rgb;
+    return metafile_test::EmfStream()
+        .Pen(1, 5, 0, 0)
+        .Brush(2, 0, Rgb(255, 0, 0))
+        .Select(1)
+        .Select(2)
+        .Rectangle(-8, -8, 104, 48)
+        .Brush(3, 0, Rgb(0, 0, 255))
+        .Select(3)
+        .Rectangle(-8, 48, 104, 104)
+        .Build();
+}
+
+} // namespace
+
+Bytes Pcx24Header(int width, int height)
+{
+    Bytes file(128, 0);
+    file[0] = 10;
+    file[1] = 5;
+    file[2] = 1;
+    file[3] = 8;
+    file[8] = uint8_t(width - 1);
+    file[9] = uint8_t((width - 1) >> 8);
+    file[10] = uint8_t(height - 1);
+    file[11] = uint8_t((height - 1) >> 8);
+    file[65] = 3;
+    file[66] = uint8_t(width);
+    file[67] = uint8_t(width >> 8);
+    return file;
+}
+
+std::vector<FormatFile> RedOverBlueInEveryFormat()
+{
+    const Picture square = BlockPicture(2, 2, kBandsSide / 2, {kRed, kRed, kBlue, kBlue});
+    const Bytes bitmap = Bmp24File(square);
+    Bytes compressed;
+    if (!LZRSaveToStream(bitmap.data(), bitmap.size(), compressed)) throw std::runtime_error("LZRSaveToStream");
+    GifFields gif;
+    gif.screenWidth = gif.width = kBandsSide;
+    gif.screenHeight = gif.height = kBandsSide;
+    gif.globalMap = {0xFF0000, 0x0000FF};
+    for (int y = 0; y < kBandsSide; ++y) gif.indices.insert(gif.indices.end(), kBandsSide, y < kBandsSide / 2 ? 0 : 1);
+    return {
+        {"plain.bmp", bitmap},
+        {"runs8.bmp", RunCodedRedOverBlue(false)},
+        {"runs4.bmp", RunCodedRedOverBlue(true)},
+        {"plain.dib", bitmap},
+        {"photo.jpg", JpegFile(square, JpegKind::Rgb), 24},
+        {"indexed.gif", GifFile(gif)},
+        {"planes.pcx", PcxRedOverBlue()},
+        {"compressed.bmp", compressed},
+        {"drawing.wmf", WmfRedOverBlue()},
+        {"drawing.emf", EmfRedOverBlue()},
+    };
 }
 
 } // namespace picturefixtures

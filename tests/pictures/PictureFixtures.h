@@ -103,6 +103,21 @@ struct GifFields {
 };
 Bytes GifFile(const GifFields& fields);
 
+// The header of a run-coded PCX file of three 8-bit planes (red, green, blue)
+// of width bytes per line.
+Bytes Pcx24Header(int width, int height);
+
+// One 32 x 32 picture, red over blue in bands of equal height, in a file of
+// each format the programs read: BMP, BMP coded by runs of 4 and 8 bits, DIB,
+// JPEG, GIF, PCX, the compressed bitmap container (LZRW), WMF and EMF. name
+// carries the extension; tolerance is per channel, for the lossy format.
+struct FormatFile {
+    std::string name;
+    Bytes bytes;
+    int tolerance = 0;
+};
+std::vector<FormatFile> RedOverBlueInEveryFormat();
+
 void WriteFile(const std::string& path, const Bytes& bytes);
 
 } // namespace picturefixtures

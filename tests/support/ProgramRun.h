@@ -41,6 +41,7 @@ public:
     CProgramRun& operator=(const CProgramRun&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
 
     // True when the program ended within the limit; its exit code then in ExitCode().
     bool WaitForEnd(std::chrono::milliseconds limit)

@@ -150,6 +150,11 @@ bool IsStreamedPictureFile(const std::string& fileName)
     return FormatOfFile(fileName) == TPictureFormat::Jpeg;
 }
 
+bool IsPictureFilePaintedByToolkit(const std::string& fileName)
+{
+    return FormatOfFile(fileName) == TPictureFormat::Metafile;
+}
+
 bool LoadPictureFile(const std::string& fileName, TBitmap32& target, bool bestQuality,
                      TBitmapFiles bitmapFiles, const TNeededSize& neededSize)
 {

@@ -34,6 +34,9 @@ bool LoadPictureFile(const std::string& fileName, TBitmap32& target, bool bestQu
 bool LoadPictureFile(const std::string& fileName, IPictureRows& rows, bool bestQuality, TBitmapFiles bitmapFiles);
 // Whether that loading streams the file's rows (a JPEG file, always opaque).
 bool IsStreamedPictureFile(const std::string& fileName);
+// Whether loading the file paints with the toolkit (a metafile's player): it
+// may then only start once the application object exists.
+bool IsPictureFilePaintedByToolkit(const std::string& fileName);
 // The same streamed loading by two readers at once, for a JPEG file coded in
 // one sequential scan: the rows that upper wants are decoded on this thread,
 // those that lower wants on a thread of its own, each reader with a descriptor
