@@ -650,6 +650,33 @@ TEST_F(ImagesPageTest, SchemeNamesDifferingInCaseAreDifferentSchemes)
     EXPECT_TRUE(ReadScheme("summer").empty());
 }
 
+// A name starting with a dot names a scheme like any other: listed, chosen,
+// loaded and saved. A file that is the bare extension names none.
+TEST_F(ImagesPageTest, SchemeNamesStartingWithADotAreSchemesLikeAnyOther)
+{
+    WriteScheme(".hidden", {Picture("shell.bmp")});
+    WriteScheme("", {Picture("sand.bmp")});
+    OpenWithSchemes(".hidden");
+    EXPECT_EQ(SchemeEntries(), (std::vector<std::string>{".hidden", "Summer", "Winter"}));
+    EXPECT_EQ(SchemeCombo().currentText(), ".hidden");
+    EXPECT_EQ(Listed(), (Files{PictureFolder() + "shell.bmp"}));
+
+    dialogs.names = {std::string(".dot")};
+    page->ImgSchemeNewBtnClick();
+    EXPECT_EQ(SchemeEntries(), (std::vector<std::string>{".dot", ".hidden", "Summer", "Winter"}));
+    EXPECT_EQ(SchemeCombo().currentText(), ".dot");
+    EXPECT_EQ(List().topLevelItemCount(), 0);
+
+    page->AddImageFiles({Picture("sea.bmp")});
+    page->ControlsToImageOptions();
+    EXPECT_EQ(models.ImageOptions.SchemeName, ".dot");
+    ChooseScheme("Summer");
+    EXPECT_EQ(ReadScheme(".dot"), (Files{PictureFolder() + "sea.bmp"}));
+    ChooseScheme(".dot");
+    EXPECT_EQ(Listed(), (Files{PictureFolder() + "sea.bmp"}));
+    EXPECT_FALSE(SchemeExists("(NoName)"));
+}
+
 // ---------------------------------------------------------------------------
 // The picture list
 
