@@ -109,13 +109,24 @@ void SetButtonTextColor(QAbstractButton& button, const QColor& color)
 }
 
 const char kSaveFailedHead[] = "These files could not be saved:\n";
-const char kSaveFailedTail[] = "\nYour changes are still in this window: make room or correct the folder, then "
+const char kSaveFailedTail[] = "\n\nYour changes are still in this window: make room or correct the folder, then "
                                "save again, or press Cancel to leave without saving.";
 
-// A file that was not written goes into failures with the model's reason.
+// The reason at the end of a save's error text ("...\nCannot write PATH: REASON"),
+// which may name a temporary file beside the target; the last line when it
+// has no such end.
+std::string SaveFailureReason(const std::string& error)
+{
+    const size_t lineStart = error.find_last_of('\n');
+    const std::string line = lineStart == std::string::npos ? error : error.substr(lineStart + 1);
+    const size_t colon = line.rfind(": ");
+    return colon == std::string::npos ? line : line.substr(colon + 2);
+}
+
+// A file that was not written goes into failures as "file: reason".
 void SaveModel(AXMLSerializable& model, const std::string& file, std::vector<std::string>& failures)
 {
-    if (!model.SaveToXMLFile(file)) failures.push_back(file + "\n" + model.GetErrMsg());
+    if (!model.SaveToXMLFile(file)) failures.push_back(file + ": " + SaveFailureReason(model.GetErrMsg()));
 }
 
 // An empty list written over a scheme file that exists but does not load would
@@ -369,7 +380,7 @@ bool TMainForm::SaveAllOptionsOrReport()
     const std::vector<std::string> failures = SaveAllOptions();
     if (failures.empty()) return true;
     std::string text = kSaveFailedHead;
-    for (const std::string& failure : failures) text += "\n" + failure + "\n";
+    for (const std::string& failure : failures) text += "\n" + failure;
     ShowErrorDlg(text + kSaveFailedTail);
     return false;
 }

@@ -59,7 +59,7 @@ public:
     void LoadAllOptions();
     // The controls into the models, then all models into their files. A file
     // that cannot be written does not stop the others; the result names each
-    // such file, with the reason on the next line.
+    // such file with the reason: "file: reason".
     std::vector<std::string> SaveAllOptions();
     // SaveAllOptions, then one error box naming every file not written and
     // why. True when every file was written.

@@ -354,8 +354,8 @@ TEST_F(FrameTest, ASaveThatCannotWriteNamesEachFileAndKeepsTheWindowOpen)
         EXPECT_EQ(dialogs.boxes[0].type, platform::EMsgType::Error);
         const std::string& text = dialogs.boxes[0].text;
         EXPECT_EQ(text.rfind("These files could not be saved:\n", 0), 0u) << text;
-        for (const std::string& file : OptionFiles()) EXPECT_NE(text.find(file + "\n"), std::string::npos) << file;
-        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        for (const std::string& file : OptionFiles())
+            EXPECT_NE(text.find("\n" + file + ": " + c.reason + "\n"), std::string::npos) << file << "\n" << text;
         EXPECT_EQ(Exists(proverbScheme), c.proverbSchemeWritten) << "the others are written";
         for (const std::string& file : OptionFiles()) EXPECT_FALSE(Exists(file)) << file;
 
