@@ -29,8 +29,8 @@ public:
 // matching "*" + extension in letter case too, hidden ones included, sorted by
 // name (a directory listing has no order of its own here); an entry that is
 // the bare extension is left out. "(None)" comes first when asked. Then it
-// selects nameToSelect (without regard to case; item 0 when absent). The box's signals are blocked
-// meanwhile; afterwards refilled is called once, so a page can tell a refill
-// from a choice of the user.
+// selects nameToSelect (without regard to case; item 0 when absent). The box's
+// signals are blocked meanwhile; afterwards refilled is called once, so a page
+// can tell a refill from a choice of the user.
 void FillComboWithFileNames(QComboBox& box, const std::string& extension, const std::string& folder,
                             bool noneFirst, const std::string& nameToSelect, const std::function<void()>& refilled);
