@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test run on a fresh machine: installs the packages, builds, runs
-# every test, then runs the fuzz targets briefly under the sanitizers.
+# every test, then the settings window's tests and the fuzz targets under the
+# sanitizers.
 # JOBS sets the parallelism of the build and the tests (default: the
 # machine's processors).
 #
@@ -25,4 +26,5 @@ fi
 run_tests -LE '^desktop$' || failed=1
 [ "$failed" = 0 ] || exit 1
 cd ..
+./scripts/sanitize.sh
 ./scripts/fuzz.sh

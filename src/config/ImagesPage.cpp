@@ -643,7 +643,7 @@ void TImagesPage::PreviewSelectedImage()
         HidePreview();
         if (ShowMessageDlg(kQuestionBeep, EMsgType::Confirmation, kImageMissingQuestion, EMsgButtons::YesNo)
             == EMsgResult::Yes)
-            ImgRemoveBtnClick();
+            RemoveSelectedItemLater(*m_ui->ImgListView, [this] { ImgRemoveBtnClick(); });
         return;
     }
     if (file == LastPreviewFile && color == LastPreviewColor && style == LastPreviewStyle) {
@@ -669,7 +669,7 @@ bool TImagesPage::PreviewWallpaper(const std::string& fileName, TColor color, in
         HidePreview();
         if (ShowMessageDlg(kAsteriskBeep, EMsgType::Confirmation, kImageLoadQuestion, EMsgButtons::YesNo)
             == EMsgResult::Yes)
-            ImgRemoveBtnClick();
+            RemoveSelectedItemLater(*m_ui->ImgListView, [this] { ImgRemoveBtnClick(); });
         return false;
     }
     if (!m_preview.Draw(color, style)) return false;

@@ -6,7 +6,9 @@
 #include <QColor>
 #include <QItemSelectionModel>
 #include <QPalette>
+#include <QPersistentModelIndex>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -38,8 +40,7 @@ bool MoveSelectedItemBy(QTreeWidget& view, int step)
         view.clearSelection();
         view.setCurrentItem(nullptr);
     }
-    view.setCurrentItem(item);
-    item->setSelected(true);
+    SelectListRow(view, to);
     return true;
 }
 
@@ -67,6 +68,8 @@ QTreeWidgetItem* SelectedListItem(const QTreeWidget& view)
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
+// The handlers of the selection may show a box whose answer removes rows, the
+// one selected here too: they run once the view is done with it.
 void SelectListRow(QTreeWidget& view, int row)
 {
     QTreeWidgetItem* item = row >= 0 ? view.topLevelItem(row) : nullptr;
@@ -74,9 +77,25 @@ void SelectListRow(QTreeWidget& view, int row)
         view.clearSelection();
         return;
     }
-    view.setCurrentItem(item);
-    item->setSelected(true);
-    view.scrollToItem(item);
+    const QList<QTreeWidgetItem*> before = view.selectedItems();
+    {
+        const QSignalBlocker viewBlocker(view);
+        view.setCurrentItem(item);
+        item->setSelected(true);
+        view.scrollToItem(item);
+    }
+    if (view.selectedItems() != before) emit view.itemSelectionChanged();
+}
+
+void RemoveSelectedItemLater(QTreeWidget& view, const std::function<void()>& remove)
+{
+    QTreeWidgetItem* item = SelectedListItem(view);
+    if (item == nullptr) return;
+    const QPersistentModelIndex asked(view.model()->index(view.indexOfTopLevelItem(item), 0));
+    QTimer::singleShot(0, &view, [&view, asked, remove] {
+        QTreeWidgetItem* selected = SelectedListItem(view);
+        if (asked.isValid() && selected != nullptr && view.indexOfTopLevelItem(selected) == asked.row()) remove();
+    });
 }
 
 void KeepListSelection(QTreeWidget& view, int& lastSelectedRow)

@@ -28,7 +28,14 @@ void MoveListItemDownOrRemind(QTreeWidget& view, ISettingsFrame& frame, const st
 // The selected item; null when none is.
 QTreeWidgetItem* SelectedListItem(const QTreeWidget& view);
 // Selects the row and brings it into view; a row outside the list selects nothing.
+// The selection's handlers run when the row is selected and in view, so they may
+// remove rows, this one too.
 void SelectListRow(QTreeWidget& view, int row);
+// For a handler of the list's selection that asks to remove the selected item:
+// remove (the page's Remove button) runs once the event loop has the control
+// again, when that item is still the selected one. Run at once, a removal would
+// pull the row from under the view's own selection code.
+void RemoveSelectedItemLater(QTreeWidget& view, const std::function<void()>& remove);
 // The change handler of a page's list, so that a list with items always keeps
 // one selected: a selected item's row is kept in lastSelectedRow; without a
 // selection the kept row, brought into the list, is selected again.

@@ -43,6 +43,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <vector>
 
 const char TMainForm::kOldStartupLinkName[] = "Dalto! changer.lnk";
 const char TMainForm::kStartupLinkName[] = "Morvale Wallpaper Changer.lnk";
@@ -107,7 +108,26 @@ void SetButtonTextColor(QAbstractButton& button, const QColor& color)
     button.setPalette(palette);
 }
 
-bool SaveModel(IXMLSerializable& model, const std::string& file) { return model.SaveToXMLFile(file); }
+const char kSaveFailedHead[] = "These files could not be saved:\n";
+const char kSaveFailedTail[] = "\n\nYour changes are still in this window: make room or correct the folder, then "
+                               "save again, or press Cancel to leave without saving.";
+
+// The reason at the end of a save's error text ("...\nCannot write PATH: REASON"),
+// which may name a temporary file beside the target; the last line when it
+// has no such end.
+std::string SaveFailureReason(const std::string& error)
+{
+    const size_t lineStart = error.find_last_of('\n');
+    const std::string line = lineStart == std::string::npos ? error : error.substr(lineStart + 1);
+    const size_t colon = line.rfind(": ");
+    return colon == std::string::npos ? line : line.substr(colon + 2);
+}
+
+// A file that was not written goes into failures as "file: reason".
+void SaveModel(AXMLSerializable& model, const std::string& file, std::vector<std::string>& failures)
+{
+    if (!model.SaveToXMLFile(file)) failures.push_back(file + ": " + SaveFailureReason(model.GetErrMsg()));
+}
 
 // An empty list written over a scheme file that exists but does not load would
 // lose pictures or proverbs that are only unreadable for now (a damaged or
@@ -121,9 +141,9 @@ bool WouldReplaceUnreadableScheme(const TSet& set, const std::string& file)
 }
 
 template <class TSet>
-void SaveScheme(TSet& set, const std::string& file)
+void SaveScheme(TSet& set, const std::string& file, std::vector<std::string>& failures)
 {
-    if (!WouldReplaceUnreadableScheme(set, file)) SaveModel(set, file);
+    if (!WouldReplaceUnreadableScheme(set, file)) SaveModel(set, file, failures);
 }
 
 void MakeFolder(const std::string& folder)
@@ -325,7 +345,7 @@ void TMainForm::LoadAllOptions()
     m_optionsPage->ProgramOptionsToControls();
 }
 
-void TMainForm::SaveAllOptions()
+std::vector<std::string> TMainForm::SaveAllOptions()
 {
     m_imagesPage->ControlsToImageOptions();
     m_imagesPage->ListViewToImageSet();
@@ -338,21 +358,34 @@ void TMainForm::SaveAllOptions()
 
     // A fresh program folder may lack the folders; the files go in all the same.
     const CPrjEnv& env = *CPrjEnv::GetInstance();
+    std::vector<std::string> failures;
     MakeFolder(env.GetConfigPath());
-    SaveModel(m_models.ImageOptions, env.GetImgOptsFileName());
+    SaveModel(m_models.ImageOptions, env.GetImgOptsFileName(), failures);
     if (!m_models.ImageOptions.SchemeName.empty())
         SaveScheme(m_models.ImageSet,
-                   env.GetImageSchemePath() + m_models.ImageOptions.SchemeName + env.GetImageSchemeExt());
-    SaveModel(m_models.ProverbOptions, env.GetPvbOptsFileName());
+                   env.GetImageSchemePath() + m_models.ImageOptions.SchemeName + env.GetImageSchemeExt(), failures);
+    SaveModel(m_models.ProverbOptions, env.GetPvbOptsFileName(), failures);
     if (!m_models.ProverbOptions.SchemeName.empty()) {
         MakeFolder(env.GetProverbSchemePath());
         SaveScheme(m_models.ProverbSet,
-                   env.GetProverbSchemePath() + m_models.ProverbOptions.SchemeName + env.GetProverbSchemeExt());
+                   env.GetProverbSchemePath() + m_models.ProverbOptions.SchemeName + env.GetProverbSchemeExt(),
+                   failures);
     }
-    SaveModel(m_models.CalendarOptions, env.GetCldOptsFileName());
-    SaveModel(m_models.EmailAcntSet, env.GetEmlAcntsFileName());
-    SaveModel(m_models.EmailChkOptions, env.GetEmlChkOptsFileName());
-    SaveModel(m_models.ProgramOptions, env.GetDaltoOptsFileName());
+    SaveModel(m_models.CalendarOptions, env.GetCldOptsFileName(), failures);
+    SaveModel(m_models.EmailAcntSet, env.GetEmlAcntsFileName(), failures);
+    SaveModel(m_models.EmailChkOptions, env.GetEmlChkOptsFileName(), failures);
+    SaveModel(m_models.ProgramOptions, env.GetDaltoOptsFileName(), failures);
+    return failures;
+}
+
+bool TMainForm::SaveAllOptionsOrReport()
+{
+    const std::vector<std::string> failures = SaveAllOptions();
+    if (failures.empty()) return true;
+    std::string text = kSaveFailedHead;
+    for (const std::string& failure : failures) text += "\n" + failure;
+    ShowErrorDlg(text + kSaveFailedTail);
+    return false;
 }
 
 void TMainForm::RunSingleCommand(const CCommandObject& command, bool minimizeAll)
@@ -424,15 +457,16 @@ void TMainForm::PageImagesBtnClick(QAbstractButton* sender)
     ui->TitlePanel->setText(ui->MainPageControl->widget(index)->windowTitle());
 }
 
+// A save that failed keeps the window open with every edit, and previews
+// nothing: the files do not hold what the window shows.
 void TMainForm::SaveAndExitBtnClick()
 {
-    SaveAllOptions();
-    close();
+    if (SaveAllOptionsOrReport()) close();
 }
 
 void TMainForm::SaveAndPreviewBtnClick()
 {
-    SaveAllOptions();
+    if (!SaveAllOptionsOrReport()) return;
     CCommandObject command;
     command.SetCommand("ChangePreview");
     RunSingleCommand(command, m_models.ProgramOptions.MinimizeAllWhenPreview);

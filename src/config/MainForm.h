@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -56,8 +57,13 @@ public:
     // All files into the models, then the models into the controls.
     void StartReadingImageScheme();
     void LoadAllOptions();
-    // The controls into the models, then all models into their files.
-    void SaveAllOptions();
+    // The controls into the models, then all models into their files. A file
+    // that cannot be written does not stop the others; the result names each
+    // such file with the reason: "file: reason".
+    std::vector<std::string> SaveAllOptions();
+    // SaveAllOptions, then one error box naming every file not written and
+    // why. True when every file was written.
+    bool SaveAllOptionsOrReport();
     void WriteInstallPath();
     void CheckStartupShortcut();
     // Whether the Startup entry standing for the shortcut file name exists.

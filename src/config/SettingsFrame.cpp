@@ -14,12 +14,16 @@ void FillComboWithFileNames(QComboBox& box, const std::string& extension, const 
         const QDir dir(QString::fromStdString(folder));
         // Only names whose extension matches in letter case: the entry is opened
         // later as folder + name + extension, which must be the file listed.
-        const QStringList entries = dir.entryList({"*" + QString::fromStdString(extension)},
-                                                  QDir::AllEntries | QDir::NoDotAndDotDot | QDir::CaseSensitive,
-                                                  QDir::Name | QDir::IgnoreCase);
+        // Names starting with a dot are names like any other; the bare
+        // extension names nothing.
+        const QStringList entries = dir.entryList(
+            {"*" + QString::fromStdString(extension)},
+            QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::CaseSensitive, QDir::Name | QDir::IgnoreCase);
         for (const QString& entry : entries) {
             const int dot = entry.lastIndexOf('.');
-            box.addItem(dot >= 0 ? entry.left(dot) : entry);
+            const QString name = dot >= 0 ? entry.left(dot) : entry;
+            if (name.isEmpty()) continue;
+            box.addItem(name);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         if (box.count() > 0) {

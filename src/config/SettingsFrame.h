@@ -26,10 +26,11 @@ public:
 };
 
 // Fills the box with the names (extension removed) of the entries of folder
-// matching "*" + extension in letter case too, sorted by name (a directory listing has no order
-// of its own here), "(None)" first when asked, and selects nameToSelect
-// (without regard to case; item 0 when absent). The box's signals are blocked
-// meanwhile; afterwards refilled is called once, so a page can tell a refill
-// from a choice of the user.
+// matching "*" + extension in letter case too, hidden ones included, sorted by
+// name (a directory listing has no order of its own here); an entry that is
+// the bare extension is left out. "(None)" comes first when asked. Then it
+// selects nameToSelect (without regard to case; item 0 when absent). The box's
+// signals are blocked meanwhile; afterwards refilled is called once, so a page
+// can tell a refill from a choice of the user.
 void FillComboWithFileNames(QComboBox& box, const std::string& extension, const std::string& folder,
                             bool noneFirst, const std::string& nameToSelect, const std::function<void()>& refilled);

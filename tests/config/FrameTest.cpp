@@ -9,6 +9,7 @@
 #include "platform/Registry.h"
 
 #include "../support/FileLock.h"
+#include "../support/FileSizeLimit.h"
 #include "../support/ProgramFolderGuards.h"
 #include "../support/Controls.h"
 #include "../support/QtApplication.h"
@@ -21,6 +22,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -280,6 +282,91 @@ TEST_F(FrameTest, CancelWritesNothingAndSaveAndExitWritesEveryOptionFile)
     EXPECT_FALSE(window->isVisible());
     for (const std::string& file : OptionFiles()) EXPECT_TRUE(Exists(file)) << file;
     EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// The program folder's "config" made a plain file for the life of the object:
+// no file can be made in it.
+class CConfigAsPlainFile {
+public:
+    CConfigAsPlainFile()
+        : m_folder(WithoutSlash(CPrjEnv::GetInstance()->GetConfigPath())),
+          m_away(m_folder + ".away-" + std::to_string(::getpid()))
+    {
+        m_moved = QDir().rename(QString::fromStdString(m_folder), QString::fromStdString(m_away));
+        WriteText(m_folder, "not a folder");
+    }
+    ~CConfigAsPlainFile()
+    {
+        QFile::remove(QString::fromStdString(m_folder));
+        if (m_moved) QDir().rename(QString::fromStdString(m_away), QString::fromStdString(m_folder));
+    }
+    CConfigAsPlainFile(const CConfigAsPlainFile&) = delete;
+    CConfigAsPlainFile& operator=(const CConfigAsPlainFile&) = delete;
+
+private:
+    static std::string WithoutSlash(const std::string& folder) { return folder.substr(0, folder.size() - 1); }
+    std::string m_folder;
+    std::string m_away;
+    bool m_moved = false;
+};
+
+// A save that cannot write a file names each such file with the reason in one
+// error box, writes the others, and keeps the window open with its edits, for
+// the same button to save them once the files can be written.
+TEST_F(FrameTest, ASaveThatCannotWriteNamesEachFileAndKeepsTheWindowOpen)
+{
+    struct Case {
+        const char* name;
+        const char* button;
+        std::function<std::shared_ptr<void>()> breakSaving;
+        const char* reason;
+        bool proverbSchemeWritten;
+    };
+    const std::vector<Case> cases = {
+        {"config is a plain file", "SaveAndExitBtn", [] { return std::make_shared<CConfigAsPlainFile>(); },
+         "Not a directory", true},
+        {"config is a plain file, preview", "SaveAndPreviewBtn",
+         [] { return std::make_shared<CConfigAsPlainFile>(); }, "Not a directory", true},
+        {"no file may grow", "SaveAndExitBtn", [] { return std::make_shared<test_support::CFileSizeLimit>(1); },
+         "File too large", false},
+    };
+    PlaceStartupEntry();
+    TMainForm::ActivateHintShown = true;
+    const CPrjEnv& env = *CPrjEnv::GetInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveOptionFiles();
+        Open().show();
+        QCheckBox& flyHint = *Find<QCheckBox>("OptMiscShowFlyHintCB");
+        const bool edited = !flyHint.isChecked();
+        flyHint.setChecked(edited);
+        const QString shownScheme = Find<QComboBox>("PvbSchemeCB")->currentText();
+        const std::string proverbScheme = env.GetProverbSchemePath()
+                                          + (shownScheme.isEmpty() ? "(NoName)" : shownScheme.toStdString())
+                                          + env.GetProverbSchemeExt();
+        QFile::remove(QString::fromStdString(proverbScheme));
+        {
+            const std::shared_ptr<void> broken = c.breakSaving();
+            Find<QAbstractButton>(c.button)->click();
+        }
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(flyHint.isChecked(), edited);
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << testing::PrintToString(dialogs.texts);
+        EXPECT_EQ(dialogs.boxes[0].type, platform::EMsgType::Error);
+        const std::string& text = dialogs.boxes[0].text;
+        EXPECT_EQ(text.rfind("These files could not be saved:\n", 0), 0u) << text;
+        for (const std::string& file : OptionFiles())
+            EXPECT_NE(text.find("\n" + file + ": " + c.reason + "\n"), std::string::npos) << file << "\n" << text;
+        EXPECT_EQ(Exists(proverbScheme), c.proverbSchemeWritten) << "the others are written";
+        for (const std::string& file : OptionFiles()) EXPECT_FALSE(Exists(file)) << file;
+
+        Find<QAbstractButton>("SaveAndExitBtn")->click();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(dialogs.boxes.size(), 1u);
+        CDaltoOptions saved;
+        ASSERT_TRUE(saved.LoadFromXMLFile(env.GetDaltoOptsFileName()));
+        EXPECT_EQ(saved.ShowFlyHint, edited);
+    }
 }
 
 // Save & Preview while a scheduled change holds the change lock: the window is

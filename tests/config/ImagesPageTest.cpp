@@ -34,6 +34,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QKeyEvent>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -206,6 +207,14 @@ protected:
         emit SchemeCombo().activated(SchemeCombo().currentIndex());
     }
     bool PreviewShown() const { return !PreviewImage().isHidden(); }
+    // Runs the calls the page queued until done() holds (10 s at most).
+    static void WaitUntil(const std::function<bool()>& done)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents();
+    }
     // Shows the page, lets it paint, and runs the calls it queued then.
     void ShowAndPaint()
     {
@@ -682,6 +691,33 @@ TEST_F(ImagesPageTest, SchemeNamesDifferingInCaseAreDifferentSchemes)
     EXPECT_EQ(SchemeCombo().currentText(), "summer");
     EXPECT_EQ(ReadScheme("Summer").size(), 2u);
     EXPECT_TRUE(ReadScheme("summer").empty());
+}
+
+// A name starting with a dot names a scheme like any other: listed, chosen,
+// loaded and saved. A file that is the bare extension names none.
+TEST_F(ImagesPageTest, SchemeNamesStartingWithADotAreSchemesLikeAnyOther)
+{
+    WriteScheme(".hidden", {Picture("shell.bmp")});
+    WriteScheme("", {Picture("sand.bmp")});
+    OpenWithSchemes(".hidden");
+    EXPECT_EQ(SchemeEntries(), (std::vector<std::string>{".hidden", "Summer", "Winter"}));
+    EXPECT_EQ(SchemeCombo().currentText(), ".hidden");
+    EXPECT_EQ(Listed(), (Files{PictureFolder() + "shell.bmp"}));
+
+    dialogs.names = {std::string(".dot")};
+    page->ImgSchemeNewBtnClick();
+    EXPECT_EQ(SchemeEntries(), (std::vector<std::string>{".dot", ".hidden", "Summer", "Winter"}));
+    EXPECT_EQ(SchemeCombo().currentText(), ".dot");
+    EXPECT_EQ(List().topLevelItemCount(), 0);
+
+    page->AddImageFiles({Picture("sea.bmp")});
+    page->ControlsToImageOptions();
+    EXPECT_EQ(models.ImageOptions.SchemeName, ".dot");
+    ChooseScheme("Summer");
+    EXPECT_EQ(ReadScheme(".dot"), (Files{PictureFolder() + "sea.bmp"}));
+    ChooseScheme(".dot");
+    EXPECT_EQ(Listed(), (Files{PictureFolder() + "sea.bmp"}));
+    EXPECT_FALSE(SchemeExists("(NoName)"));
 }
 
 // ---------------------------------------------------------------------------
@@ -1288,9 +1324,75 @@ TEST_F(ImagesPageTest, PicturesThatAreGoneOrUnreadableOfferTheirRemoval)
     dialogs.boxes.clear();
     dialogs.answers = {EMsgResult::Yes, EMsgResult::Yes};
     ClickRow(2);
+    WaitUntil([&] { return List().topLevelItemCount() == 2; });
     EXPECT_EQ(dialogs.BoxTexts(),
               (std::vector<std::string>{"Image loading error, remove this item from list?", kRemoveQuestion}));
     EXPECT_EQ(Listed(), (Files{beach, PictureFolder() + "sun.bmp"}));
+}
+
+// Unreadable or missing pictures in a row: each Yes removes one, and the
+// picture selected then asks in its turn, until a readable one shows or the
+// list is empty. A removal waits until the selection that asked for it is
+// complete: run under AddressSanitizer, a row used after its removal fails.
+TEST_F(ImagesPageTest, UnreadablePicturesInARowAreRemovedOneAfterAnother)
+{
+    const std::string load = "Image loading error, remove this item from list?";
+    const std::string gone = "Image not exist or invalid file name.\nRemove from list?";
+    struct Case {
+        const char* name;
+        Files rows; // "bad" pictures are unreadable, "gone" ones missing
+        int from;   // the row selected first (a bad one answered No)
+        int to;     // the row chosen then
+        bool byKey; // reached with the Down key rather than a click
+        Files left;
+        std::string shown; // empty: no preview
+        Files boxes;
+    };
+    const std::vector<Case> cases = {
+        {"two in a row", {"bad1.jpg", "bad2.jpg", "good.bmp"}, 2, 0, false, {"good.bmp"}, "good.bmp",
+         {load, kRemoveQuestion, load}},
+        {"three in a row", {"bad1.jpg", "bad2.bmp", "bad3.gif", "good.bmp"}, 3, 0, false, {"good.bmp"}, "good.bmp",
+         {load, kRemoveQuestion, load, load}},
+        {"at the end", {"good.bmp", "bad1.jpg", "bad2.jpg"}, 0, 2, false, {"good.bmp"}, "good.bmp",
+         {load, kRemoveQuestion, load}},
+        {"all of them", {"bad1.jpg", "bad2.jpg"}, 1, 0, false, {}, "", {load, kRemoveQuestion, load}},
+        {"missing, then unreadable", {"gone.bmp", "bad.jpg", "good.bmp"}, 2, 0, false, {"good.bmp"}, "good.bmp",
+         {gone, kRemoveQuestion, load}},
+        {"by the arrow key", {"good.bmp", "bad1.jpg", "bad2.jpg", "good2.bmp"}, 0, 1, true,
+         {"good.bmp", "good2.bmp"}, "good2.bmp", {load, kRemoveQuestion, load}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.reset();
+        Open();
+        Files paths;
+        for (const std::string& row : c.rows) {
+            paths.push_back(row.rfind("good", 0) == 0 ? Picture(row) : PictureFolder() + row);
+            if (row.rfind("bad", 0) == 0) WriteBytes(paths.back(), "not a picture");
+        }
+        dialogs.answers = {EMsgResult::No, EMsgResult::No};
+        page->AddImageFiles(paths);
+        ClickRow(c.from);
+        dialogs.boxes.clear();
+        dialogs.answers.assign(c.boxes.size(), EMsgResult::Yes);
+        if (c.byKey) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(&List(), &down);
+        } else {
+            ClickRow(c.to);
+        }
+        WaitUntil([&] { return static_cast<size_t>(List().topLevelItemCount()) == c.left.size(); });
+
+        Files left;
+        for (const std::string& row : c.left) left.push_back(PictureFolder() + row);
+        EXPECT_EQ(Listed(), left);
+        EXPECT_EQ(dialogs.BoxTexts(), c.boxes);
+        EXPECT_EQ(PreviewShown(), !c.shown.empty());
+        if (!c.shown.empty()) {
+            EXPECT_EQ(page->Preview().LoadedFile(), PictureFolder() + c.shown);
+            EXPECT_EQ(SelectedRow(), List().topLevelItemCount() - 1);
+        }
+    }
 }
 
 TEST_F(ImagesPageTest, ApplyRunsSetWallpaperWithTheCheckedStyleAndClearRunsClearWallpaper)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -235,6 +236,84 @@ TEST_F(ListViewManagerTest, MovesKeepCheckMarksAndRecordsWithTheirRows)
     }
     EXPECT_EQ(view.topLevelItem(0)->checkState(0), Qt::Checked);
     EXPECT_EQ(changeCalls, 0);
+}
+
+// A handler of the selection may remove the row just selected (a page asks
+// whether to remove an unreadable item and the answer is Yes), and the row
+// selected next, and so on: every helper that selects a row is done with it
+// before the handlers run. Run under AddressSanitizer, a row used after its
+// removal fails the test.
+TEST_F(ListViewManagerTest, ASelectionHandlerMayRemoveTheRowsItIsShown)
+{
+    using Texts = std::vector<std::string>;
+    enum class Op { SelectRow, DeleteSelected, MoveDown, MoveUp };
+    struct Case {
+        const char* name;
+        Texts rows;
+        int selectedBefore; // chosen before the handler removes anything
+        Op op;
+        int row;            // for SelectRow
+        Texts left;
+        int selectedAfter;
+    };
+    const std::vector<Case> cases = {
+        {"two in a row", {"good", "bad1", "bad2", "end"}, 0, Op::DeleteSelected, 0, {"end"}, 0},
+        {"three in a row", {"good", "bad1", "bad2", "bad3", "end"}, 0, Op::SelectRow, 1, {"good", "end"}, 1},
+        {"at the end", {"good", "bad1", "bad2"}, 0, Op::SelectRow, 2, {"good"}, 0},
+        {"the last ones after a removal", {"a", "b", "bad1", "bad2"}, 1, Op::DeleteSelected, 0, {"a"}, 0},
+        {"all of them", {"bad1", "bad2", "bad3"}, 0, Op::SelectRow, 2, {}, -1},
+        {"moved down", {"a", "bad", "c"}, 1, Op::MoveDown, 0, {"a", "c"}, 1},
+        {"moved up", {"a", "bad1", "bad2"}, 2, Op::MoveUp, 0, {"a"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTreeWidget view;
+        auto* mgr = new ListViewManager<CProverbRec>(view);
+        for (const std::string& text : c.rows) mgr->AddItem(CProverbRec(text, "origin"));
+        view.setCurrentItem(view.topLevelItem(c.selectedBefore));
+        bool armed = false;
+        int removals = 0;
+        QObject::connect(&view, &QTreeWidget::itemSelectionChanged, [&] {
+            QTreeWidgetItem* selected = SelectedListItem(view);
+            if (!armed || selected == nullptr || !selected->text(0).startsWith("bad")) return;
+            ++removals;
+            DeleteListItemKeepingSelection(view, selected);
+        });
+        armed = true;
+        switch (c.op) {
+        case Op::SelectRow: SelectListRow(view, c.row); break;
+        case Op::DeleteSelected: DeleteListItemKeepingSelection(view, SelectedListItem(view)); break;
+        case Op::MoveDown: MoveListItemDown(view); break;
+        case Op::MoveUp: MoveListItemUp(view); break;
+        }
+        EXPECT_EQ(ColumnTexts(view, 0), c.left);
+        QTreeWidgetItem* selected = SelectedListItem(view);
+        EXPECT_EQ(selected ? view.indexOfTopLevelItem(selected) : -1, c.selectedAfter);
+        if (selected) {
+            EXPECT_EQ(view.currentItem(), selected);
+        }
+        const int badRows = static_cast<int>(std::count_if(c.rows.begin(), c.rows.end(), [](const std::string& text) {
+            return text.rfind("bad", 0) == 0;
+        }));
+        EXPECT_EQ(removals, badRows);
+    }
+}
+
+// The selection's handlers run once per selection a helper makes, and not for
+// a row that was selected already.
+TEST_F(ListViewManagerTest, SelectingARowAnnouncesEachNewSelectionOnce)
+{
+    QTreeWidget view;
+    auto* mgr = new ListViewManager<CProverbRec>(view);
+    for (const char* text : {"one", "two", "three"}) mgr->AddItem(CProverbRec(text, ""));
+    int announced = 0;
+    QObject::connect(&view, &QTreeWidget::itemSelectionChanged, [&] { ++announced; });
+    const std::vector<std::pair<int, int>> steps = {{1, 1}, {1, 1}, {2, 2}, {0, 3}};
+    for (const auto& [row, total] : steps) {
+        SelectListRow(view, row);
+        EXPECT_EQ(announced, total) << row;
+        EXPECT_EQ(view.selectedItems(), QList<QTreeWidgetItem*>{view.topLevelItem(row)});
+    }
 }
 
 TEST_F(ListViewManagerTest, RowsAlternateTheirBackgroundByIndex)

@@ -186,6 +186,34 @@ TEST_F(ProverbsPageTest, NamesDifferingInCaseAreDifferentSchemes)
     EXPECT_EQ(ListRows(), (Proverbs{{"lower", "l"}}));
 }
 
+// A name starting with a dot names a scheme like any other: listed, chosen,
+// loaded and saved. A file that is the bare extension names none.
+TEST_F(ProverbsPageTest, SchemeNamesStartingWithADotAreSchemesLikeAnyOther)
+{
+    WriteScheme(".hidden", {{"Hidden one", "H"}});
+    WriteScheme("", {{"Nameless", "N"}});
+    OpenWithSchemes(".hidden");
+    EXPECT_EQ(SchemeEntries(), (std::vector<std::string>{".hidden", "Alpha", "Default"}));
+    EXPECT_EQ(SchemeCombo().currentText(), ".hidden");
+    EXPECT_EQ(ListRows(), (Proverbs{{"Hidden one", "H"}}));
+
+    dialogs.names = {std::string(".dot")};
+    page->PvbSchemeNewBtnClick();
+    EXPECT_EQ(SchemeEntries(), (std::vector<std::string>{".dot", ".hidden", "Alpha", "Default"}));
+    EXPECT_EQ(SchemeCombo().currentText(), ".dot");
+    EXPECT_EQ(List().topLevelItemCount(), 0);
+
+    Type("Dotted", "D");
+    page->PvbAddBtnClick();
+    page->ControlsToProverbOptions();
+    EXPECT_EQ(models.ProverbOptions.SchemeName, ".dot");
+    SchemeCombo().setCurrentIndex(SchemeCombo().findText("Alpha"));
+    EXPECT_EQ(ReadScheme(".dot"), (Proverbs{{"Dotted", "D"}}));
+    SchemeCombo().setCurrentIndex(SchemeCombo().findText(".dot"));
+    EXPECT_EQ(ListRows(), (Proverbs{{"Dotted", "D"}}));
+    EXPECT_FALSE(SchemeExists("(NoName)"));
+}
+
 TEST_F(ProverbsPageTest, ChoosingAnotherSchemeSavesTheShownListToItsSchemeFirst)
 {
     OpenWithSchemes("Alpha");
