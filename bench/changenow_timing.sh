@@ -45,8 +45,8 @@ make_program() {
   local home=$work/$1 gray=False pane="(None)" proverbs=False calendar=False
   if [ "$2" = 1 ]; then gray=True pane="Rnd - Navy" proverbs=True calendar=True; fi
   make_home "$home" apps/daltocfg/daltocfg
-  mkdir -p "$home/program/pictures"
-  ln "$picture" "$home/program/pictures/Bench.jpg"
+  mkdir -p "$home/program/images"
+  ln "$picture" "$home/program/images/Bench.jpg"
   one_picture_scheme "$home/program" Bench Bench.jpg
   cat >"$home/program/config/ImgOpts.xml" <<EOF
 <ImageOptions Version="1">

@@ -36,7 +36,7 @@ echo "pictures: 24 MP JPEG $(bytes_per_pixel "$work/pictures/24MP.jpg" 6000 4000
 home=$work/home
 program=$home/program
 make_home "$home" apps/daltocfg/daltocfg apps/DaltoScr/DaltoScr
-mkdir -p "$program/pictures"
+mkdir -p "$program/images"
 one_picture_scheme "$program" Bench Bench.jpg
 cat >"$program/config/ImgOpts.xml" <<'EOF'
 <ImageOptions Version="1">
@@ -68,7 +68,7 @@ peak_kib() {
     tail -n 1 "$work/peak"
   done | median
 }
-use_picture() { ln -sfn "$work/pictures/$1" "$program/pictures/Bench.jpg"; }
+use_picture() { ln -sfn "$work/pictures/$1" "$program/images/Bench.jpg"; }
 
 verdict=0
 # check <label> <peak KiB> <empty app's peak KiB> <canvases> <canvas width> <canvas height>

@@ -35,8 +35,8 @@ convert -size 2000x1500 -seed 7 plasma:fractal -resize 8000x6000 -attenuate 0.8 
 home=$work/home
 program=$home/program
 make_home "$home" apps/DaltoScr/DaltoScr
-mkdir -p "$program/pictures"
-ln "$work/pictures/Large.jpg" "$program/pictures/Large.jpg"
+mkdir -p "$program/images"
+ln "$work/pictures/Large.jpg" "$program/images/Large.jpg"
 one_picture_scheme "$program" Large Large.jpg
 cat >"$program/config/ImgOpts.xml" <<'EOF'
 <ImageOptions Version="1">

@@ -47,14 +47,14 @@ touch "$work/config/autostart/Morvale Wallpaper Changer.desktop"
 
 # The pictures lie in the program folder, named relative to it, as installed.
 make_scheme() { # name count width height
-  mkdir -p "$program/pictures/$1"
-  "$build/bench/make_scheme_files" "$program/config/$1.ims" "$program/pictures/$1" "$2" "$3" "$4"
+  mkdir -p "$program/images/$1"
+  "$build/bench/make_scheme_files" "$program/config/$1.ims" "$program/images/$1" "$2" "$3" "$4"
 }
 make_scheme Small 5 640 480
 make_scheme Large "$large" 640 480
 make_scheme Big 5 6000 4000
-echo "pictures: 640x480 JPEG, $(bytes_per_pixel "$program/pictures/Small/Picture 4.jpg" 640 480) bytes per pixel;" \
-  "6000x4000 JPEG, $(bytes_per_pixel "$program/pictures/Big/Picture 4.jpg" 6000 4000)"
+echo "pictures: 640x480 JPEG, $(bytes_per_pixel "$program/images/Small/Picture 4.jpg" 640 480) bytes per pixel;" \
+  "6000x4000 JPEG, $(bytes_per_pixel "$program/images/Big/Picture 4.jpg" 6000 4000)"
 
 use_scheme() {
   cat >"$program/config/ImgOpts.xml" <<XML

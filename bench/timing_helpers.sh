@@ -64,12 +64,12 @@ make_home() {
 }
 
 # Writes the image scheme SCHEME of the program folder PROGRAM, naming the one
-# picture PROGRAM/pictures/PICTURE relative to the program folder, as the
+# picture PROGRAM/images/PICTURE relative to the program folder, as the
 # installed schemes do: one_picture_scheme PROGRAM SCHEME PICTURE.
 one_picture_scheme() {
   cat >"$1/config/$2.ims" <<EOF
 <ImageSet Version="1">
-    <ImageRec ImageFileName="pictures/$3" />
+    <ImageRec ImageFileName="images/$3" />
 </ImageSet>
 EOF
 }
