@@ -81,15 +81,15 @@ TEST_F(WallpaperBuildAheadTest, TheLauncherTakesOverOnlyABuildOfItsOwnPictureCan
         std::string startFolder;
     };
     const std::vector<TCase> cases = {
-        {"the same choice", [](TCommandLauncherForm&) {}, 100, 50, kGreen},
-        {"another run moved the schedule on", [](TCommandLauncherForm&) { WriteState(0, 0, 1, 0); }, 100, 50, kBlue},
-        {"the desktop is not the X screen", [](TCommandLauncherForm&) {}, 100, 60, kYellow},
+        {"the same choice", [](TCommandLauncherForm&) {}, 100, 50, kGreen, false, ""},
+        {"another run moved the schedule on", [](TCommandLauncherForm&) { WriteState(0, 0, 1, 0); }, 100, 50, kBlue, false, ""},
+        {"the desktop is not the X screen", [](TCommandLauncherForm&) {}, 100, 60, kYellow, false, ""},
         {"another placement",
          [](TCommandLauncherForm& launcher) { launcher.ImageOptions.WallpaperStyle.value = CWallpaperStyleEx::TILE; },
-         100, 50, kYellow},
+         100, 50, kYellow, false, ""},
         {"another background",
          [](TCommandLauncherForm& launcher) { launcher.ImageOptions.BkgColor = RGBToColor(1, 2, 3); }, 100, 50,
-         kYellow},
+         kYellow, false, ""},
         // Started while another folder was the current one: the same file by another name.
         {"a name relative to the program folder", [](TCommandLauncherForm&) {}, 100, 50, kGreen, true, "/"},
         {"a relative name of another file where it started", [](TCommandLauncherForm&) {}, 100, 50, kYellow, true,
@@ -100,7 +100,9 @@ TEST_F(WallpaperBuildAheadTest, TheLauncherTakesOverOnlyABuildOfItsOwnPictureCan
         auto launcher = LauncherWithPictures(c.relativeNames);
         const std::shared_ptr<CWallpaperBuildAhead> ahead = BuildAhead(c.screenWidth, c.screenHeight);
         const std::string startFolder = c.startFolder == "other" ? FolderWithAnotherGreenName() : c.startFolder;
-        if (!startFolder.empty()) ASSERT_EQ(::chdir(startFolder.c_str()), 0) << c.name;
+        if (!startFolder.empty()) {
+            ASSERT_EQ(::chdir(startFolder.c_str()), 0) << c.name;
+        }
         ahead->Start(launcher->ImageSet, launcher->ImageOptions);
         ASSERT_EQ(::chdir(ProgramFolder().c_str()), 0);
         WritePicture(PictureName(kGreen), Uniform(40, 30, kYellow));
