@@ -150,7 +150,8 @@ private:
 // libjpeg-turbo's jpeg_skip_scanlines is wrong for some layouts (where row
 // groups are two rows high and no component is upsampled with context rows);
 // the rows after a skip must still be those of the whole picture, at every
-// width, sampling, setting and scale.
+// width, sampling, setting and scale, and the rows after the last wanted one
+// are read through whole.
 TEST(JpegReader, RowsAfterUnwantedOnesAreThoseOfTheWholePicture)
 {
     struct TLayout {
@@ -175,6 +176,9 @@ TEST(JpegReader, RowsAfterUnwantedOnesAreThoseOfTheWholePicture)
         {"the rows of a stretch to 23", [](int y, int height) { return (y * 23) / height != ((y + 1) * 23) / height; }},
         {"a run in the middle", [](int y, int height) { return y >= height / 2 && y < height / 2 + 5; }},
         {"the last row", [](int y, int height) { return y == height - 1; }},
+        // The rest read through to the end marker.
+        {"the top third", [](int y, int height) { return y < height / 3; }},
+        {"row 5 only", [](int y, int) { return y == 5; }},
     };
     constexpr int kHeight = 157;
     for (const TLayout& layout : layouts)

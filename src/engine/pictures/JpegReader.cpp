@@ -250,9 +250,9 @@ TColor32* RowPlace(JpegDecoder& decoder, int y, int slot)
 }
 
 // libjpeg-turbo's jpeg_skip_scanlines goes wrong (rows from before the skip,
-// or from the wrong place, follow it) where the picture's row groups are more
-// than one row high and no component is upsampled with its neighbouring rows
-// as context: merged or plain vertical upsampling (best speed, 4:2:0 pictures
+// or from the wrong place, follow it; or it never returns) where the
+// picture's row groups are more than one row high and no component is
+// upsampled with its neighbouring rows as context: merged or plain vertical upsampling (best speed, 4:2:0 pictures
 // at most four pixels wide, 4:1:0), or none left after a reduced decode. Only
 // the context upsamplers (fancy h2v2 of chroma wider than two samples, fancy
 // h1v2), and pictures without vertical subsampling, skip exactly.
@@ -293,15 +293,15 @@ JDIMENSION UnwantedRows(const JpegDecoder& decoder)
 }
 
 // Passes over count unwanted rows: libjpeg still decodes their data, so that
-// damage there fails the picture, but where it may skip them it spares them
+// damage there fails the picture, but where it skips exactly it spares them
 // the colour conversion (and whole blocks of rows the inverse DCT); elsewhere
-// they are read into the row buffer and dropped. A skip is exact, or followed
-// by no wanted row. libjpeg skips to the picture's end without reading the
-// data: the last row is read. False when the data gave out.
+// they are read into the row buffer and dropped (there its skip may even
+// never return). libjpeg skips to the picture's end without reading the data:
+// the last row is read. False when the data gave out.
 bool PassRows(JpegDecoder& decoder, JDIMENSION count)
 {
     jpeg_decompress_struct& info = decoder.info;
-    if (decoder.skipsExactly || info.output_scanline + count == decoder.end) {
+    if (decoder.skipsExactly) {
         const JDIMENSION skipped = info.output_scanline + count == info.output_height ? count - 1 : count;
         jpeg_skip_scanlines(&info, skipped);
         count -= skipped;

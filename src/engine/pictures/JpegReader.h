@@ -20,7 +20,7 @@ bool ReadJpegPicture(const uint8_t* data, size_t size, TBitmap32& target, bool b
 // The rows of the file's bytes in memory, or of the file open at fd (read
 // from its current offset in chunks), delivered as they are decoded. Rows the
 // receiver does not want are skipped unconverted wherever libjpeg skips them
-// exactly (and after the last wanted row), and read and dropped elsewhere.
+// exactly, and read and dropped elsewhere.
 // False when the data is not a JPEG picture the reader accepts, it is cut
 // short or corrupt, or (the file at fd) it was written to while it was read;
 // the receiver is told why (IPictureRows::Refused) and may have been given
