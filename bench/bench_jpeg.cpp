@@ -98,12 +98,12 @@ void BM_StreamedCentred(benchmark::State& state) { Streamed(state, 1920, 1080, C
 // The scheduled change's way: the same, by two readers sharing the rows (the
 // lower one passing through the upper rows' data undecoded), as its build
 // shares them.
-void BM_StreamedByTwoReaders(benchmark::State& state)
+void StreamedByTwoReaders(benchmark::State& state, int canvasWidth, int canvasHeight, int style)
 {
     JpegBytes();
     for (auto _ : state) {
         TBitmap32 canvas;
-        CPlacedPictureRows rows(canvas, 3840, 2160, CWallpaperStyleEx::STRETCH, 0xFF000000u);
+        CPlacedPictureRows rows(canvas, canvasWidth, canvasHeight, style, 0xFF000000u);
         rows.SetUpperShare(CWallpaperBuild::kUpperReaderShare);
         if (!LoadPictureFileByTwoReaders(kJpegPath, rows.UpperBand(), rows.LowerBand(), true).value_or(false)) {
             state.SkipWithError("decode failed");
@@ -113,6 +113,17 @@ void BM_StreamedByTwoReaders(benchmark::State& state)
     }
 }
 
+void BM_StreamedByTwoReaders(benchmark::State& state)
+{
+    StreamedByTwoReaders(state, 3840, 2160, CWallpaperStyleEx::STRETCH);
+}
+// Centred: the lower reader reads all the file's data through, the upper one
+// its band's.
+void BM_CentredByTwoReaders(benchmark::State& state)
+{
+    StreamedByTwoReaders(state, 1920, 1080, CWallpaperStyleEx::CENTER);
+}
+
 BENCHMARK(BM_DecodeJpegBestQuality)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_DecodeJpegBestSpeed)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_DecodeJpegThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
@@ -120,11 +131,17 @@ BENCHMARK(BM_LibjpegTurboFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->M
 BENCHMARK(BM_StreamedOntoCanvas)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_StreamedCentred)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_StreamedByTwoReaders)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_CentredByTwoReaders)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // Our whole decode is libjpeg-turbo's plus a wrapper; the streamed one skips
 // the conversion of the rows the canvas drops and never holds the picture, so
-// it must come in under the floor of decoding it whole. Best speed gains
-// little on a file whose time goes into entropy decoding.
+// it must come in under the floor of decoding it whole. Centred, the rows off
+// the canvas (three fifths of them) are read through to the end marker, so
+// that damage there refuses the file: their entropy decoding is what a
+// centred picture costs beyond its shown rows (0.40 of the floor when they
+// were left unread, about 0.60 now). Two readers cannot share that pass: the
+// lower one makes it whole. Best speed gains little on a file whose time goes
+// into entropy decoding.
 bool PrintRatios(const RatioReporter& reporter)
 {
     std::printf("%-48s %8.3f\n", "the 6000x4000 JPEG's bytes per pixel",
@@ -137,6 +154,8 @@ bool PrintRatios(const RatioReporter& reporter)
                               "BM_LibjpegTurboFloor/min_time:2.000/real_time", 0.9);
     ok &= reporter.PrintRatio("streamed by two readers / streamed by one", "BM_StreamedByTwoReaders/min_time:2.000/real_time",
                               "BM_StreamedOntoCanvas/min_time:2.000/real_time", 0.9);
+    ok &= reporter.PrintRatio("centred, two readers / one", "BM_CentredByTwoReaders/min_time:2.000/real_time",
+                              "BM_StreamedCentred/min_time:2.000/real_time", 1.1);
     ok &= reporter.PrintRatio("JPEG best speed / best quality", "BM_DecodeJpegBestSpeed/min_time:2.000/real_time",
                               "BM_DecodeJpegBestQuality/min_time:2.000/real_time", 1.1);
     // Reduced decoding spares the inverse DCT, the colour conversion and the
