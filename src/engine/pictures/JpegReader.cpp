@@ -252,10 +252,11 @@ TColor32* RowPlace(JpegDecoder& decoder, int y, int slot)
 // libjpeg-turbo's jpeg_skip_scanlines goes wrong (rows from before the skip,
 // or from the wrong place, follow it; or it never returns) where the
 // picture's row groups are more than one row high and no component is
-// upsampled with its neighbouring rows as context: merged or plain vertical upsampling (best speed, 4:2:0 pictures
-// at most four pixels wide, 4:1:0), or none left after a reduced decode. Only
-// the context upsamplers (fancy h2v2 of chroma wider than two samples, fancy
-// h1v2), and pictures without vertical subsampling, skip exactly.
+// upsampled with its neighbouring rows as context: merged or plain vertical
+// upsampling (best speed, 4:2:0 pictures at most four pixels wide, 4:1:0), or
+// none left after a reduced decode. Only the context upsamplers (fancy h2v2 of
+// chroma wider than two samples, fancy h1v2), and pictures without vertical
+// subsampling, skip exactly.
 bool SkipsExactly(const jpeg_decompress_struct& info)
 {
     if (info.max_v_samp_factor == 1) return true;
