@@ -4,7 +4,7 @@
 // memory. Measured: our whole-picture decode at best quality and best speed,
 // the settings window's reduced decode, and the wallpaper's streamed decode
 // onto a 3840 x 2160 canvas (file read in chunks, rows sampled as they come),
-// by one reader and by two sharing the rows.
+// by one reader and by two sharing the rows, and centred on a 1920 x 1080 one.
 // The JPEG is made at start to code like a photograph and written to /tmp.
 #include "BenchPictures.h"
 #include "RatioReporter.h"
@@ -74,13 +74,13 @@ void BM_LibjpegTurboFloor(benchmark::State& state)
 }
 
 // The wallpaper's way: the file read in chunks, each row sampled onto a fresh
-// 3840 x 2160 canvas (stretched) as it is decoded.
-void BM_StreamedOntoCanvas(benchmark::State& state)
+// canvas placed by style as it is decoded.
+void Streamed(benchmark::State& state, int canvasWidth, int canvasHeight, int style)
 {
     JpegBytes();
     for (auto _ : state) {
         TBitmap32 canvas;
-        CPlacedPictureRows rows(canvas, 3840, 2160, CWallpaperStyleEx::STRETCH, 0xFF000000u);
+        CPlacedPictureRows rows(canvas, canvasWidth, canvasHeight, style, 0xFF000000u);
         if (!LoadPictureFile(kJpegPath, rows, true, TBitmapFiles::PlainOrCompressed)) {
             state.SkipWithError("decode failed");
             break;
@@ -89,15 +89,21 @@ void BM_StreamedOntoCanvas(benchmark::State& state)
     }
 }
 
+// Stretched onto 3840 x 2160.
+void BM_StreamedOntoCanvas(benchmark::State& state) { Streamed(state, 3840, 2160, CWallpaperStyleEx::STRETCH); }
+// Centred on 1920 x 1080: the rows above and below the canvas are only read
+// through (entropy decoded, to find damage there), none is converted.
+void BM_StreamedCentred(benchmark::State& state) { Streamed(state, 1920, 1080, CWallpaperStyleEx::CENTER); }
+
 // The scheduled change's way: the same, by two readers sharing the rows (the
 // lower one passing through the upper rows' data undecoded), as its build
 // shares them.
-void BM_StreamedByTwoReaders(benchmark::State& state)
+void StreamedByTwoReaders(benchmark::State& state, int canvasWidth, int canvasHeight, int style)
 {
     JpegBytes();
     for (auto _ : state) {
         TBitmap32 canvas;
-        CPlacedPictureRows rows(canvas, 3840, 2160, CWallpaperStyleEx::STRETCH, 0xFF000000u);
+        CPlacedPictureRows rows(canvas, canvasWidth, canvasHeight, style, 0xFF000000u);
         rows.SetUpperShare(CWallpaperBuild::kUpperReaderShare);
         if (!LoadPictureFileByTwoReaders(kJpegPath, rows.UpperBand(), rows.LowerBand(), true).value_or(false)) {
             state.SkipWithError("decode failed");
@@ -107,17 +113,35 @@ void BM_StreamedByTwoReaders(benchmark::State& state)
     }
 }
 
+void BM_StreamedByTwoReaders(benchmark::State& state)
+{
+    StreamedByTwoReaders(state, 3840, 2160, CWallpaperStyleEx::STRETCH);
+}
+// Centred: the lower reader reads all the file's data through, the upper one
+// its band's.
+void BM_CentredByTwoReaders(benchmark::State& state)
+{
+    StreamedByTwoReaders(state, 1920, 1080, CWallpaperStyleEx::CENTER);
+}
+
 BENCHMARK(BM_DecodeJpegBestQuality)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_DecodeJpegBestSpeed)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_DecodeJpegThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_LibjpegTurboFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_StreamedOntoCanvas)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_StreamedCentred)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_StreamedByTwoReaders)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_CentredByTwoReaders)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // Our whole decode is libjpeg-turbo's plus a wrapper; the streamed one skips
 // the conversion of the rows the canvas drops and never holds the picture, so
-// it must come in under the floor of decoding it whole. Best speed gains
-// little on a file whose time goes into entropy decoding.
+// it must come in under the floor of decoding it whole. Centred, the rows off
+// the canvas (three fifths of them) are read through to the end marker, so
+// that damage there refuses the file: their entropy decoding is what a
+// centred picture costs beyond its shown rows (0.40 of the floor when they
+// were left unread, about 0.60 now). Two readers cannot share that pass: the
+// lower one makes it whole. Best speed gains little on a file whose time goes
+// into entropy decoding.
 bool PrintRatios(const RatioReporter& reporter)
 {
     std::printf("%-48s %8.3f\n", "the 6000x4000 JPEG's bytes per pixel",
@@ -126,8 +150,12 @@ bool PrintRatios(const RatioReporter& reporter)
                                   "BM_LibjpegTurboFloor/min_time:2.000/real_time", 1.1);
     ok &= reporter.PrintRatio("streamed onto 3840x2160 / libjpeg-turbo", "BM_StreamedOntoCanvas/min_time:2.000/real_time",
                               "BM_LibjpegTurboFloor/min_time:2.000/real_time", 0.9);
+    ok &= reporter.PrintRatio("centred on 1920x1080 / libjpeg-turbo", "BM_StreamedCentred/min_time:2.000/real_time",
+                              "BM_LibjpegTurboFloor/min_time:2.000/real_time", 0.9);
     ok &= reporter.PrintRatio("streamed by two readers / streamed by one", "BM_StreamedByTwoReaders/min_time:2.000/real_time",
                               "BM_StreamedOntoCanvas/min_time:2.000/real_time", 0.9);
+    ok &= reporter.PrintRatio("centred, two readers / one", "BM_CentredByTwoReaders/min_time:2.000/real_time",
+                              "BM_StreamedCentred/min_time:2.000/real_time", 1.1);
     ok &= reporter.PrintRatio("JPEG best speed / best quality", "BM_DecodeJpegBestSpeed/min_time:2.000/real_time",
                               "BM_DecodeJpegBestQuality/min_time:2.000/real_time", 1.1);
     // Reduced decoding spares the inverse DCT, the colour conversion and the

@@ -535,14 +535,21 @@ bool TCommandLauncherForm::BeginWallpaperBuild(const std::string& path, TColor b
         m_build = std::make_unique<CWallpaperBuild>(path, target, desktop.Width(), desktop.Height(), style.value,
                                                     Color32(background));
     if (m_build->WaitForBegin()) return true;
-    m_build.reset();
+    FinishWallpaperBuild();
     return false;
 }
 
+// A picture that does not load is told of on stderr, in one line with its
+// reader's reason.
 bool TCommandLauncherForm::FinishWallpaperBuild()
 {
     if (!m_build) return true;
     const bool placed = m_build->Finish();
+    if (!placed) {
+        const std::string reason = m_build->Refusal();
+        TLauncherEnvironment::PrintNotice("The picture \"" + m_build->Path() + "\" does not load" +
+                                          (reason.empty() ? "." : ": " + reason));
+    }
     m_build.reset();
     return placed;
 }

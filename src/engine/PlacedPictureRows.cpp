@@ -97,6 +97,18 @@ int CPlacedPictureRows::Arrived() const
     return m_arrivedUpper > m_lastUpperRow ? m_arrivedLower : m_arrivedUpper;
 }
 
+void CPlacedPictureRows::Refused(const std::string& reason)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_refusal.empty()) m_refusal = reason;
+}
+
+std::string CPlacedPictureRows::Refusal() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_refusal;
+}
+
 void CPlacedPictureRows::End(bool ok)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CPlacedPictureRows : public IPictureRows {
@@ -35,7 +36,8 @@ public:
     bool Wants(int y) const override;
     TColor32* RowTarget(int) override { return nullptr; }
     void Row(int y, const TColor32* pixels) override;
-    bool Cancelled() const override { return m_stop && *m_stop; }
+    bool Cancelled() const override { return m_cancelled || (m_stop && *m_stop); }
+    void Refused(const std::string& reason) override;
 
     // The receivers of two readers sharing the work: the upper band takes
     // picture rows [0, s), the lower band rows [s, height), where s is
@@ -52,9 +54,11 @@ public:
 
     // The reader (or both readers) ended; ok when the whole picture arrived.
     void End(bool ok);
-    // Refuses every further row, so that the reader passes through the rest
-    // without placing it; the picture then counts as not placed.
+    // Refuses every further row and has the reader stop; the picture then
+    // counts as not placed.
     void Cancel() { m_cancelled = true; }
+    // Why a reader refused the picture (the first reason told), or empty.
+    std::string Refusal() const;
     // Once WaitForBegin returned true: target takes over the canvas's pixels,
     // where the rows go on arriving, and the canvas is left empty.
     void HandCanvasTo(TBitmap32& target);
@@ -81,6 +85,11 @@ private:
         bool Wants(int y) const override { return m_rows.Wants(y) && (y < m_rows.m_split) == m_upper; }
         TColor32* RowTarget(int) override { return nullptr; }
         void Row(int y, const TColor32* pixels) override { m_rows.Row(y, pixels); }
+        // The upper reader reads through its band only; the lower one, after
+        // passing through the upper band's data, on to the end of the file.
+        int RowsToRead(int height) const override { return m_upper ? m_rows.m_split : height; }
+        void Refused(const std::string& reason) override { m_rows.Refused(reason); }
+        bool Cancelled() const override { return m_rows.Cancelled(); }
 
     private:
         CPlacedPictureRows& m_rows;
@@ -126,7 +135,7 @@ private:
     std::atomic<bool> m_cancelled{false};
     // Serialises the two bands' Begin.
     std::mutex m_beginMutex;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_begun = false;
     bool m_ended = false;
@@ -136,4 +145,5 @@ private:
     int m_arrivedUpper = 0;
     int m_arrivedLower = 0;
     int m_wakeAt = 0; // the waiters are woken once Arrived() reaches it
+    std::string m_refusal;
 };

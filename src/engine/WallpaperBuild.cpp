@@ -8,7 +8,7 @@
 
 CWallpaperBuild::CWallpaperBuild(const std::string& path, TBitmap32& canvas, int canvasWidth, int canvasHeight,
                                  int style, TColor32 background)
-    : m_rows(canvas, canvasWidth, canvasHeight, style, background)
+    : m_path(path), m_rows(canvas, canvasWidth, canvasHeight, style, background)
 {
     // Created here, so that the thread finds the instance.
     CGr32Utils::GetInstance();

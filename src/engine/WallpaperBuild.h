@@ -44,10 +44,15 @@ public:
     bool WaitForRows(int rows) { return m_rows.WaitForRows(rows); }
     // Waits for the end; true when the whole picture was placed.
     bool Finish();
+    const std::string& Path() const { return m_path; }
+    // After Finish: why the picture did not load, in its reader's words, or
+    // empty when no reader told.
+    std::string Refusal() const { return m_rows.Refusal(); }
 
 private:
     void Load(const std::string& path);
 
+    std::string m_path;
     CPlacedPictureRows m_rows;
     std::thread m_thread;
     bool m_loaded = false;

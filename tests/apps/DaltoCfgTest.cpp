@@ -236,6 +236,45 @@ TEST_F(DaltoCfgTest, ChangeNowPutsTheComposedWallpaperOnTheRootWindow)
     EXPECT_NE(shown[0], shown[1]);
 }
 
+// A picture that does not load is not set, and the change says so in one line
+// on stderr, naming the file and libjpeg's reason, also when the damage lies in
+// rows a centred picture never shows; the same file whole is set without a word.
+TEST_F(DaltoCfgTest, ARefusedPictureIsToldInOneLineOnStderr)
+{
+    using namespace picturefixtures;
+    test_support::CXvfbServer server("320x240x24");
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
+    ASSERT_TRUE(test_support::WriteBytes(ProgramFolder() + "config/Demo.ims",
+                                         "<ImageSet Version=\"1\">\n"
+                                         "    <ImageRec ImageFileName=\"pictures/Photo.jpg\" />\n"
+                                         "</ImageSet>"));
+    std::string options = ReadBytes(ProgramFolder() + "config/ImgOpts.xml");
+    const size_t style = options.find("AUTO</WallpaperStyle>");
+    ASSERT_NE(style, std::string::npos);
+    ASSERT_TRUE(test_support::WriteBytes(ProgramFolder() + "config/ImgOpts.xml",
+                                         options.replace(style, 4, "CENTER")));
+    const std::string picture = ProgramFolder() + "pictures/Photo.jpg";
+    // Centred on 320 x 240, rows 120 to 359 of 480 show; the damage lies below.
+    const Bytes whole = JpegFile(PhotoPicture(640, 480), JpegKind::Rgb, 90);
+    const Bytes damaged = JpegDamagedFrom(whole, 0.97);
+
+    WriteFile(picture, damaged);
+    TRun run = Run({"-ChangeNow"}, server.DisplayName());
+    ASSERT_TRUE(run.finished) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_FALSE(fs::exists(WallpaperFile()));
+    EXPECT_EQ(test_support::Occurrences(run.errors, "\n"), 1u) << run.errors;
+    // The scheme's entry, relative to the program folder, or the whole path.
+    EXPECT_NE(run.errors.find("pictures/Photo.jpg\" does not load: Corrupt JPEG data"), std::string::npos)
+        << run.errors;
+
+    WriteFile(picture, whole);
+    run = Run({"-ChangeNow"}, server.DisplayName());
+    ASSERT_TRUE(run.finished) << run.errors;
+    EXPECT_TRUE(fs::exists(WallpaperFile()));
+    EXPECT_EQ(run.errors.find("does not load"), std::string::npos) << run.errors;
+}
+
 // Without a session bus in the environment (a plain X session, a cron job),
 // libraries would launch one of their own that outlives the run.
 TEST_F(DaltoCfgTest, AChangeLeavesNoProcessBehindWithOrWithoutASessionBus)

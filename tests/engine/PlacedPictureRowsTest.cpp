@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -214,5 +215,101 @@ TEST(PlacedPictureRows, APictureDamagedAfterItsHeaderNeverCompletesTheCanvas)
         EXPECT_FALSE(loaded);
         EXPECT_TRUE(rows.WaitForBegin());
         EXPECT_FALSE(rows.WaitForRows(200));
+    }
+}
+
+namespace {
+
+// Hands everything on to the band it stands for, counting the rows it gives.
+class CCountingBand : public IPictureRows {
+public:
+    CCountingBand(IPictureRows& band, std::vector<int>& given) : m_band(band), m_given(given) {}
+    TPictureSize NeededSize(int width, int height) const override { return m_band.NeededSize(width, height); }
+    bool Begin(int width, int height) override { return m_band.Begin(width, height); }
+    bool Wants(int y) const override { return m_band.Wants(y); }
+    TColor32* RowTarget(int y) override { return m_band.RowTarget(y); }
+    void Row(int y, const TColor32* pixels) override
+    {
+        ++m_given[size_t(y)];
+        m_band.Row(y, pixels);
+    }
+    int RowsToRead(int height) const override { return m_band.RowsToRead(height); }
+    void Refused(const std::string& reason) override { m_band.Refused(reason); }
+    bool Cancelled() const override { return m_band.Cancelled(); }
+
+private:
+    IPictureRows& m_band;
+    std::vector<int>& m_given;
+};
+
+} // namespace
+
+// The two readers together give each row the canvas shows exactly once, and no
+// other: none twice across the split, whatever the share.
+TEST(PlacedPictureRows, TwoReadersGiveEachShownRowOnce)
+{
+    test_support::TempFolder folder;
+    const std::string file = folder.File("photo.jpg");
+    constexpr int kPictureHeight = 301;
+    WriteFile(file, JpegFile(PhotoPicture(64, kPictureHeight), JpegKind::Rgb, 90));
+    for (const int style : {CWallpaperStyleEx::STRETCH, CWallpaperStyleEx::CENTER})
+        for (const double share : {0.0, 0.3, 0.5, 0.75, 1.0}) {
+            TBitmap32 canvas;
+            CPlacedPictureRows rows(canvas, 50, 97, style, kBackground);
+            rows.SetUpperShare(share);
+            std::vector<int> given(kPictureHeight, 0);
+            CCountingBand upper(rows.UpperBand(), given), lower(rows.LowerBand(), given);
+            ASSERT_TRUE(LoadPictureFileByTwoReaders(file, upper, lower, true).value_or(false));
+            for (int y = 0; y < kPictureHeight; ++y)
+                EXPECT_EQ(given[size_t(y)], rows.Wants(y) ? 1 : 0)
+                    << "row " << y << ", style " << style << ", upper share " << share;
+        }
+}
+
+// Whether a damaged file loads does not depend on where its damage lies
+// against the canvas: damage in rows the placement never shows (below a
+// centred picture cut by the canvas), in the upper reader's band or in the
+// lower one's refuses the picture in every style, by one reader or two; the
+// reason is libjpeg's.
+TEST(PlacedPictureRows, ADamagedPictureIsRefusedInEveryStyleWhereverItsDamageLies)
+{
+    using S = CWallpaperStyleEx;
+    test_support::TempFolder folder;
+    const Bytes whole = JpegFile(PhotoPicture(320, 480), JpegKind::Rgb, 90);
+    Bytes stray = whole;
+    stray.insert(stray.end() - 2, 200, 0x5A);
+    const std::vector<std::tuple<const char*, Bytes, const char*>> damages = {
+        {"a byte changed near the top", JpegDamagedFrom(whole, 0.05), "Corrupt JPEG data"},
+        {"a byte changed near the bottom", JpegDamagedFrom(whole, 0.95), "Corrupt JPEG data"},
+        {"cut at 97 %", Bytes(whole.begin(), whole.begin() + long(whole.size() * 97 / 100)), "Premature end"},
+        {"200 stray bytes before the end marker", stray, "extraneous bytes before marker 0xd9"},
+    };
+    const std::string file = folder.File("damaged.jpg");
+    for (const auto& [name, bytes, reason] : damages) {
+        WriteFile(file, bytes);
+        // The centred picture shows rows 190 to 289 only.
+        for (const int style : {S::CENTER, S::STRETCH, S::TILE, S::BESTFIT, S::AUTO})
+            for (const bool byTwo : {false, true}) {
+                const std::string label =
+                    std::string(name) + ", style " + std::to_string(style) + (byTwo ? ", two readers" : ", one reader");
+                TBitmap32 canvas;
+                CPlacedPictureRows rows(canvas, 200, 100, style, kBackground);
+                rows.SetUpperShare(0.75);
+                const bool loaded =
+                    byTwo ? LoadPictureFileByTwoReaders(file, rows.UpperBand(), rows.LowerBand(), true).value_or(true)
+                          : LoadPictureFile(file, rows, true, TBitmapFiles::PlainOrCompressed);
+                EXPECT_FALSE(loaded) << label;
+                EXPECT_NE(rows.Refusal().find(reason), std::string::npos) << label << ": " << rows.Refusal();
+            }
+    }
+    // The same file whole loads in each of these ways.
+    WriteFile(file, whole);
+    for (const bool byTwo : {false, true}) {
+        TBitmap32 canvas;
+        CPlacedPictureRows rows(canvas, 200, 100, S::CENTER, kBackground);
+        rows.SetUpperShare(0.75);
+        EXPECT_TRUE(byTwo ? LoadPictureFileByTwoReaders(file, rows.UpperBand(), rows.LowerBand(), true).value_or(false)
+                          : LoadPictureFile(file, rows, true, TBitmapFiles::PlainOrCompressed));
+        EXPECT_EQ(rows.Refusal(), "");
     }
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <stdexcept>
 #include <iterator>
 #include <unistd.h>
 
@@ -149,7 +150,8 @@ private:
 // libjpeg-turbo's jpeg_skip_scanlines is wrong for some layouts (where row
 // groups are two rows high and no component is upsampled with context rows);
 // the rows after a skip must still be those of the whole picture, at every
-// width, sampling, setting and scale.
+// width, sampling, setting and scale, and the rows after the last wanted one
+// are read through whole.
 TEST(JpegReader, RowsAfterUnwantedOnesAreThoseOfTheWholePicture)
 {
     struct TLayout {
@@ -174,6 +176,9 @@ TEST(JpegReader, RowsAfterUnwantedOnesAreThoseOfTheWholePicture)
         {"the rows of a stretch to 23", [](int y, int height) { return (y * 23) / height != ((y + 1) * 23) / height; }},
         {"a run in the middle", [](int y, int height) { return y >= height / 2 && y < height / 2 + 5; }},
         {"the last row", [](int y, int height) { return y == height - 1; }},
+        // The rest read through to the end marker.
+        {"the top third", [](int y, int height) { return y < height / 3; }},
+        {"row 5 only", [](int y, int) { return y == 5; }},
     };
     constexpr int kHeight = 157;
     for (const TLayout& layout : layouts)
@@ -210,8 +215,41 @@ void PutU16BigEndian(Bytes& file, size_t at, uint16_t value)
     file[at + 1] = uint8_t(value);
 }
 
-// A picture cut short or with corrupt data is no picture: libjpeg would fill
-// what is missing with grey or decode the damage into garbage rows.
+// The file with count bytes that are no marker put before the marker at at.
+Bytes StrayBytesBefore(const Bytes& file, size_t at, size_t count)
+{
+    Bytes stray = file;
+    stray.insert(stray.begin() + long(at), count, 0x5A);
+    return stray;
+}
+
+// The offset of the first restart marker.
+size_t FirstRestartMarker(const Bytes& file)
+{
+    for (size_t i = 0; i + 1 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] >= 0xD0 && file[i + 1] <= 0xD7) return i;
+    throw std::runtime_error("no restart marker");
+}
+
+// The file with its bytes from fraction of its length on set to zero.
+Bytes ZeroedFrom(const Bytes& file, double fraction)
+{
+    Bytes zeroed = file;
+    std::fill(zeroed.begin() + long(double(zeroed.size()) * fraction), zeroed.end(), 0);
+    return zeroed;
+}
+
+// The file's headers up to its picture data, then count zero bytes.
+Bytes HeadersAndZeros(const Bytes& file, size_t count)
+{
+    Bytes zeros(file.begin(), file.begin() + long(JpegLargestScanData(file).first));
+    zeros.resize(zeros.size() + count, 0);
+    return zeros;
+}
+
+// A picture cut short or with corrupt data anywhere up to its end marker, or
+// with bytes where a marker belongs, is no picture: libjpeg would fill what is
+// missing with grey or zeros, or decode the damage into garbage rows.
 TEST(JpegReader, RefusesWhatIsNoWholeJpegOrTooLargeAndLeavesTargetUnchanged)
 {
     const Bytes valid = JpegFile(BlockPicture(2, 1, kBlock, kBlockColours), JpegKind::Rgb);
@@ -224,6 +262,8 @@ TEST(JpegReader, RefusesWhatIsNoWholeJpegOrTooLargeAndLeavesTargetUnchanged)
     const Bytes photo = JpegFile(PhotoPicture(256, 256), JpegKind::Rgb);
     const Bytes progressive = JpegFile(PhotoPicture(256, 256), JpegKind::Progressive);
     const size_t lastScan = JpegScanOffsets(progressive).back();
+    const Bytes restarts = JpegFile(PhotoPicture(256, 256), JpegKind::Restarts);
+    const Bytes arithmetic = JpegFile(PhotoPicture(256, 256), JpegKind::Arithmetic);
 
     const std::vector<std::pair<const char*, Bytes>> cases = {
         {"a bitmap file", Bmp24File(BlockPicture(2, 2, 1, {kRed}))},
@@ -237,6 +277,17 @@ TEST(JpegReader, RefusesWhatIsNoWholeJpegOrTooLargeAndLeavesTargetUnchanged)
         {"progressive, cut at half its length", FirstHalf(progressive)},
         {"progressive, cut before its last scan", Bytes(progressive.begin(), progressive.begin() + long(lastScan))},
         {"progressive, 2 KB of the picture data scrambled", JpegScrambled(progressive, 2048)},
+        {"arithmetic-coded, one byte changed late in the data", JpegDamagedFrom(arithmetic, 0.9)},
+        {"arithmetic-coded, cut at half its length", FirstHalf(arithmetic)},
+        {"restart markers, one of them lost", StrayBytesBefore(restarts, FirstRestartMarker(restarts) + 1, 1)},
+        {"200 stray bytes before the end marker", StrayBytesBefore(photo, photo.size() - 2, 200)},
+        {"progressive, stray bytes before the end marker", StrayBytesBefore(progressive, progressive.size() - 2, 16)},
+        {"stray bytes before a restart marker", StrayBytesBefore(restarts, FirstRestartMarker(restarts), 3)},
+        {"progressive, stray bytes between two scans", StrayBytesBefore(progressive, lastScan, 3)},
+        {"stray bytes between two headers", StrayBytesBefore(photo, frameSize - 5, 3)},
+        {"the last 40 % zeroed", ZeroedFrom(photo, 0.6)},
+        {"progressive, the last 40 % zeroed", ZeroedFrom(progressive, 0.6)},
+        {"the headers followed by 1 MB of zeros", HeadersAndZeros(photo, 1 << 20)},
     };
     for (const auto& [name, file] : cases) {
         SCOPED_TRACE(name);
@@ -249,9 +300,9 @@ TEST(JpegReader, RefusesWhatIsNoWholeJpegOrTooLargeAndLeavesTargetUnchanged)
     }
 }
 
-// The warnings about header fields that the decoder works around, and stray
-// bytes after the last scan, leave the picture whole.
-TEST(JpegReader, HeaderOdditiesAndBytesAfterTheLastScanStillLoad)
+// The warnings about header fields that the decoder works around leave the
+// picture whole.
+TEST(JpegReader, HeaderOdditiesStillLoad)
 {
     const Picture source = BlockPicture(4, 2, kBlock, kBlockColours);
     Bytes unknownJfif = JpegFile(source, JpegKind::Rgb);
@@ -261,13 +312,10 @@ TEST(JpegReader, HeaderOdditiesAndBytesAfterTheLastScanStillLoad)
     Bytes sequentialOddScan = JpegFile(source, JpegKind::Rgb);
     // Three components: the spectral selection's end follows the start at 11.
     sequentialOddScan[JpegScanOffsets(sequentialOddScan).at(0) + 12] = 0;
-    Bytes strayBytes = JpegFile(source, JpegKind::Progressive);
-    strayBytes.insert(strayBytes.end() - 2, 16, 0x5A);
 
     const std::vector<std::pair<const char*, Bytes>> cases = {
         {"unknown JFIF revision", unknownJfif},
         {"sequential scan header with a progressive file's fields", sequentialOddScan},
-        {"progressive, stray bytes before the end marker", strayBytes},
     };
     for (const auto& [name, file] : cases) {
         SCOPED_TRACE(name);
@@ -326,6 +374,58 @@ TEST(JpegReader, AFileWrittenToWhileItIsReadIsRefused)
         CRewritingRows rows(path, replacement);
         EXPECT_EQ(ReadJpegFileRows(fd, rows, true), replacement.empty());
         ::close(fd);
+    }
+}
+
+// Whatever damage libjpeg's own decoder reports, reading to the end marker, is
+// refused, also where it lies in rows the receiver does not want (a picture
+// centred on a smaller screen) and at a reduced size; what it does not report
+// loads. One byte changed at a time through the picture data, and the file cut
+// near its end, in each coding.
+TEST(JpegReader, EveryDamageLibjpegReportsIsRefusedWhereverItLies)
+{
+    struct TReceiver {
+        const char* name;
+        std::function<bool(int y, int height)> wants;
+        bool halved;
+        bool bestQuality;
+    };
+    const std::vector<TReceiver> receivers = {
+        {"every row", [](int, int) { return true; }, false, true},
+        {"the top eighth", [](int y, int height) { return y < height / 8; }, false, false},
+        {"every seventh row, halved", [](int y, int) { return y % 7 == 0; }, true, true},
+    };
+    const std::vector<std::pair<const char*, JpegKind>> kinds = {
+        {"baseline", JpegKind::Rgb},
+        {"arithmetic", JpegKind::Arithmetic},
+        {"restart markers", JpegKind::Restarts},
+        {"progressive", JpegKind::Progressive},
+    };
+    constexpr int kChanges = 40;
+    for (const auto& [kindName, kind] : kinds) {
+        const Bytes file = JpegFile(PhotoPicture(96, 128), kind, 90);
+        const auto [first, end] = JpegLargestScanData(file);
+        std::vector<std::pair<std::string, Bytes>> damages = {
+            {"cut at 97 %", Bytes(file.begin(), file.begin() + long(file.size() * 97 / 100))}};
+        for (int i = 0; i < kChanges; ++i) {
+            const size_t at = first + (end - first) * size_t(i) / kChanges;
+            Bytes changed = file;
+            changed[at] ^= uint8_t(0x11 << (i % 4));
+            damages.emplace_back("byte " + std::to_string(at) + " changed", changed);
+        }
+        int reported = 0;
+        for (const auto& [damageName, damaged] : damages) {
+            const bool damageReported = LibjpegReportsDamage(damaged);
+            reported += damageReported;
+            for (const TReceiver& receiver : receivers) {
+                CSomeRows rows(receiver.wants, receiver.halved);
+                EXPECT_EQ(ReadJpegRows(damaged.data(), damaged.size(), rows, receiver.bestQuality), !damageReported)
+                    << kindName << ", " << damageName << ", " << receiver.name
+                    << (damageReported ? ": damage reported, but loaded" : ": refused");
+            }
+        }
+        // Enough of the changes are damage libjpeg finds.
+        EXPECT_GE(reported, kChanges / 4) << kindName;
     }
 }
 

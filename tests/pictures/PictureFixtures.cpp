@@ -3,6 +3,7 @@
 #include "MetafileStreams.h"
 #include "engine/pictures/UniBmp.h"
 
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -197,6 +198,8 @@ Bytes EncodeJpeg(const Picture& picture, JpegKind kind, int quality, JpegSamplin
     jpeg_set_quality(&info, quality, TRUE);
     if (kind == JpegKind::Progressive) jpeg_simple_progression(&info);
     if (kind == JpegKind::CmykPlain) info.write_Adobe_marker = FALSE;
+    if (kind == JpegKind::Arithmetic) info.arith_code = TRUE;
+    if (kind == JpegKind::Restarts) info.restart_in_rows = 1;
     if (sampling.h > 0) {
         info.comp_info[0].h_samp_factor = sampling.h;
         info.comp_info[0].v_samp_factor = sampling.v;
@@ -259,9 +262,9 @@ std::vector<size_t> JpegScanOffsets(const Bytes& jpeg)
 
 Bytes FirstHalf(const Bytes& file) { return Bytes(file.begin(), file.begin() + long(file.size() / 2)); }
 
-Bytes JpegScrambled(const Bytes& jpeg, size_t count)
+std::pair<size_t, size_t> JpegLargestScanData(const Bytes& jpeg)
 {
-    // The scan with the most data: from past its header to the next marker.
+    // From past the scan's header to the next scan or the end marker.
     const std::vector<size_t> scans = JpegScanOffsets(jpeg);
     size_t dataStart = 0, dataEnd = 0;
     for (size_t i = 0; i < scans.size(); ++i) {
@@ -269,6 +272,60 @@ Bytes JpegScrambled(const Bytes& jpeg, size_t count)
         const size_t end = i + 1 < scans.size() ? scans[i + 1] : jpeg.size() - 2;
         if (end - start > dataEnd - dataStart) dataStart = start, dataEnd = end;
     }
+    return {dataStart, dataEnd};
+}
+
+namespace {
+
+struct ErrorJump {
+    jpeg_error_mgr base;
+    jmp_buf jump;
+};
+
+[[noreturn]] void JumpOut(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1); }
+
+void Silent(j_common_ptr) {}
+
+} // namespace
+
+bool LibjpegReportsDamage(const Bytes& jpeg)
+{
+    jpeg_decompress_struct info{};
+    ErrorJump error{};
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = JumpOut;
+    error.base.output_message = Silent;
+    std::vector<JSAMPLE> row;
+    jpeg_create_decompress(&info);
+    bool damaged = true;
+    if (!setjmp(error.jump)) {
+        jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+        jpeg_read_header(&info, TRUE);
+        jpeg_start_decompress(&info);
+        row.resize(size_t(info.output_width) * size_t(info.output_components));
+        JSAMPROW pointer = row.data();
+        while (info.output_scanline < info.output_height) jpeg_read_scanlines(&info, &pointer, 1);
+        jpeg_finish_decompress(&info);
+        damaged = error.base.num_warnings > 0;
+    }
+    jpeg_destroy_decompress(&info);
+    return damaged;
+}
+
+Bytes JpegDamagedFrom(const Bytes& jpeg, double where)
+{
+    const auto [first, end] = JpegLargestScanData(jpeg);
+    for (size_t at = first + size_t(double(end - first) * where); at < end; ++at) {
+        Bytes changed = jpeg;
+        changed[at] ^= 0x44;
+        if (LibjpegReportsDamage(changed)) return changed;
+    }
+    throw std::runtime_error("no change of the picture data is damage");
+}
+
+Bytes JpegScrambled(const Bytes& jpeg, size_t count)
+{
+    const auto [dataStart, dataEnd] = JpegLargestScanData(jpeg);
     if (dataStart + count > dataEnd) throw std::runtime_error("too little picture data to scramble");
     Bytes scrambled = jpeg;
     uint32_t state = 12345;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace picturefixtures {
@@ -64,7 +65,9 @@ Bytes Bmp24File(const Picture& picture);
 // holds a fair amount of picture data.
 Picture PhotoPicture(int width, int height);
 
-enum class JpegKind { Rgb, Grey, Progressive, CmykAdobe, CmykPlain };
+// Arithmetic and Restarts: RGB, arithmetic-coded, or Huffman-coded with a
+// restart marker after each row of blocks.
+enum class JpegKind { Rgb, Grey, Progressive, CmykAdobe, CmykPlain, Arithmetic, Restarts };
 // How the first component is sampled against the others' 1 x 1: 4:4:4 is
 // 1 x 1, 4:2:2 2 x 1, 4:2:0 2 x 2, 4:4:0 1 x 2, 4:1:1 4 x 1. Zero keeps the
 // encoder's default (2 x 2 for colour, 1 x 1 for grey and CMYK).
@@ -81,6 +84,14 @@ Bytes JpegManyScansFile(const Picture& picture, int refinementBits);
 size_t JpegFrameSizeOffset(const Bytes& jpeg);
 // Offsets of the start-of-scan markers, in file order.
 std::vector<size_t> JpegScanOffsets(const Bytes& jpeg);
+// The bytes [first, end) of picture data of the scan with the most of it.
+std::pair<size_t, size_t> JpegLargestScanData(const Bytes& jpeg);
+// Whether libjpeg itself, decoding the whole file to its end-of-image marker
+// as its own command-line decoder does, warns of damage or fails.
+bool LibjpegReportsDamage(const Bytes& jpeg);
+// The file with one byte changed: the first of its largest scan's picture
+// data, from where (a fraction of that data) on, whose change libjpeg reports.
+Bytes JpegDamagedFrom(const Bytes& jpeg, double where);
 // The file cut at half its length.
 Bytes FirstHalf(const Bytes& file);
 // The file with count bytes of picture data, from the middle of its largest

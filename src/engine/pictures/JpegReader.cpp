@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -40,11 +41,22 @@ constexpr J_COLOR_SPACE kArgb32Space = JCS_EXT_ARGB;
 struct JpegErrorManager {
     jpeg_error_mgr base;
     jmp_buf jump;
+    // Why the decode failed: libjpeg's message, or a reason of our own.
+    char message[JMSG_LENGTH_MAX];
+    const char* ownReason;
 };
 
 [[noreturn]] void JumpOnError(j_common_ptr info)
 {
-    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+    auto* error = reinterpret_cast<JpegErrorManager*>(info->err);
+    if (!error->ownReason) error->base.format_message(info, error->message);
+    std::longjmp(error->jump, 1);
+}
+
+[[noreturn]] void FailFor(j_common_ptr info, const char* reason)
+{
+    reinterpret_cast<JpegErrorManager*>(info->err)->ownReason = reason;
+    JumpOnError(info);
 }
 
 // Warnings the decoder works around without touching the picture's data: a
@@ -55,26 +67,20 @@ bool IsHeaderWarning(int code)
     return code == JWRN_ADOBE_XFORM || code == JWRN_JFIF_MAJOR || code == JWRN_NOT_SEQUENTIAL || code == JWRN_BOGUS_ICC;
 }
 
-// Any other warning tells of picture data cut short or corrupt, which libjpeg
-// would fill with grey or decode into garbage: the picture does not load. Bytes
-// left over before the end-of-image marker lie past the last scan, with the
-// picture's data whole (a sequential file is not even read that far).
+// Any other warning, up to the end-of-image marker, tells of picture data cut
+// short or corrupt (which libjpeg would fill with grey or zeros, or decode into
+// garbage) or of bytes where a marker belongs: the picture does not load.
 void FailOnDataWarning(j_common_ptr info, int level)
 {
-    if (level >= 0) return;
-    const jpeg_error_mgr& error = *info->err;
-    if (IsHeaderWarning(error.msg_code)) return;
-    if (error.msg_code == JWRN_EXTRANEOUS_DATA && error.msg_parm.i[1] == JPEG_EOI) return;
+    if (level >= 0 || IsHeaderWarning(info->err->msg_code)) return;
     info->err->error_exit(info);
 }
 
 void LimitScans(j_common_ptr common)
 {
     const auto* info = reinterpret_cast<j_decompress_ptr>(common);
-    if (info->progressive_mode && info->input_scan_number > kMaxProgressiveScans) {
-        common->err->msg_code = JERR_BAD_PROGRESSION;
-        common->err->error_exit(common);
-    }
+    if (info->progressive_mode && info->input_scan_number > kMaxProgressiveScans)
+        FailFor(common, "more than 500 progressive scans");
 }
 
 // libjpeg calls its progress monitor before each row of blocks it reads and
@@ -82,7 +88,7 @@ void LimitScans(j_common_ptr common)
 // first pass over all its data, by the error path.
 void StopWhenCancelled(j_common_ptr common)
 {
-    if (static_cast<const IPictureRows*>(common->client_data)->Cancelled()) common->err->error_exit(common);
+    if (static_cast<const IPictureRows*>(common->client_data)->Cancelled()) FailFor(common, "cancelled");
 }
 
 void MonitorProgress(j_common_ptr common)
@@ -167,6 +173,9 @@ struct JpegDecoder {
     std::vector<uint8_t> cmykRow;
     // Whether jpeg_skip_scanlines gives the rows after a skip exactly.
     bool skipsExactly = false;
+    // The output rows [0, end) are read through; with all of them, the file
+    // is read on to its end-of-image marker.
+    JDIMENSION end = 0;
     bool created = false;
 
     ~JpegDecoder()
@@ -208,6 +217,12 @@ void ReadHeaderStep(JpegDecoder& decoder)
 
 void StartStep(JpegDecoder& decoder) { jpeg_start_decompress(&decoder.info); }
 
+// Reads on to the end-of-image marker, through any markers after the last scan.
+void FinishStep(JpegDecoder& decoder)
+{
+    if (!jpeg_finish_decompress(&decoder.info)) FailFor(reinterpret_cast<j_common_ptr>(&decoder.info), "suspended");
+}
+
 void CalcOutputSizeStep(JpegDecoder& decoder) { jpeg_calc_output_dimensions(&decoder.info); }
 
 uint8_t Ink(unsigned a, unsigned b) { return uint8_t((a * b + 127) / 255); }
@@ -235,12 +250,13 @@ TColor32* RowPlace(JpegDecoder& decoder, int y, int slot)
 }
 
 // libjpeg-turbo's jpeg_skip_scanlines goes wrong (rows from before the skip,
-// or from the wrong place, follow it) where the picture's row groups are more
-// than one row high and no component is upsampled with its neighbouring rows
-// as context: merged or plain vertical upsampling (best speed, 4:2:0 pictures
-// at most four pixels wide, 4:1:0), or none left after a reduced decode. Only
-// the context upsamplers (fancy h2v2 of chroma wider than two samples, fancy
-// h1v2), and pictures without vertical subsampling, skip exactly.
+// or from the wrong place, follow it; or it never returns) where the
+// picture's row groups are more than one row high and no component is
+// upsampled with its neighbouring rows as context: merged or plain vertical
+// upsampling (best speed, 4:2:0 pictures at most four pixels wide, 4:1:0), or
+// none left after a reduced decode. Only the context upsamplers (fancy h2v2 of
+// chroma wider than two samples, fancy h1v2), and pictures without vertical
+// subsampling, skip exactly.
 bool SkipsExactly(const jpeg_decompress_struct& info)
 {
     if (info.max_v_samp_factor == 1) return true;
@@ -266,27 +282,30 @@ bool SkipsExactly(const jpeg_decompress_struct& info)
     return false;
 }
 
-// The number of rows from the current one that the receiver does not want.
+// The number of rows from the current one that the receiver does not want,
+// up to the end of the rows read.
 JDIMENSION UnwantedRows(const JpegDecoder& decoder)
 {
     const jpeg_decompress_struct& info = decoder.info;
     JDIMENSION count = 0;
-    while (info.output_scanline + count < info.output_height &&
-           !decoder.rows->Wants(int(info.output_scanline + count)))
+    while (info.output_scanline + count < decoder.end && !decoder.rows->Wants(int(info.output_scanline + count)))
         ++count;
     return count;
 }
 
-// Passes over count unwanted rows: libjpeg still decodes their data, but where
-// it skips exactly it spares them the colour conversion (and whole blocks of
-// rows the inverse DCT); elsewhere they are read into the row buffer and
-// dropped. False when the data gave out.
+// Passes over count unwanted rows: libjpeg still decodes their data, so that
+// damage there fails the picture, but where it skips exactly it spares them
+// the colour conversion (and whole blocks of rows the inverse DCT); elsewhere
+// they are read into the row buffer and dropped (there its skip may even
+// never return). libjpeg skips to the picture's end without reading the data:
+// the last row is read. False when the data gave out.
 bool PassRows(JpegDecoder& decoder, JDIMENSION count)
 {
     jpeg_decompress_struct& info = decoder.info;
     if (decoder.skipsExactly) {
-        jpeg_skip_scanlines(&info, count);
-        return true;
+        const JDIMENSION skipped = info.output_scanline + count == info.output_height ? count - 1 : count;
+        jpeg_skip_scanlines(&info, skipped);
+        count -= skipped;
     }
     JSAMPROW rows[kRowBatch];
     const JDIMENSION batch = JDIMENSION(decoder.rowBuffer.size() / info.output_width);
@@ -305,14 +324,14 @@ void ReadArgbRowsStep(JpegDecoder& decoder)
     jpeg_decompress_struct& info = decoder.info;
     JSAMPROW rows[kRowBatch];
     TColor32* places[kRowBatch];
-    while (info.output_scanline < info.output_height) {
+    while (info.output_scanline < decoder.end) {
         if (const JDIMENSION unwanted = UnwantedRows(decoder)) {
             if (!PassRows(decoder, unwanted)) return;
             continue;
         }
         const int first = int(info.output_scanline);
         int count = 0;
-        while (count < kRowBatch && first + count < int(info.output_height) && decoder.rows->Wants(first + count)) {
+        while (count < kRowBatch && first + count < int(decoder.end) && decoder.rows->Wants(first + count)) {
             places[count] = RowPlace(decoder, first + count, count);
             rows[count] = reinterpret_cast<JSAMPROW>(places[count]);
             ++count;
@@ -327,7 +346,7 @@ void ReadCmykRowsStep(JpegDecoder& decoder)
 {
     jpeg_decompress_struct& info = decoder.info;
     JSAMPROW row = decoder.cmykRow.data();
-    while (info.output_scanline < info.output_height) {
+    while (info.output_scanline < decoder.end) {
         if (const JDIMENSION unwanted = UnwantedRows(decoder)) {
             if (!PassRows(decoder, unwanted)) return;
             continue;
@@ -375,35 +394,57 @@ bool HasAcceptableSize(const jpeg_decompress_struct& info)
            && int64_t(info.image_width) * info.image_height <= kMaxPicturePixels;
 }
 
-bool DecodeInto(JpegDecoder& decoder, bool bestQuality)
+// Why libjpeg ended the step that failed.
+const char* StepFailure(const JpegDecoder& decoder)
+{
+    return decoder.error.ownReason ? decoder.error.ownReason : decoder.error.message;
+}
+
+// Null once the picture was read whole; else why not, empty when the receiver
+// refused it.
+const char* DecodeInto(JpegDecoder& decoder, bool bestQuality)
 {
     jpeg_decompress_struct& info = decoder.info;
-    if (!RunStep(decoder, CreateStep) || !RunStep(decoder, ReadHeaderStep)) return false;
-    if (!HasAcceptableSize(info)) return false;
+    if (!RunStep(decoder, CreateStep) || !RunStep(decoder, ReadHeaderStep)) return StepFailure(decoder);
+    if (!HasAcceptableSize(info)) return "more pixels than a picture may have";
     ChooseOutput(info, bestQuality);
     ChooseScale(info, decoder.rows->NeededSize(int(info.image_width), int(info.image_height)));
-    if (!RunStep(decoder, CalcOutputSizeStep)) return false;
+    if (!RunStep(decoder, CalcOutputSizeStep)) return StepFailure(decoder);
     const JDIMENSION width = info.output_width, height = info.output_height;
-    if (!decoder.rows->Begin(int(width), int(height))) return false;
-    if (!RunStep(decoder, StartStep)) return false;
-    if (info.output_width != width || info.output_height != height) return false;
+    if (!decoder.rows->Begin(int(width), int(height))) return "";
+    if (!RunStep(decoder, StartStep)) return StepFailure(decoder);
+    if (info.output_width != width || info.output_height != height) return "the picture's size changed";
 
     const bool cmyk = info.out_color_space == JCS_CMYK;
     if (cmyk) decoder.cmykRow.resize(size_t(info.output_width) * 4);
     decoder.rowBuffer.resize(size_t(info.output_width) * (cmyk ? 1 : kRowBatch));
     decoder.skipsExactly = SkipsExactly(info);
-    if (!RunStep(decoder, cmyk ? ReadCmykRowsStep : ReadArgbRowsStep)) return false;
-    return info.output_scanline == info.output_height;
+    decoder.end = JDIMENSION(std::clamp(decoder.rows->RowsToRead(int(height)), 0, int(height)));
+    if (!RunStep(decoder, cmyk ? ReadCmykRowsStep : ReadArgbRowsStep)) return StepFailure(decoder);
+    if (info.output_scanline != decoder.end) return "the data ended early";
+    if (decoder.end == height && !RunStep(decoder, FinishStep)) return StepFailure(decoder);
+    return nullptr;
+}
+
+// Tells the receiver why a picture it did not refuse or cancel fails.
+bool Refuse(IPictureRows& rows, const char* reason)
+{
+    if (*reason && !rows.Cancelled()) rows.Refused(reason);
+    return false;
 }
 
 bool Decode(JpegDecoder& decoder, IPictureRows& rows, bool bestQuality)
 {
+    const char* failure = nullptr;
     try {
         decoder.rows = &rows;
-        return DecodeInto(decoder, bestQuality);
+        failure = DecodeInto(decoder, bestQuality);
+    } catch (const std::bad_alloc&) {
+        failure = "out of memory";
     } catch (...) {
-        return false;
+        failure = "";
     }
+    return !failure || Refuse(rows, failure);
 }
 
 } // namespace
@@ -427,8 +468,9 @@ bool ReadJpegFileRows(int fd, IPictureRows& rows, bool bestQuality)
     // A file written to while it was read in chunks may have given a mixture of
     // two pictures that happens to decode.
     struct stat after {};
-    return ::fstat(fd, &after) == 0 && after.st_size == before.st_size &&
-           after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+    return (::fstat(fd, &after) == 0 && after.st_size == before.st_size &&
+            after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec) ||
+           Refuse(rows, "the file was written to while it was read");
 }
 
 bool ReadJpegPicture(const uint8_t* data, size_t size, TBitmap32& target, bool bestQuality,

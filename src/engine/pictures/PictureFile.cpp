@@ -10,6 +10,8 @@
 #include "platform/Conversions.h"
 
 #include <cerrno>
+#include <cstring>
+#include <new>
 #include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,14 +74,18 @@ bool ReadAll(int fd, std::vector<uint8_t>& bytes)
 
 // Opens a regular file of at most kMaxPictureFileSize bytes; non-blocking, so
 // that opening a FIFO named like a picture cannot hang (regular files read the
-// same either way). -1 for anything else.
-int OpenPictureFile(const std::string& fileName, FileDescriptor& file)
+// same either way). -1 for anything else, with why in failure when given.
+int OpenPictureFile(const std::string& fileName, FileDescriptor& file, std::string* failure = nullptr)
 {
     file.Reset(open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
-    if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
-    if (status.st_size < 0 || uint64_t(status.st_size) > kMaxPictureFileSize) return -1;
-    return file.Get();
+    std::string why;
+    if (file.Get() < 0 || fstat(file.Get(), &status) != 0) why = std::strerror(errno);
+    else if (!S_ISREG(status.st_mode)) why = "not a regular file";
+    else if (status.st_size < 0 || uint64_t(status.st_size) > kMaxPictureFileSize) why = "larger than 512 MB";
+    else return file.Get();
+    if (failure) *failure = why;
+    return -1;
 }
 
 // Whether both descriptors are open on the same file: a name opened twice may
@@ -117,29 +123,55 @@ bool DecodeWhole(TPictureFormat format, const std::vector<uint8_t>& bytes, TBitm
 
 } // namespace
 
-bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes)
+namespace {
+
+bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes, std::string* failure)
 {
     FileDescriptor file;
-    if (OpenPictureFile(fileName, file) < 0) return false;
+    if (OpenPictureFile(fileName, file, failure) < 0) return false;
     struct stat status {};
-    if (fstat(file.Get(), &status) != 0) return false;
-    bytes.assign(size_t(status.st_size), 0);
-    return ReadAll(file.Get(), bytes);
+    if (fstat(file.Get(), &status) == 0) {
+        bytes.assign(size_t(status.st_size), 0);
+        if (ReadAll(file.Get(), bytes)) return true;
+    }
+    if (failure) *failure = std::strerror(errno);
+    return false;
 }
 
+// False, having told rows why.
+bool Refuse(IPictureRows& rows, const std::string& reason)
+{
+    rows.Refused(reason);
+    return false;
+}
+
+} // namespace
+
+bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes)
+{
+    return ReadWholeFile(fileName, bytes, nullptr);
+}
+
+// The JPEG reader tells its own reasons; the others' failures are told here.
 bool LoadPictureFile(const std::string& fileName, IPictureRows& rows, bool bestQuality, TBitmapFiles bitmapFiles)
 {
     try {
         const TPictureFormat format = FormatOfFile(fileName);
-        if (format == TPictureFormat::Unknown) return false;
+        if (format == TPictureFormat::Unknown) return Refuse(rows, "not a kind of picture file the programs read");
+        std::string failure;
         if (format == TPictureFormat::Jpeg) {
             FileDescriptor file;
-            return ReadJpegFileRows(OpenPictureFile(fileName, file), rows, bestQuality);
+            if (OpenPictureFile(fileName, file, &failure) < 0) return Refuse(rows, failure);
+            return ReadJpegFileRows(file.Get(), rows, bestQuality);
         }
         std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(fileName, bytes)) return false;
+        if (!ReadWholeFile(fileName, bytes, &failure)) return Refuse(rows, failure);
         TBitmap32 picture;
-        return DecodeWhole(format, bytes, picture, bitmapFiles) && rows.Whole(picture);
+        if (!DecodeWhole(format, bytes, picture, bitmapFiles))
+            return Refuse(rows, "no picture its reader accepts, or a damaged one");
+        return rows.Whole(picture);
+    } catch (const std::bad_alloc&) {
+        return Refuse(rows, "out of memory");
     } catch (...) {
         return false;
     }

@@ -7,6 +7,8 @@
 #include "engine/pictures/PictureReader.h"
 #include "modules/gr32/Bitmap32.h"
 
+#include <string>
+
 class IPictureRows {
 public:
     virtual ~IPictureRows() = default;
@@ -25,6 +27,16 @@ public:
     virtual TColor32* RowTarget(int y) = 0;
     // Row y is complete (pixels may be RowTarget(y)); wanted rows only.
     virtual void Row(int y, const TColor32* pixels) = 0;
+    // The rows whose data the reader reads through, wanted or not, of a
+    // picture height rows high: [0, the result). All of them (the default)
+    // has a streaming reader read on to the end of the file, so that damage
+    // anywhere fails the picture, whether its rows are wanted or not; one of
+    // two readers sharing a picture leaves the rows below its band to the other.
+    virtual int RowsToRead(int height) const { return height; }
+    // Why the reader refuses the picture, in the decoding library's words
+    // where it has them; told once, before the reader fails, unless the
+    // receiver refused or cancelled it.
+    virtual void Refused(const std::string& reason) { (void)reason; }
     // Whether the receiver wants no more rows: a reader that streams asks it
     // between its steps and then stops and fails.
     virtual bool Cancelled() const { return false; }
