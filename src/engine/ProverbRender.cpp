@@ -162,11 +162,14 @@ void RenderProverb(TBitmap32& target, const CProverbRec& proverb, const CProverb
     CProverbPainter(target, layout, options).Draw();
 }
 
-void RenderProverbToBitmap(QImage& target, const CProverbRec& proverb, const CProverbOptions& options)
+void RenderProverbToBitmap(QImage& target, const CProverbRec& proverb, const CProverbOptions& options,
+                           double textScale)
 {
     if (target.isNull()) return;
     TBitmap32 canvas;
     if (!canvas.Assign(target)) return;
-    RenderProverb(canvas, proverb, options);
+    RenderProverb(canvas, proverb, options, textScale);
+    const qreal ratio = target.devicePixelRatio();
     target = canvas.ToQImage().convertToFormat(QImage::Format_RGB32);
+    target.setDevicePixelRatio(ratio);
 }

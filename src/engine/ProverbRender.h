@@ -52,6 +52,7 @@ void RenderProverb(TBitmap32& target, const CProverbRec& proverb, const CProverb
                    double textScale = 1);
 
 // RenderProverb on a plain picture, for previews; the picture comes back in
-// Format_RGB32. A null picture, or one too large for a 32-bit bitmap, is left
-// as it is.
-void RenderProverbToBitmap(QImage& target, const CProverbRec& proverb, const CProverbOptions& options);
+// Format_RGB32, with its device pixel ratio. A null picture, or one too large
+// for a 32-bit bitmap, is left as it is.
+void RenderProverbToBitmap(QImage& target, const CProverbRec& proverb, const CProverbOptions& options,
+                           double textScale = 1);
