@@ -8,6 +8,7 @@
 #include "engine/Bmp32CalendarRender.h"
 #include "engine/MonthPainter.h"
 #include "modules/gr32/Bitmap32.h"
+#include "platform/gui/DesktopPixels.h"
 #include "platform/gui/Dialogs.h"
 #include "ui_CalendarPage.h"
 
@@ -31,16 +32,19 @@ const char kRenderFailedText[] =
 
 // The wallpaper the preview draws on: a sky over a meadow, made in code so the
 // form needs no picture file.
-QImage MakeSampleWallpaper()
+// In the screen's own pixels.
+QImage MakeSampleWallpaper(qreal ratio)
 {
-    QImage sample(kSampleWidth, kSampleHeight, QImage::Format_RGB32);
+    QImage sample(QSize(kSampleWidth, kSampleHeight) * ratio, QImage::Format_RGB32);
     QPainter painter(&sample);
-    QLinearGradient sky(0, 0, 0, kSampleHeight);
+    QLinearGradient sky(0, 0, 0, sample.height());
     sky.setColorAt(0.0, QColor(38, 84, 160));
     sky.setColorAt(0.6, QColor(160, 200, 235));
     sky.setColorAt(0.6001, QColor(92, 150, 70));
     sky.setColorAt(1.0, QColor(40, 90, 32));
     painter.fillRect(sample.rect(), sky);
+    painter.end();
+    sample.setDevicePixelRatio(ratio);
     return sample;
 }
 
@@ -50,7 +54,7 @@ QImage MakeSampleWallpaper()
 // through CalendarPositionClicked.
 TCalendarPage::TCalendarPage(CSettingsModels& models, ISettingsFrame& /*frame*/, QWidget* parent)
     : QWidget(parent), ui(new Ui::TCalendarPage), m_models(models),
-      m_textFont(models.CalendarOptions.TextFont), m_calendarSampleBmp(MakeSampleWallpaper())
+      m_textFont(models.CalendarOptions.TextFont), m_calendarSampleBmp(MakeSampleWallpaper(devicePixelRatioF()))
 {
     ui->setupUi(this);
 
@@ -192,6 +196,7 @@ void TCalendarPage::PreviewCalendarEffect()
 
     TMonthLook look;
     look.Font = m_textFont;
+    look.TextScale = platform::DesktopTextScale();
     look.TextColor = ControlColor(*ui->CldTextColorPanel);
     look.MonthBkgColor = ControlColor(*ui->CldBkgColorPanel);
     look.TitleBkgColor = ControlColor(*ui->CldTitleBkgColorPanel);
@@ -225,7 +230,9 @@ void TCalendarPage::PreviewCalendarEffect()
         const int x = (preview.Width() - calendarEffectBmp.Width()) / 2;
         const int y = (preview.Height() - calendarEffectBmp.Height()) / 2;
         CBmp32CalendarRender::DrawCalendarImage(calendarEffectBmp, preview, x, y, effectOptions);
-        ui->CldPreviewImage->setPixmap(QPixmap::fromImage(preview.ToQImage()));
+        QImage shown = preview.ToQImage();
+        shown.setDevicePixelRatio(m_calendarSampleBmp.devicePixelRatio());
+        ui->CldPreviewImage->setPixmap(QPixmap::fromImage(shown));
     } catch (const std::exception&) {
         ShowErrorDlg(kRenderFailedText);
     }

@@ -215,7 +215,8 @@ TImagesPage::TImagesPage(CSettingsModels& models, ISettingsFrame& frame, QWidget
     m_styleGroup->addButton(m_ui->ImgWSAutoRB, CWallpaperStyleEx::AUTO);
 
     m_ui->Image1->setPixmap(MakeMonitorPicture());
-    m_preview.SetShownSize(m_ui->PreviewImage->size());
+    // Drawn in the screen's own pixels, so that it shows sharp on a scaled screen.
+    m_preview.SetShownSize(m_ui->PreviewImage->size() * m_ui->PreviewImage->devicePixelRatioF());
     SetControlColor(*m_ui->ImgBkgColorPanel, models.DefImageOptions.BkgColor);
     HidePreview();
     setAcceptDrops(true);
@@ -675,8 +676,11 @@ bool TImagesPage::PreviewWallpaper(const std::string& fileName, TColor color, in
     if (!m_preview.Draw(color, style)) return false;
     QLabel& image = *m_ui->PreviewImage;
     image.clear();
-    image.setPixmap(QPixmap::fromImage(m_preview.Desktop().ToQImage().scaled(
-        image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    const qreal ratio = image.devicePixelRatioF();
+    QPixmap shown = QPixmap::fromImage(m_preview.Desktop().ToQImage().scaled(
+        image.size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    shown.setDevicePixelRatio(ratio);
+    image.setPixmap(shown);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ProverbRender.h"
 #include "model/ChangeFrequency.h"
 #include "model/ProverbEffect.h"
+#include "platform/gui/DesktopPixels.h"
 #include "platform/gui/Dialogs.h"
 
 #include <QButtonGroup>
@@ -121,10 +122,12 @@ void TProverbOptionsTab::ConnectHandlers()
     connect(ui->PvbOptMarginUD, &QSpinBox::valueChanged, this, [this] { PvbOptPreviewRefreshFromUD(); });
 }
 
-// A sample wallpaper: a dusk-coloured gradient of the preview's size.
+// A sample wallpaper: a dusk-coloured gradient of the preview's size, in the
+// screen's own pixels.
 void TProverbOptionsTab::MakeSampleBitmap()
 {
-    const QSize size = ui->PvbOptPreviewImage->size();
+    const qreal ratio = ui->PvbOptPreviewImage->devicePixelRatioF();
+    const QSize size = ui->PvbOptPreviewImage->size() * ratio;
     m_proverbSampleBmp = QImage(size, QImage::Format_RGB32);
     QPainter painter(&m_proverbSampleBmp);
     QLinearGradient gradient(0, 0, size.width(), size.height());
@@ -132,6 +135,8 @@ void TProverbOptionsTab::MakeSampleBitmap()
     gradient.setColorAt(0.6, QColor(70, 96, 140));
     gradient.setColorAt(1.0, QColor(150, 110, 90));
     painter.fillRect(m_proverbSampleBmp.rect(), gradient);
+    painter.end();
+    m_proverbSampleBmp.setDevicePixelRatio(ratio);
 }
 
 // ---- number inputs ----
@@ -280,7 +285,7 @@ void TProverbOptionsTab::ControlsToPreviewOptions(CProverbOptions& options) cons
 void TProverbOptionsTab::DrawPreview(const CProverbRec& proverb, const CProverbOptions& options)
 {
     m_proverbPreviewBmp = m_proverbSampleBmp.copy();
-    RenderProverbToBitmap(m_proverbPreviewBmp, proverb, options);
+    RenderProverbToBitmap(m_proverbPreviewBmp, proverb, options, platform::DesktopTextScale());
     ui->PvbOptPreviewImage->setPixmap(QPixmap::fromImage(m_proverbPreviewBmp));
 }
 

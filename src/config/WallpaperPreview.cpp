@@ -3,11 +3,10 @@
 #include "engine/Placement.h"
 #include "engine/pictures/GraphUtils.h"
 #include "modules/gr32/Color32.h"
+#include "platform/gui/DesktopPixels.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QRect>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -47,12 +46,7 @@ void DrawReducedPlacement(const TBitmap32& picture, QSize pictureSize, const TPl
 
 } // namespace
 
-QSize VirtualDesktopSize()
-{
-    QRect all;
-    for (const QScreen* screen : QGuiApplication::screens()) all = all.united(screen->geometry());
-    return all.size();
-}
+QSize VirtualDesktopSize() { return platform::DesktopDevicePixels().size(); }
 
 bool ComposeWallpaperPreview(const TBitmap32& picture, TColor color, int style, QSize canvasSize, TBitmap32& canvas)
 {

@@ -15,7 +15,8 @@
 #include <functional>
 #include <string>
 
-// The size of the whole virtual desktop of all screens; 0 x 0 without a screen.
+// The size of the whole virtual desktop of all screens in their device pixels;
+// 0 x 0 without a screen.
 QSize VirtualDesktopSize();
 
 // canvas := canvasSize filled with colour, the picture on it where the style puts

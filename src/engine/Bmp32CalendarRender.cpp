@@ -57,7 +57,10 @@ void BlendOntoCanvas(TBitmap32& overlay, TBitmap32& target, int x, int y, const 
 
 } // namespace
 
-CBmp32CalendarRender::CBmp32CalendarRender(const QDate& today) : m_today(today) {}
+CBmp32CalendarRender::CBmp32CalendarRender(const QDate& today, double textScale)
+    : m_today(today), m_textScale(textScale)
+{
+}
 
 QDate CBmp32CalendarRender::Today() const
 {
@@ -67,7 +70,9 @@ QDate CBmp32CalendarRender::Today() const
 void CBmp32CalendarRender::Render(TBitmap32& target, const CCalendarOptions& options) const
 {
     if (target.Empty()) return;
-    const CMonthPainter painter(MonthLookOf(options));
+    TMonthLook look = MonthLookOf(options);
+    look.TextScale = m_textScale;
+    const CMonthPainter painter(look);
     CheckFitsCanvas(painter.Size(), ShadowDistanceOf(options.CalendarEffect), target);
 
     TBitmap32 picture;

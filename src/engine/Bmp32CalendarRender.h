@@ -14,8 +14,9 @@ class CBmp32CalendarRender {
 public:
     // Shows the month of the day the picture is rendered on.
     CBmp32CalendarRender() = default;
-    // Shows today's month with today marked; the clock's date when today is invalid.
-    explicit CBmp32CalendarRender(const QDate& today);
+    // Shows today's month with today marked; the clock's date when today is
+    // invalid. The font is drawn textScale times larger than at 96 dots per inch.
+    explicit CBmp32CalendarRender(const QDate& today, double textScale = 1);
     virtual ~CBmp32CalendarRender() = default;
 
     // Draws the calendar onto target, which is left untouched when it is empty.
@@ -40,4 +41,5 @@ private:
                             const CCalendarOptions& options) const;
 
     QDate m_today;
+    double m_textScale = 1;
 };

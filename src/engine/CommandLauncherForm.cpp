@@ -26,16 +26,15 @@
 #include "platform/Conversions.h"
 #include "platform/TextFile.h"
 #include "platform/TemporaryFile.h"
+#include "platform/gui/DesktopPixels.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/WaylandSession.h"
 #include "platform/Registry.h"
 #include "platform/StepTrace.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -71,10 +70,11 @@ std::chrono::milliseconds ChangeLockWaitAtMost(std::chrono::milliseconds wait)
 TRect32 VirtualDesktopOfScreens()
 {
     if (!platform::HasInteractiveDisplay()) return TRect32();
-    QRect all;
-    for (const QScreen* screen : QGuiApplication::screens()) all = all.united(screen->geometry());
+    const QRect all = platform::DesktopDevicePixels();
     return Rect32(all.left(), all.top(), all.left() + all.width(), all.top() + all.height());
 }
+
+int ToLogical(int devicePixels, double ratio) { return int(std::lround(devicePixels / ratio)); }
 
 } // namespace
 
@@ -85,6 +85,7 @@ TLauncherEnvironment TLauncherEnvironment::System()
     environment.SeedRandom = [] { std::srand(static_cast<unsigned>(std::time(nullptr))); };
     environment.Random = [] { return std::rand(); };
     environment.VirtualDesktop = VirtualDesktopOfScreens;
+    environment.TextScale = platform::DesktopTextScale;
     environment.Today = [] { return QDate::currentDate(); };
     environment.ChangeLockWait = ChangeLockWaitAtMost(environment.ChangeLockWait);
     return environment;
@@ -219,7 +220,9 @@ void TCommandLauncherForm::TellHeldMessages()
 void TCommandLauncherForm::ShowCentredOnDesktop()
 {
     const TRect32 desktop = m_environment.VirtualDesktop();
-    move(desktop.Left + (desktop.Width() - width()) / 2, desktop.Top + (desktop.Height() - height()) / 2);
+    const double ratio = devicePixelRatioF();
+    move(ToLogical(desktop.Left, ratio) + (ToLogical(desktop.Width(), ratio) - width()) / 2,
+         ToLogical(desktop.Top, ratio) + (ToLogical(desktop.Height(), ratio) - height()) / 2);
     show();
     repaint();
 }
@@ -632,7 +635,7 @@ void TCommandLauncherForm::ApplyGlassPaneEffect(TBitmap32& bitmap, const std::st
 
 bool TCommandLauncherForm::RenderProverbStep(TBitmap32& bitmap, const CProverbRec& proverb)
 {
-    RenderProverb(bitmap, proverb, ProverbOptions);
+    RenderProverb(bitmap, proverb, ProverbOptions, m_environment.TextScale());
     return true;
 }
 
@@ -640,7 +643,7 @@ bool TCommandLauncherForm::RenderCalendar(TBitmap32& bitmap)
 {
     if (!DaltoOptions.EnableWallpaperChanger || !DaltoOptions.EnableCalendarRender) return false;
     try {
-        CBmp32CalendarRender render(m_environment.Today());
+        CBmp32CalendarRender render(m_environment.Today(), m_environment.TextScale());
         render.Render(bitmap, CalendarOptions);
         return true;
     } catch (const std::exception&) {

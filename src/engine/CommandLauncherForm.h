@@ -46,8 +46,11 @@ struct TLauncherEnvironment {
     std::function<void()> SeedRandom;
     // The next non-negative random number.
     std::function<int()> Random;
-    // The whole virtual desktop of all monitors.
+    // The whole virtual desktop of all monitors, in their device pixels: the
+    // wallpaper's canvas.
     std::function<TRect32()> VirtualDesktop;
+    // The desktop's text scale, applied to the proverb's and calendar's fonts.
+    std::function<double()> TextScale = [] { return 1.0; };
     // Today's date for the calendar.
     std::function<QDate()> Today;
     // How long a change waits for another run's change lock before it is skipped.

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 
-QFont ToQFont(const TFont& font)
+QFont ToQFont(const TFont& font, double textScale)
 {
-    return ToQFont(ToFont32(font), true);
+    return ToQFont(ToFont32(font, textScale), true);
 }
 
-TFont32 ToFont32(const TFont& font)
+TFont32 ToFont32(const TFont& font, double textScale)
 {
     TFont32 result;
     result.Name = font.Name;
@@ -19,6 +19,7 @@ TFont32 ToFont32(const TFont& font)
     result.Italic = font.Style.Contains(TFontStyle::fsItalic);
     result.Underline = font.Style.Contains(TFontStyle::fsUnderline);
     result.StrikeOut = font.Style.Contains(TFontStyle::fsStrikeout);
+    result.Scale = textScale;
     return result;
 }
 

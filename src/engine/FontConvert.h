@@ -9,10 +9,11 @@
 
 #include <QFont>
 
-// The font of the text measures: pixel size round(points * 96 / 72) of the
-// size's magnitude, at least 1, the same as TBitmap32 draws.
-QFont ToQFont(const TFont& font);
-// The font TBitmap32::RenderText draws with (its colour is given apart).
-TFont32 ToFont32(const TFont& font);
+// The font of the text measures: pixel size round(points * 96 * textScale / 72)
+// of the size's magnitude, at least 1, the same as TBitmap32 draws.
+QFont ToQFont(const TFont& font, double textScale = 1);
+// The font TBitmap32::RenderText draws with (its colour is given apart), drawn
+// textScale times larger than at 96 dots per inch.
+TFont32 ToFont32(const TFont& font, double textScale = 1);
 // The opaque drawing colour of the font.
 TColor32 FontColor32(const TFont& font);

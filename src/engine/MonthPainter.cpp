@@ -100,7 +100,7 @@ CMonthPainter::CMonthPainter(const TMonthLook& look) : m_look(look)
     if (!HaveGuiApplication()) {
         throw std::runtime_error("The month calendar needs a QGuiApplication for its fonts.");
     }
-    m_font = ToQFont(m_look.Font);
+    m_font = ToQFont(m_look.Font, m_look.TextScale);
     m_font.setStyleStrategy(QFont::NoAntialias);
     m_boldFont = m_font;
     m_boldFont.setBold(true);

@@ -36,6 +36,7 @@ class QPainter;
 // options' defaults are MonthLookOf(CCalendarOptions()).
 struct TMonthLook {
     TFont Font; // its colour is not used: the colours below are
+    double TextScale = 1; // the font drawn this many times larger than at 96 dots per inch
     TColor MonthBkgColor = clBlack;
     TColor TextColor = clBlack;
     TColor TitleBkgColor = clBlack;

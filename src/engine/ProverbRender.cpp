@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -24,12 +25,22 @@ int ClampToInt(int64_t value)
     return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
 }
 
-TProverbSection WrapSection(const std::string& text, const TFont& font, int alignment, int wrapWidth)
+// Scaled text keeps its line breaks: the edit box grows with it.
+int ScaledWrapWidth(int rectWidth, double textScale)
+{
+    const int wrapWidth = ProverbWrapWidth(rectWidth);
+    if (textScale == 1) return wrapWidth;
+    return int(std::clamp(std::floor(wrapWidth * textScale + 0.5), 0.0, double(INT_MAX)));
+}
+
+TProverbSection WrapSection(const std::string& text, const TFont& font, int alignment, int wrapWidth,
+                            double textScale)
 {
     TProverbSection section;
     section.Font = font;
+    section.TextScale = textScale;
     section.Alignment = alignment;
-    const QFont measuringFont = ToQFont(font);
+    const QFont measuringFont = ToQFont(font, textScale);
     section.LineHeight = MeasureLineHeight(measuringFont);
     section.Lines = WrapText(text, measuringFont, wrapWidth);
     section.Widths.reserve(section.Lines.size());
@@ -83,7 +94,7 @@ private:
     // False once the lines have passed the target's bottom.
     bool DrawSection(const TProverbSection& section)
     {
-        m_target.Font = ToFont32(section.Font);
+        m_target.Font = ToFont32(section.Font, section.TextScale);
         const TColor32 color = FontColor32(section.Font);
         const int64_t blockWidth = int64_t(m_layout.Block.Right) - m_layout.Block.Left;
         for (size_t i = 0; i < section.Lines.size(); ++i) {
@@ -128,13 +139,14 @@ int ProverbWrapWidth(int rectWidth)
 }
 
 TProverbLayout LayoutProverb(int canvasWidth, int canvasHeight, const CProverbRec& proverb,
-                             const CProverbOptions& options)
+                             const CProverbOptions& options, double textScale)
 {
     TProverbLayout layout;
-    const int wrapWidth = ProverbWrapWidth(options.RectWidth);
-    layout.Text = WrapSection(proverb.Text, options.TextFont, options.TextAlignment.value, wrapWidth);
+    const int wrapWidth = ScaledWrapWidth(options.RectWidth, textScale);
+    layout.Text = WrapSection(proverb.Text, options.TextFont, options.TextAlignment.value, wrapWidth, textScale);
     if (options.ShowOrigin) {
-        layout.Origin = WrapSection(proverb.Origin, options.OriginFont, options.OriginAlignment.value, wrapWidth);
+        layout.Origin = WrapSection(proverb.Origin, options.OriginFont, options.OriginAlignment.value, wrapWidth,
+                                    textScale);
     }
     const int64_t width = std::max(WidestLine(layout.Text), WidestLine(layout.Origin)) + 1;
     const int64_t height = SectionHeight(layout.Text) + SectionHeight(layout.Origin);
@@ -143,18 +155,21 @@ TProverbLayout LayoutProverb(int canvasWidth, int canvasHeight, const CProverbRe
     return layout;
 }
 
-void RenderProverb(TBitmap32& target, const CProverbRec& proverb, const CProverbOptions& options)
+void RenderProverb(TBitmap32& target, const CProverbRec& proverb, const CProverbOptions& options, double textScale)
 {
     if (target.Empty()) return;
-    const TProverbLayout layout = LayoutProverb(target.Width(), target.Height(), proverb, options);
+    const TProverbLayout layout = LayoutProverb(target.Width(), target.Height(), proverb, options, textScale);
     CProverbPainter(target, layout, options).Draw();
 }
 
-void RenderProverbToBitmap(QImage& target, const CProverbRec& proverb, const CProverbOptions& options)
+void RenderProverbToBitmap(QImage& target, const CProverbRec& proverb, const CProverbOptions& options,
+                           double textScale)
 {
     if (target.isNull()) return;
     TBitmap32 canvas;
     if (!canvas.Assign(target)) return;
-    RenderProverb(canvas, proverb, options);
+    RenderProverb(canvas, proverb, options, textScale);
+    const qreal ratio = target.devicePixelRatio();
     target = canvas.ToQImage().convertToFormat(QImage::Format_RGB32);
+    target.setDevicePixelRatio(ratio);
 }

@@ -18,6 +18,7 @@
 // One part of the block, the text or the origin, as wrapped for drawing.
 struct TProverbSection {
     TFont Font;
+    double TextScale = 1; // Font is drawn this many times larger than at 96 dots per inch
     int Alignment = 0; // a CRowAlignment value
     int LineHeight = 0; // the height of "Wg" in Font
     std::vector<std::string> Lines;
@@ -38,17 +39,20 @@ int ProverbWrapWidth(int rectWidth);
 
 // Wraps the proverb's text and origin and places their block on a canvas of
 // canvasWidth x canvasHeight. The block is as wide as the widest line plus one
-// pixel and as high as all lines together.
+// pixel and as high as all lines together. The fonts and the wrap width are
+// textScale times their size at 96 dots per inch (the desktop's text scale).
 TProverbLayout LayoutProverb(int canvasWidth, int canvasHeight, const CProverbRec& proverb,
-                             const CProverbOptions& options);
+                             const CProverbOptions& options, double textScale = 1);
 
 // Draws the proverb onto target: the text lines, then the origin lines below
 // them, each line first in the shadow colour at the shadow's distance when the
 // effect is SHADOW. target's Font is left at the last font drawn with. Needs a
 // QGuiApplication (fonts); without one nothing is drawn.
-void RenderProverb(TBitmap32& target, const CProverbRec& proverb, const CProverbOptions& options);
+void RenderProverb(TBitmap32& target, const CProverbRec& proverb, const CProverbOptions& options,
+                   double textScale = 1);
 
 // RenderProverb on a plain picture, for previews; the picture comes back in
-// Format_RGB32. A null picture, or one too large for a 32-bit bitmap, is left
-// as it is.
-void RenderProverbToBitmap(QImage& target, const CProverbRec& proverb, const CProverbOptions& options);
+// Format_RGB32, with its device pixel ratio. A null picture, or one too large
+// for a 32-bit bitmap, is left as it is.
+void RenderProverbToBitmap(QImage& target, const CProverbRec& proverb, const CProverbOptions& options,
+                           double textScale = 1);

@@ -1,4 +1,5 @@
-// Another program's X11 window, as the host of the preview window.
+// The size of an X11 window: the preview's host, another program's, or a
+// saver window's own in the screen's pixels.
 #pragma once
 
 #include <QSize>

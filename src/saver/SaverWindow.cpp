@@ -68,7 +68,7 @@ TSaverWindow::TSaverWindow(TScrMode mode, CScrKernel& kernel, const CScrSettings
     setFocusPolicy(Qt::StrongFocus);
     // Workers present from their own thread; the repaint is queued to this one.
     m_screen.SetRepaintRequest([this] { QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection); });
-    m_screen.SetSize(size());
+    m_screen.SetSize(DeviceSize());
 
     m_settings.StartCursorPos = m_environment.CursorPos();
     m_settings.StartTick = m_environment.TickCount();
@@ -132,7 +132,7 @@ bool TSaverWindow::ShowInsideForeignWindow(uint64_t parentId)
     m_foreignParent = parentId;
     createWinId();
     windowHandle()->setParent(host);
-    setGeometry(0, 0, parentSize.width(), parentSize.height());
+    setGeometry(QRect(QPoint(0, 0), LogicalSize(parentSize)));
     show();
     return true;
 }
@@ -141,7 +141,7 @@ void TSaverWindow::OnTimerTick()
 {
     if (m_destroyed) return;
     // A hidden window gets its resize events only when shown.
-    m_screen.SetSize(size());
+    m_screen.SetSize(DeviceSize());
     if (m_mode == smPreview) {
         FollowForeignParent();
         if (!m_destroyed) m_kernel.PaintPreview(m_screen);
@@ -167,8 +167,18 @@ void TSaverWindow::FollowForeignParent()
         close();
         return;
     }
-    if (parentSize != size()) resize(parentSize);
+    const QSize logical = LogicalSize(parentSize);
+    if (logical != size()) resize(logical);
 }
+
+QSize TSaverWindow::DeviceSize() const
+{
+    QSize device;
+    if (internalWinId() != 0 && ForeignWindowSize(internalWinId(), device)) return device;
+    return size() * devicePixelRatioF();
+}
+
+QSize TSaverWindow::LogicalSize(const QSize& device) const { return device / devicePixelRatioF(); }
 
 bool TSaverWindow::SaverAndFree() const
 {
@@ -279,14 +289,18 @@ void TSaverWindow::Destroy()
 void TSaverWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    const QSize device = m_screen.Size();
     m_screen.Paint([&](const QImage& shown) {
-        if (shown.size() != size()) painter.fillRect(rect(), Qt::black);
-        if (!shown.isNull()) painter.drawImage(0, 0, shown);
+        if (shown.size() != device) painter.fillRect(rect(), Qt::black);
+        // One pixel of the picture on each pixel of the screen.
+        const double ratio = devicePixelRatioF();
+        if (!shown.isNull())
+            painter.drawImage(QRectF(0, 0, shown.width() / ratio, shown.height() / ratio), shown, shown.rect());
     });
 }
 
 void TSaverWindow::resizeEvent(QResizeEvent* event)
 {
-    m_screen.SetSize(size());
+    m_screen.SetSize(DeviceSize());
     QWidget::resizeEvent(event);
 }

@@ -95,6 +95,11 @@ private:
     void GrabKeyboardOnServer();
     void RearmToConfiguredWait();
     void FollowForeignParent();
+    // The client size in the screen's own pixels, which the frames are built in
+    // whatever Qt's scaling: the X window's where Qt runs on X11.
+    QSize DeviceSize() const;
+    // A size in the screen's own pixels as this window's geometry counts it.
+    QSize LogicalSize(const QSize& device) const;
     void Destroy();
 
     TScrMode m_mode;

@@ -1,6 +1,11 @@
 // The real daltocfg program, run as the Startup shortcut runs it, in a program
 // folder laid out from the repository's sample data.
 #include "engine/pictures/BmpReader.h"
+#include "model/CalendarOptions.h"
+#include "model/ImageOptions.h"
+#include "model/ImageSet.h"
+#include "model/ProverbOptions.h"
+#include "model/WallpaperStyleEx.h"
 #include "modules/gr32/Bitmap32.h"
 #include "platform/DateTime.h"
 #include "platform/Registry.h"
@@ -18,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -273,6 +279,106 @@ TEST_F(DaltoCfgTest, ARefusedPictureIsToldInOneLineOnStderr)
     ASSERT_TRUE(run.finished) << run.errors;
     EXPECT_TRUE(fs::exists(WallpaperFile()));
     EXPECT_EQ(run.errors.find("does not load"), std::string::npos) << run.errors;
+}
+
+namespace {
+
+// The smallest rectangle holding every pixel of exactly that colour.
+QRect BoxOfColour(const TBitmap32& bitmap, QRgb colour)
+{
+    QRect box;
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            if ((bitmap.Pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+::testing::AssertionResult ScaledBy(const QRect& box, const QRect& reference, double scale)
+{
+    const double width = double(box.width()) / reference.width(), height = double(box.height()) / reference.height();
+    if (reference.isEmpty() || std::abs(width - scale) > 0.1 * scale || std::abs(height - scale) > 0.1 * scale)
+        return ::testing::AssertionFailure() << box.width() << " x " << box.height() << " against "
+                                             << reference.width() << " x " << reference.height() << " at 96 dpi";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// Qt's scaling (the desktop's Xft.dpi, QT_SCALE_FACTOR, QT_FONT_DPI) counts
+// window sizes in logical pixels; the wallpaper still fills the monitors pixel
+// for pixel, and its text grows as the desktop's own.
+TEST_F(DaltoCfgTest, OnAScaledScreenTheWallpaperFillsTheMonitorsAndItsTextGrowsWithTheDesktops)
+{
+    test_support::CXvfbServer server("1366x768x24");
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
+    test_support::CX11Probe probe(server.DisplayName());
+    ASSERT_TRUE(probe.IsOpen());
+    // A grey picture, with the calendar's and the proverb's pixels in colours of their own.
+    QImage grey(64, 48, QImage::Format_RGB32);
+    grey.fill(qRgb(128, 128, 128));
+    ASSERT_TRUE(grey.save(QString::fromStdString(ProgramFolder() + "grey.bmp"), "BMP"));
+    CImageSet scheme;
+    scheme.Add(CImageRec(ProgramFolder() + "grey.bmp"));
+    ASSERT_TRUE(scheme.SaveToXMLFile(ProgramFolder() + "config/Grey.ims"));
+    CImageOptions imageOptions;
+    imageOptions.SchemeName = "Grey";
+    imageOptions.GlassPaneName.clear();
+    imageOptions.WallpaperStyle.value = CWallpaperStyleEx::STRETCH;
+    ASSERT_TRUE(imageOptions.SaveToXMLFile(ProgramFolder() + "config/ImgOpts.xml"));
+    CCalendarOptions calendar;
+    calendar.MonthBkgColor = calendar.TitleBkgColor = 0x00FF00;
+    calendar.CalendarEffect.Type = CCalendarEffect::NONE;
+    ASSERT_TRUE(calendar.SaveToXMLFile(ProgramFolder() + "config/CldOpts.xml"));
+    CProverbOptions proverb;
+    proverb.SchemeName = "Default";
+    proverb.AntiAlias = false;
+    proverb.ShowOrigin = false;
+    proverb.ChangeOrder.value = CChangeOrder::SEQUENTIAL;
+    proverb.ProverbEffect.Type = CProverbEffect::NONE;
+    proverb.TextFont.Color = 0xFF0000;
+    ASSERT_TRUE(proverb.SaveToXMLFile(ProgramFolder() + "config/PvbOpts.xml"));
+    const QRgb calendarColour = qRgb(0, 255, 0), proverbColour = qRgb(0, 0, 255);
+
+    struct TCase {
+        int xftDpi;
+        std::vector<std::string> environment;
+        double textScale;
+    };
+    const std::vector<TCase> cases = {
+        {0, {}, 1},
+        {120, {}, 1.25},
+        {144, {}, 1.5},
+        {192, {}, 2},
+        {0, {"QT_SCALE_FACTOR=1.25"}, 1.25},
+        {0, {"QT_SCALE_FACTOR=1.5"}, 1.5},
+        {0, {"QT_SCALE_FACTOR=2"}, 2},
+        {0, {"QT_FONT_DPI=120"}, 1.25},
+    };
+    QRect calendarAt96, proverbAt96;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("Xft.dpi " + std::to_string(c.xftDpi) + (c.environment.empty() ? "" : " " + c.environment[0]));
+        probe.SetXftDpi(c.xftDpi);
+        // Each run starts the schedule afresh: the same proverb every time.
+        fs::remove_all(folder.File("config/dalto"));
+        const TRun run = Run({"-ChangeNow"}, server.DisplayName(), c.environment);
+        ASSERT_TRUE(run.finished) << run.errors;
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        TBitmap32 wallpaper;
+        ASSERT_TRUE(ReadWallpaper(wallpaper)) << WallpaperFile();
+        EXPECT_EQ(std::to_string(wallpaper.Width()) + " x " + std::to_string(wallpaper.Height()), "1366 x 768");
+        EXPECT_TRUE(SamePixels(probe.ReadRoot(), wallpaper));
+        const QRect calendarBox = BoxOfColour(wallpaper, calendarColour);
+        const QRect proverbBox = BoxOfColour(wallpaper, proverbColour);
+        if (c.textScale == 1) {
+            calendarAt96 = calendarBox;
+            proverbAt96 = proverbBox;
+        }
+        EXPECT_TRUE(ScaledBy(calendarBox, calendarAt96, c.textScale)) << "the calendar";
+        EXPECT_TRUE(ScaledBy(proverbBox, proverbAt96, c.textScale)) << "the proverb";
+        // Both in the corners of the whole wallpaper, as at 96 dots per inch.
+        EXPECT_EQ(calendarBox.bottomRight(), calendarAt96.bottomRight());
+        EXPECT_NEAR(proverbBox.right(), proverbAt96.right(), 4);
+    }
 }
 
 // Without a session bus in the environment (a plain X session, a cron job),

@@ -261,6 +261,25 @@ TEST_F(CalendarPageTest, PreviewShowsTheMonthCentredOnTheSample)
               sample.pixel(sample.width() - 1, sample.height() - 1));
 }
 
+using ScaledCalendarPageTest = test_support::TScaledQtApplicationTest<QApplication, CalendarPageTest>;
+
+// On a scaled screen the preview has a pixel for each screen pixel, and the
+// month's text grows as the desktop's.
+TEST_F(ScaledCalendarPageTest, PreviewShowsTheMonthSharpAtTheDesktopsTextScale)
+{
+    CCalendarOptions& options = models.CalendarOptions;
+    options.CalendarEffect.Type = CCalendarEffect::NONE;
+    page->CalendarOptionsToControls();
+
+    const QPixmap shown = Find<QLabel>("CldPreviewImage")->pixmap();
+    EXPECT_EQ(shown.devicePixelRatio(), 2.0);
+    EXPECT_EQ(shown.size(), QSize(600, 400));
+    TMonthLook look = MonthLookOf(options);
+    look.TextScale = 2;
+    const QImage month = CMonthPainter(look).Paint(QDate::currentDate()).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(Preview().copy(QRect(CentredOrigin(month.size()), month.size())), month);
+}
+
 TEST_F(CalendarPageTest, PreviewFollowsTheControlsNotTheModel)
 {
     models.CalendarOptions.CalendarEffect.Type = CCalendarEffect::NONE;

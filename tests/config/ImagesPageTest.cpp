@@ -29,6 +29,8 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
+#include <QScreen>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
@@ -1298,6 +1300,21 @@ TEST_F(ImagesPageTest, ThePreviewRedrawsOnlyForANewColourOrStyleAndReloadsOnlyFo
     EXPECT_EQ(page->Preview().Desktop().Pixel(0, 0), Color32(RGBToColor(1, 2, 3)));
     EXPECT_TRUE(PreviewShown());
     EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+using ScaledImagesPageTest = test_support::TScaledQtApplicationTest<QApplication, ImagesPageTest>;
+
+// On a scaled screen the preview is drawn for the desktop's own pixels and has
+// a pixel for each screen pixel.
+TEST_F(ScaledImagesPageTest, ThePreviewIsSharpOnTheDesktopsPixels)
+{
+    OpenWithSchemes("Summer");
+    ASSERT_EQ(page->Preview().LoadedFile(), PictureFolder() + "sun.bmp");
+    QScreen* screen = QGuiApplication::primaryScreen();
+    EXPECT_EQ(page->Preview().DesktopSize(), screen->size() * 2);
+    const QPixmap shown = PreviewImage().pixmap();
+    EXPECT_EQ(shown.devicePixelRatio(), 2.0);
+    EXPECT_EQ(shown.size(), PreviewImage().size() * 2);
 }
 
 TEST_F(ImagesPageTest, PicturesThatAreGoneOrUnreadableOfferTheirRemoval)

@@ -919,14 +919,17 @@ std::pair<int, int> CountColour(const QImage& image, QRgb colour, const TRect32&
 }
 
 // Where the preview puts the sample: the options' position and margin, the
-// preview's width as the rectangle and a bottom margin of 2.
-TRect32 ExpectedBlock(const CProverbOptions& options)
+// preview's width as the rectangle and a bottom margin of 2; on a screen
+// scaled by scale, in its pixels.
+TRect32 ExpectedBlock(const CProverbOptions& options, int scale = 1)
 {
     CProverbOptions preview;
     preview.Assign(options);
     preview.RectWidth = 431;
     preview.ReservedBottomMargin = 2;
-    return LayoutProverb(431, 159, CProverbRec("Morvale Wallpaper Changer", "Morvale Studio"), preview).Block;
+    return LayoutProverb(431 * scale, 159 * scale, CProverbRec("Morvale Wallpaper Changer", "Morvale Studio"),
+                         preview, scale)
+        .Block;
 }
 
 TEST_F(ProverbsPageTest, ThePreviewDrawsTheTextColourInsideTheExpectedBlock)
@@ -949,6 +952,35 @@ TEST_F(ProverbsPageTest, ThePreviewDrawsTheTextColourInsideTheExpectedBlock)
         EXPECT_EQ(outside, 0) << c.position;
         EXPECT_EQ(CountColour(page->OptionsTab().ProverbSampleBmp(), qRgb(255, 255, 0), {0, 0, 0, 0}).second, 0);
     }
+}
+
+using ScaledProverbsPageTest = test_support::TScaledQtApplicationTest<QApplication, ProverbsPageTest>;
+
+// On a scaled screen the preview has a pixel for each screen pixel, and the
+// text grows as the desktop's.
+TEST_F(ScaledProverbsPageTest, ThePreviewDrawsTheTextSharpAtTheDesktopsTextScale)
+{
+    models.ProverbOptions.Position.value = CSquarePosition::RIGHTTOP;
+    Open();
+    Child<QTabWidget>("ProverbsPageControl").setCurrentIndex(1);
+
+    const QPixmap shown = Child<QLabel>("PvbOptPreviewImage").pixmap();
+    EXPECT_EQ(shown.devicePixelRatio(), 2.0);
+    EXPECT_EQ(shown.size(), QSize(862, 318));
+    const QImage preview = PreviewOf(*page);
+    const TRect32 block = ExpectedBlock(models.ProverbOptions, 2);
+    // Italic glyphs may reach a pixel or two past the block.
+    const TRect32 reach{block.Left - 2, block.Top, block.Right + 2, block.Bottom};
+    const auto [inside, outside] = CountColour(preview, qRgb(255, 255, 0), reach);
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(outside, 0);
+    // The text, above the origin, fills the block laid out at twice the size.
+    QRect text;
+    for (int y = 0; y < preview.height(); ++y)
+        for (int x = 0; x < preview.width(); ++x)
+            if ((preview.pixel(x, y) & 0xFFFFFF) == 0xFFFF00) text |= QRect(x, y, 1, 1);
+    EXPECT_GT(text.height(), (block.Bottom - block.Top) / 3);
+    EXPECT_GT(text.width(), (block.Right - block.Left) * 3 / 4);
 }
 
 TEST_F(ProverbsPageTest, ThePreviewFollowsTheEffectButNotTheRectWidthOrTypedNumbers)

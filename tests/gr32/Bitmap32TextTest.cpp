@@ -112,6 +112,38 @@ TEST_F(Bitmap32TextTest, PointSizesCountAt96DotsPerInch)
     EXPECT_LE(ink.Height(), 72);
 }
 
+// A scaled font has the pixel size of its points at 96 dots per inch times
+// the scale, rounded; scale 1 keeps the unscaled size.
+TEST_F(Bitmap32TextTest, AScaledFontHasItsPointsTimesTheScaleInPixels)
+{
+    struct TCase {
+        int points;
+        double scale;
+        int pixels;
+    };
+    for (const TCase& c : std::vector<TCase>{{8, 1, 11},
+                                             {10, 1, 13},
+                                             {10, 1.25, 17},
+                                             {-10, 1.25, 17},
+                                             {8, 1.5, 16},
+                                             {9, 1.5, 18},
+                                             {12, 2, 32},
+                                             {3000, 2, 4096},
+                                             {1, 0.25, 1}}) {
+        TFont32 font;
+        font.Size = c.points;
+        font.Scale = c.scale;
+        EXPECT_EQ(ToQFont(font, true).pixelSize(), c.pixels) << c.points << " pt at " << c.scale;
+    }
+    // Drawn text grows with it.
+    TBitmap32 bitmap = Paper(200, 160);
+    bitmap.Font.Size = 36;
+    const int unscaled = bitmap.TextHeight("H");
+    bitmap.Font.Scale = 2;
+    EXPECT_GE(bitmap.TextHeight("H"), 2 * unscaled - 2);
+    EXPECT_LE(bitmap.TextHeight("H"), 2 * unscaled + 2);
+}
+
 TEST_F(Bitmap32TextTest, StylesChangeTheDrawing)
 {
     TBitmap32 bitmap = Paper(10, 10);

@@ -305,7 +305,7 @@ TEST_F(X11RootWallpaperTest, TheRootWindowTakesOverWhereTheDesktopRefuses)
     EXPECT_EQ(probe->PixmapProperty("_XROOTPMAP_ID"), Pixmap(None));
 }
 
-// The size asked before the toolkit starts is that of the box around the
+// The desktop asked before the toolkit starts is the box around the
 // monitors, as the toolkit's virtual desktop, wherever they lie on the screen.
 TEST(X11ScreenSizeTest, TheBoxAroundTheMonitorsElseTheScreen)
 {
@@ -314,11 +314,12 @@ TEST(X11ScreenSizeTest, TheBoxAroundTheMonitorsElseTheScreen)
         const char* name;
         std::vector<TMonitor> monitors;
         int width, height;
+        int left, top;
     };
     const std::vector<TCase> cases = {
-        {"the screen's own monitor", {}, 2000, 1200},
-        {"side by side from the corner", {{800, 600, 0, 0}, {800, 600, 800, 0}}, 1600, 600},
-        {"apart, off the corner", {{800, 600, 100, 100}, {800, 600, 1100, 500}}, 1800, 1000},
+        {"the screen's own monitor", {}, 2000, 1200, 0, 0},
+        {"side by side from the corner", {{800, 600, 0, 0}, {800, 600, 800, 0}}, 1600, 600, 0, 0},
+        {"apart, off the corner", {{800, 600, 100, 100}, {800, 600, 1100, 500}}, 1800, 1000, 100, 100},
     };
     for (const TCase& c : cases) {
         const CXvfbServer server("2000x1200x24");
@@ -329,6 +330,10 @@ TEST(X11ScreenSizeTest, TheBoxAroundTheMonitorsElseTheScreen)
         ASSERT_TRUE(platform::DefaultX11ScreenSize(width, height)) << c.name;
         EXPECT_EQ(width, c.width) << c.name;
         EXPECT_EQ(height, c.height) << c.name;
+        platform::TX11Desktop desktop;
+        ASSERT_TRUE(platform::DefaultX11Desktop(desktop)) << c.name;
+        EXPECT_EQ(desktop.Left, c.left) << c.name;
+        EXPECT_EQ(desktop.Top, c.top) << c.name;
     }
     const ScopedEnv noDisplay("DISPLAY", ":no-such-display");
     int width = 0, height = 0;

@@ -195,3 +195,103 @@ TEST_F(DaltoScrProgramTest, FullScreenShowsTheSchemeAndClosesWhenTheMouseMovesLe
     EXPECT_TRUE(left.empty()) << left.size() << " left, the first: " << left.front();
 }
 
+
+namespace {
+
+// Qt's scaling as a desktop sets it: the Xft.dpi resource, or the environment.
+struct TScale {
+    const char* name;
+    int xftDpi;
+    std::vector<std::string> environment;
+};
+
+const std::vector<TScale>& ScaledScreens()
+{
+    static const std::vector<TScale> scales = {
+        {"Xft.dpi 120", 120, {}},
+        {"Xft.dpi 144", 144, {}},
+        {"Xft.dpi 192", 192, {}},
+        {"QT_SCALE_FACTOR 1.25", 0, {"QT_SCALE_FACTOR=1.25"}},
+        {"QT_SCALE_FACTOR 1.5", 0, {"QT_SCALE_FACTOR=1.5"}},
+        {"QT_SCALE_FACTOR 2", 0, {"QT_SCALE_FACTOR=2"}},
+        {"QT_FONT_DPI 120", 0, {"QT_FONT_DPI=120"}},
+    };
+    return scales;
+}
+
+} // namespace
+
+// The preview fills its host pixel for pixel whatever Qt's scaling: the same
+// picture as at 96 dots per inch, neither cut off nor blurred.
+TEST_F(DaltoScrProgramTest, OnAScaledScreenThePreviewFillsItsHostAsAt96Dpi)
+{
+    test_support::CXvfbServer server("640x480x24");
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
+    test_support::CX11Probe probe(server.DisplayName());
+    ASSERT_TRUE(probe.IsOpen());
+    Display* display = probe.Get();
+    const unsigned long white = WhitePixel(display, DefaultScreen(display));
+
+    QImage at96;
+    std::vector<TScale> runs = {{"96 dpi", 0, {}}};
+    runs.insert(runs.end(), ScaledScreens().begin(), ScaledScreens().end());
+    for (const TScale& scale : runs) {
+        SCOPED_TRACE(scale.name);
+        probe.SetXftDpi(scale.xftDpi);
+        const Window host = XCreateSimpleWindow(display, probe.Root(), 20, 20, 200, 150, 0, white, white);
+        XMapWindow(display, host);
+        XSync(display, False);
+        const auto run = Start({"/p", std::to_string(host)}, server.DisplayName(), scale.environment);
+        ASSERT_TRUE(run->Started());
+        ASSERT_TRUE(PollUntil([&] { return probe.Children(host).size() == 1; })) << Errors();
+        const Window preview = probe.Children(host).at(0);
+        if (at96.isNull()) {
+            // The built-in picture: a dark sky at the top, not the host's white.
+            ASSERT_TRUE(PollUntil([&] {
+                at96 = probe.Read(host);
+                return !at96.isNull() && qBlue(at96.pixel(2, 2)) > qRed(at96.pixel(2, 2)) + 40 &&
+                       qBlue(at96.pixel(197, 2)) > qRed(at96.pixel(197, 2)) + 40;
+            })) << Errors();
+        } else {
+            EXPECT_TRUE(PollUntil([&] { return probe.Read(host) == at96; }, 5s)) << Errors();
+        }
+        const QSize size = probe.Size(preview);
+        EXPECT_EQ(std::to_string(size.width()) + " x " + std::to_string(size.height()), "200 x 150");
+        XDestroyWindow(display, host);
+        XSync(display, False);
+        EXPECT_TRUE(run->WaitForEnd(10s)) << "the preview outlived its host";
+    }
+}
+
+// Full screen, every frame has the screen's own size whatever Qt's scaling: a
+// picture of the screen's size, stretched, shows each of its pixels once.
+TEST_F(DaltoScrProgramTest, OnAScaledScreenTheFramesHaveTheScreensOwnSize)
+{
+    QImage checks(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < checks.height(); ++y)
+        for (int x = 0; x < checks.width(); ++x)
+            checks.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 160));
+    ASSERT_TRUE(checks.save(QString::fromStdString(folder.Path() + "checks.bmp"), "BMP"));
+    folder.WriteScheme("Checks", {"checks.bmp"});
+    CImageOptions imageOptions;
+    imageOptions.SchemeName = "Checks";
+    imageOptions.GlassPaneName.clear();
+    imageOptions.WallpaperStyle.value = CWallpaperStyleEx::STRETCH;
+    folder.WriteImageOptions(imageOptions);
+    CDaltoOptions programOptions;
+    programOptions.ScrTransitionEffectSwitches = std::string(15, '0');
+    folder.WriteProgramOptions(programOptions);
+
+    test_support::CXvfbServer server("320x240x24");
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
+    test_support::CX11Probe probe(server.DisplayName());
+    ASSERT_TRUE(probe.IsOpen());
+    for (const TScale& scale : ScaledScreens()) {
+        SCOPED_TRACE(scale.name);
+        probe.SetXftDpi(scale.xftDpi);
+        const auto run = Start({"/s"}, server.DisplayName(), scale.environment);
+        ASSERT_TRUE(run->Started());
+        EXPECT_TRUE(PollUntil([&] { return probe.ReadRoot() == checks; }, 5s)) << Errors();
+        run->Kill();
+    }
+}

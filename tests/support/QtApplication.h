@@ -45,6 +45,24 @@ protected:
     static void TearDownTestSuite() { ReleaseApplication(); }
 };
 
+// The same on screens Qt scales by 2 (QT_SCALE_FACTOR, as a desktop at 200 %
+// sets it): window sizes count logical pixels, each two screen pixels wide.
+template <class TApp, class TBase = ::testing::Test>
+class TScaledQtApplicationTest : public TBase {
+protected:
+    static void SetUpTestSuite()
+    {
+        ReleaseApplication();
+        qputenv("QT_SCALE_FACTOR", "2");
+        EnsureApplication<TApp>();
+    }
+    static void TearDownTestSuite()
+    {
+        ReleaseApplication();
+        qunsetenv("QT_SCALE_FACTOR");
+    }
+};
+
 // An application that tests make on first use and keep goes when all tests have run.
 class CApplicationReleaser : public ::testing::Environment {
 public:

@@ -120,6 +120,12 @@ public:
     bool DrawableExists(Drawable drawable) const
     {
         XSync(display_, False);
+        return !Size(drawable).isEmpty();
+    }
+
+    // A window's or pixmap's size; empty when it does not exist.
+    QSize Size(Drawable drawable) const
+    {
         const XErrorHandler previous = XSetErrorHandler(&IgnoreError);
         Window root = None;
         int x = 0, y = 0;
@@ -127,7 +133,7 @@ public:
         const Status status = XGetGeometry(display_, drawable, &root, &x, &y, &width, &height, &border, &depth);
         XSync(display_, False);
         XSetErrorHandler(previous);
-        return status != 0;
+        return status ? QSize(int(width), int(height)) : QSize();
     }
 
     // The drawable's pixels as 0xRRGGBB values in a Format_RGB32 image.
@@ -155,6 +161,21 @@ public:
     }
 
     QImage ReadRoot() const { return Read(Root()); }
+
+    // The X resources a desktop writes for its scale: "Xft.dpi: dpi", or none
+    // for 0. Programs started afterwards see it.
+    void SetXftDpi(int dpi) const
+    {
+        const Atom property = XInternAtom(display_, "RESOURCE_MANAGER", False);
+        const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+        if (dpi == 0)
+            XDeleteProperty(display_, Root(), property);
+        else
+            XChangeProperty(display_, Root(), property, XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(resources.data()), int(resources.size()));
+        XSync(display_, False);
+    }
+
 
     // A pixmap kept alive by this connection, named in _XROOTPMAP_ID only, as a
     // running desktop program holds its own.

@@ -205,6 +205,9 @@ bool TBitmap32::Assign(const QImage& image)
         if (converted.isNull()) return false;
     }
     m_image = std::move(converted);
+    // Its text and pictures are drawn in its own pixels, whatever screen the
+    // image was made for.
+    m_image.setDevicePixelRatio(1);
     return true;
 }
 

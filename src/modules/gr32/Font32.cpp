@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -11,12 +12,14 @@ namespace {
 // Larger glyphs only cost time and memory.
 constexpr int kMaxFontPixels = 4096;
 
-// Point sizes count at 96 dots per inch, whatever the screen says.
-int PixelSizeOf(int points)
+// Point sizes count at 96 dots per inch, whatever the screen says, times the
+// scale; unscaled, in whole numbers.
+int PixelSizeOf(int points, double scale)
 {
     const int64_t magnitude = points < 0 ? -int64_t(points) : int64_t(points);
-    const int64_t pixels = (magnitude * 96 * 2 + 72) / (72 * 2);
-    return int(std::clamp<int64_t>(pixels, 1, kMaxFontPixels));
+    if (scale == 1) return int(std::clamp<int64_t>((magnitude * 96 * 2 + 72) / (72 * 2), 1, kMaxFontPixels));
+    const double pixels = std::floor(double(magnitude) * 96 * scale / 72 + 0.5);
+    return int(std::clamp(std::isfinite(pixels) ? pixels : 1.0, 1.0, double(kMaxFontPixels)));
 }
 
 } // namespace
@@ -24,7 +27,7 @@ int PixelSizeOf(int points)
 QFont ToQFont(const TFont32& font, bool antiAliased)
 {
     QFont result(QString::fromStdString(font.Name));
-    result.setPixelSize(PixelSizeOf(font.Size));
+    result.setPixelSize(PixelSizeOf(font.Size, font.Scale));
     result.setBold(font.Bold);
     result.setItalic(font.Italic);
     result.setUnderline(font.Underline);

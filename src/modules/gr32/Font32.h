@@ -14,18 +14,21 @@ struct TFont32 {
     bool Italic = false;
     bool Underline = false;
     bool StrikeOut = false;
+    // Drawn this many times larger than at 96 dots per inch: the desktop's text scale.
+    double Scale = 1;
 
     bool operator==(const TFont32& other) const
     {
         return Name == other.Name && Size == other.Size && Bold == other.Bold
             && Italic == other.Italic && Underline == other.Underline
-            && StrikeOut == other.StrikeOut;
+            && StrikeOut == other.StrikeOut && Scale == other.Scale;
     }
     bool operator!=(const TFont32& other) const { return !(*this == other); }
 };
 
-// The Qt font of a bitmap font: point sizes at 96 dots per inch (pixel size
-// round(pt x 96 / 72), kept between 1 and 4096), anti-aliased or not.
+// The Qt font of a bitmap font: point sizes at 96 dots per inch times its scale
+// (pixel size round(pt x 96 x scale / 72), kept between 1 and 4096),
+// anti-aliased or not.
 QFont ToQFont(const TFont32& font, bool antiAliased);
 
 // Whether a Qt GUI application exists; text can be measured and drawn only then.

@@ -13,7 +13,7 @@ namespace {
 
 // The box around the screen's RandR monitors; false when the server lists none
 // (no RandR 1.5, or no monitor active).
-bool MonitorsBox(xcb_connection_t* connection, xcb_window_t root, int& width, int& height)
+bool MonitorsBox(xcb_connection_t* connection, xcb_window_t root, TX11Desktop& box)
 {
     xcb_randr_query_version_reply_t* version =
         xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr);
@@ -35,14 +35,13 @@ bool MonitorsBox(xcb_connection_t* connection, xcb_window_t root, int& width, in
     }
     std::free(monitors);
     if (left >= right || top >= bottom) return false;
-    width = right - left;
-    height = bottom - top;
+    box = {left, top, right - left, bottom - top};
     return true;
 }
 
 } // namespace
 
-bool DefaultX11ScreenSize(int& width, int& height)
+bool DefaultX11Desktop(TX11Desktop& desktop)
 {
     int screenNumber = 0;
     xcb_connection_t* const connection = xcb_connect(nullptr, &screenNumber);
@@ -51,13 +50,20 @@ bool DefaultX11ScreenSize(int& width, int& height)
         xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
         for (int i = 0; i < screenNumber && screen.rem > 0; ++i) xcb_screen_next(&screen);
         found = screen.rem > 0;
-        if (found && !MonitorsBox(connection, screen.data->root, width, height)) {
-            width = screen.data->width_in_pixels;
-            height = screen.data->height_in_pixels;
-        }
+        if (found && !MonitorsBox(connection, screen.data->root, desktop))
+            desktop = {0, 0, screen.data->width_in_pixels, screen.data->height_in_pixels};
     }
     xcb_disconnect(connection);
     return found;
+}
+
+bool DefaultX11ScreenSize(int& width, int& height)
+{
+    TX11Desktop desktop;
+    if (!DefaultX11Desktop(desktop)) return false;
+    width = desktop.Width;
+    height = desktop.Height;
+    return true;
 }
 
 } // namespace platform
