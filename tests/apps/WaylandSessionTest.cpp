@@ -142,7 +142,8 @@ TEST_F(WaylandSessionTest, AnUnknownCompositorGetsTheFileAndOneLineSayingItIsNot
     EXPECT_EQ(probe.PixmapProperty("_XROOTPMAP_ID"), Pixmap(None));
 }
 
-// An output at twice the scale: the wallpaper still has its device pixels.
+// An output at twice the scale (a mode of 3200 x 1800 device pixels, 1600 x 900
+// logical ones): the wallpaper has the device pixels.
 class ScaledWaylandSessionTest : public WaylandSessionTest {
 protected:
     ScaledWaylandSessionTest() : WaylandSessionTest(2) {}
@@ -154,6 +155,6 @@ TEST_F(ScaledWaylandSessionTest, TheWallpaperHasTheOutputsDevicePixels)
         std::remove(WallpaperFile().c_str());
         const TRun run = ChangeNow({std::string("XDG_CURRENT_DESKTOP=") + desktop});
         ASSERT_TRUE(run.finished) << desktop << ": " << run.errors;
-        EXPECT_EQ(BitmapSize(WallpaperFile()), "1600x900") << desktop;
+        EXPECT_EQ(BitmapSize(WallpaperFile()), "3200x1800") << desktop;
     }
 }

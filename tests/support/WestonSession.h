@@ -27,7 +27,8 @@ enum class EWestonBackend { Headless, InXvfb };
 
 class CWestonSession {
 public:
-    // One output of width x height device pixels, at that scale.
+    // One output of width x height logical pixels at that scale: weston's mode
+    // then has width x scale by height x scale device pixels.
     CWestonSession(int width, int height, EWestonBackend backend = EWestonBackend::Headless, int scale = 1)
     {
         problem_ = Begin(width, height, backend, scale);
