@@ -7,7 +7,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libx11-dev libxcb1-dev libxcb-randr0-dev libxrandr-dev libcanberra-dev
   fonts-liberation2 fonts-dejavu-core
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev qt6-declarative-dev
   xvfb xauth x11-apps x11-utils openbox xdotool
   dovecot-pop3d desktop-file-utils
   clang-14 libclang-rt-14-dev

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,9 +47,11 @@ bool HoldsLineBreakOrNul(const std::string& text)
 // finishes alone and frees the result.
 class CAddressLookup {
 public:
-    CAddressLookup(const std::string& host, int32_t port) : m_state(std::make_shared<TState>())
+    CAddressLookup(const std::string& host, int32_t port, CPop3Client::TResolver resolve)
+        : m_state(std::make_shared<TState>())
     {
-        std::thread(Run, m_state, host, std::to_string(port)).detach();
+        if (!resolve) resolve = ::getaddrinfo;
+        std::thread(Run, m_state, std::move(resolve), host, std::to_string(port)).detach();
     }
 
     // True once the lookup has ended, waiting at most the slice.
@@ -73,14 +76,15 @@ private:
         }
     };
 
-    static void Run(std::shared_ptr<TState> state, std::string host, std::string service)
+    static void Run(std::shared_ptr<TState> state, CPop3Client::TResolver resolve, std::string host,
+                    std::string service)
     {
         addrinfo hints{};
         hints.ai_family = AF_UNSPEC;
         hints.ai_socktype = SOCK_STREAM;
         hints.ai_flags = AI_NUMERICSERV;
         addrinfo* addresses = nullptr;
-        const int error = getaddrinfo(host.c_str(), service.c_str(), &hints, &addresses);
+        const int error = resolve(host.c_str(), service.c_str(), &hints, &addresses);
         std::lock_guard<std::mutex> lock(state->mutex);
         state->error = error;
         state->addresses = error == 0 ? addresses : nullptr;
@@ -162,7 +166,7 @@ void CPop3Client::StartDeadline() { m_deadline = Now() + std::chrono::millisecon
 void CPop3Client::OpenConnection()
 {
     StartDeadline();
-    CAddressLookup lookup(Host, Port);
+    CAddressLookup lookup(Host, Port, Resolve);
     while (!lookup.WaitFinished(kWaitSlice)) {
         if (Now() >= m_deadline) throw CPop3Error("Timed out looking up " + Host);
         Idle();

@@ -51,6 +51,12 @@ public:
     std::function<void()> WhileWaiting;
     // The clock the deadlines are measured by; tests move one of their own.
     std::function<std::chrono::steady_clock::time_point()> Now = std::chrono::steady_clock::now;
+    // The name lookup, getaddrinfo when empty; tests put a slow one in its place.
+    // It is called with getaddrinfo's arguments, on a thread of its own that may
+    // outlive the client, and what it returns is freed with freeaddrinfo.
+    using TResolver = std::function<int(const char* host, const char* service, const addrinfo* hints,
+                                        addrinfo** result)>;
+    TResolver Resolve;
 
     // Opens the connection, logs in and reads the message count. On any failure
     // after the connection was opened the client says QUIT, closes the

@@ -465,7 +465,9 @@ TEST_F(DaltoCfgTest, ASecondCommandModeProcessEndsAtOnce)
         const TRun run = Run({argument});
         ASSERT_TRUE(run.finished) << run.errors;
         EXPECT_EQ(run.exitCode, 0) << argument;
-        EXPECT_LT(run.duration, std::chrono::seconds(10)) << argument;
+        // The lock stays held: a process waiting for it would run into the run
+        // limit; this bound only catches a wait of its own, however slow the machine.
+        EXPECT_LT(run.duration, kRunLimit / 2) << argument;
         // The lock is tested before the argument is read: no box either, only
         // the one line that names the lock (a sanitizer's report may follow).
         const std::string told = "Another command-mode run of daltocfg in this session holds " + LockFile() +

@@ -332,18 +332,17 @@ TEST_F(CalendarPageTest, BlendedPreviewMixesMonthAndSampleByTheAlpha)
     const QImage preview = Preview();
     const QImage sample = page->CalendarSampleBmp().convertToFormat(QImage::Format_RGB32);
     const auto mix = [](int front, int back) { return (front * 90 + back * 165 + 127) / 255; };
-    int worst = 0;
-    for (int y = 0; y < month.height(); y += 3) {
-        for (int x = 0; x < month.width(); x += 3) {
+    int wrong = 0;
+    for (int y = 0; y < month.height(); ++y) {
+        for (int x = 0; x < month.width(); ++x) {
             const QRgb f = month.pixel(x, y);
             const QRgb b = sample.pixel(origin.x() + x, origin.y() + y);
             const QRgb p = preview.pixel(origin.x() + x, origin.y() + y);
-            worst = std::max({worst, std::abs(qRed(p) - mix(qRed(f), qRed(b))),
-                              std::abs(qGreen(p) - mix(qGreen(f), qGreen(b))),
-                              std::abs(qBlue(p) - mix(qBlue(f), qBlue(b)))});
+            if (p != qRgb(mix(qRed(f), qRed(b)), mix(qGreen(f), qGreen(b)), mix(qBlue(f), qBlue(b))) && wrong++ < 3)
+                ADD_FAILURE() << "at " << x << ", " << y;
         }
     }
-    EXPECT_LE(worst, 1);
+    EXPECT_EQ(wrong, 0);
 
     // Transparent: the white month background weighs nothing, the sample shows.
     options.MonthBkgColor = clWhite;

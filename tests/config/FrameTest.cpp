@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "../support/WindowManagerTest.h"
+#include "../support/X11Probe.h"
 
 namespace {
 
@@ -786,6 +787,7 @@ TEST_F(FrameTest, EveryHintBoxShowsOnceWhenTheWindowIsActivatedAgain)
          {"Email account already exist"}},
     };
     PlaceStartupEntry();
+    test_support::CX11Probe probe(session->DisplayName());
 
     for (const Case& c : cases) {
         RemoveOptionFiles();
@@ -798,8 +800,11 @@ TEST_F(FrameTest, EveryHintBoxShowsOnceWhenTheWindowIsActivatedAgain)
         c.act(boxes);
         const auto settled = [&] { return boxes.open == 0 && window->isEnabled() && !boxes.boxes.empty(); };
         EXPECT_TRUE(test_support::ProcessEventsUntil(settled)) << c.what;
-        // Time for the window manager to hand the activation back once more.
-        test_support::ProcessEventsFor(300);
+        // The window manager hands the activation back once more; whatever the
+        // window does about it has happened once both have handled all before.
+        EXPECT_TRUE(test_support::ProcessEventsUntil([&] { return window->isActiveWindow(); })) << c.what;
+        ASSERT_TRUE(test_support::SettleWithWindowManager(probe, window->winId())) << c.what;
+        EXPECT_TRUE(test_support::ProcessEventsUntil(settled)) << c.what;
 
         EXPECT_TRUE(window->isEnabled()) << c.what;
         std::map<std::string, int> shown;
@@ -842,14 +847,18 @@ TEST_F(FrameTest, GlassPanesSteppedThroughKeepTheImageOptionsLayout)
     Open();
     ASSERT_TRUE(test_support::ShowActive(*window));
     Find<QTabWidget>("ImagesPageControl")->setCurrentIndex(1);
-    test_support::ProcessEventsFor(100);
+    // Whatever the window manager does to the new window has reached it, and
+    // the layouts are done.
+    test_support::CX11Probe probe(session->DisplayName());
+    ASSERT_TRUE(test_support::SettleWithWindowManager(probe, window->winId()));
+    QCoreApplication::sendPostedEvents();
     auto* paneGroup = Find<QWidget>("ImgOptGlassPaneOverlayGB");
     auto* panesBox = Find<QComboBox>("ImgOptGlassPaneCB");
     const QRect place = paneGroup->geometry();
 
     for (int step = 0; step < panesBox->count(); ++step) {
         Find<QAbstractButton>("ImgOptGlassPaneNextBtn")->click();
-        test_support::ProcessEventsFor(50);
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(paneGroup->geometry(), place) << panesBox->currentText().toStdString();
     }
     window.reset();

@@ -207,7 +207,8 @@ TColor32 BlendedOver(QRgb front, TColor32 back, int masterAlpha, bool transparen
 }
 
 // Every pixel of the month's area follows the blend formula, and nothing
-// outside it changes.
+// outside it changes. The font sizes give months of several widths, so that
+// the blend's four-pixel loop and its tail both run.
 TEST_F(Bmp32CalendarRenderTest, BlendFollowsTheFormulaAtEveryAlpha)
 {
     struct Case {
@@ -215,28 +216,36 @@ TEST_F(Bmp32CalendarRenderTest, BlendFollowsTheFormulaAtEveryAlpha)
         bool transparent;
     } cases[] = {{0, false},   {-5, false},  {1, false},  {128, false}, {200, false}, {255, false}, {300, false},
                  {0, true},    {77, true},   {128, true}, {255, true}};
-    for (const Case& c : cases) {
-        const std::string label = "alpha " + std::to_string(c.alpha) + (c.transparent ? " transparent" : "");
-        CCalendarOptions options = Options(CCalendarEffect::BLEND);
-        options.CalendarEffect.BlendEffect.Alpha = c.alpha;
-        options.CalendarEffect.BlendEffect.Transparent = c.transparent;
-        options.Position.value = CSquarePosition::CENTER;
-        TBitmap32 canvas = Wallpaper(400, 300);
-        Render(canvas, options);
-        const QImage month = Month(options);
-        const int left = (400 - month.width()) / 2, top = (300 - month.height()) / 2;
-        int wrong = 0;
-        for (int y = 0; y < 300; ++y)
-            for (int x = 0; x < 400; ++x) {
-                const bool inMonth = x >= left && x < left + month.width() && y >= top && y < top + month.height();
-                const TColor32 expected =
-                    inMonth ? BlendedOver(month.pixel(x - left, y - top), kWallpaper, c.alpha, c.transparent)
-                            : kWallpaper;
-                if ((canvas.Pixel(x, y) & 0xFFFFFFu) != (expected & 0xFFFFFFu) && wrong++ < 3)
-                    ADD_FAILURE() << label << " at " << x << ", " << y;
-            }
-        EXPECT_EQ(wrong, 0) << label;
+    bool tailRan = false;
+    for (const int fontSize : {8, 9, 10, 11}) {
+        for (const Case& c : cases) {
+            const std::string label = "alpha " + std::to_string(c.alpha) + (c.transparent ? " transparent" : "") +
+                                      " font " + std::to_string(fontSize);
+            CCalendarOptions options = Options(CCalendarEffect::BLEND);
+            options.TextFont.Size = fontSize;
+            options.CalendarEffect.BlendEffect.Alpha = c.alpha;
+            options.CalendarEffect.BlendEffect.Transparent = c.transparent;
+            options.Position.value = CSquarePosition::CENTER;
+            TBitmap32 canvas = Wallpaper(400, 300);
+            Render(canvas, options);
+            const QImage month = Month(options);
+            tailRan = tailRan || month.width() % 4 != 0;
+            const int left = (400 - month.width()) / 2, top = (300 - month.height()) / 2;
+            int wrong = 0;
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 400; ++x) {
+                    const bool inMonth =
+                        x >= left && x < left + month.width() && y >= top && y < top + month.height();
+                    const TColor32 expected =
+                        inMonth ? BlendedOver(month.pixel(x - left, y - top), kWallpaper, c.alpha, c.transparent)
+                                : kWallpaper;
+                    if ((canvas.Pixel(x, y) & 0xFFFFFFu) != (expected & 0xFFFFFFu) && wrong++ < 3)
+                        ADD_FAILURE() << label << " at " << x << ", " << y;
+                }
+            EXPECT_EQ(wrong, 0) << label;
+        }
     }
+    EXPECT_TRUE(tailRan) << "no month width left a tail";
 }
 
 TEST_F(Bmp32CalendarRenderTest, TooLargeACalendarRaisesAndLeavesTheCanvas)

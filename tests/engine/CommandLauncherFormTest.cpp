@@ -939,17 +939,20 @@ TEST_F(CommandLauncherFormTest, AGlassPaneIsLaidOnlyWhenNamedAndFound)
             // each pixel covers by its darkness, scaled by the master alpha.
             TBitmap32 pane;
             ASSERT_TRUE(CGr32Utils::GetInstance()->LoadImageFile(paneFolder + shaded + ".jpg", pane, true));
-            for (const auto& at : {std::pair<int, int>{50, 25}, {0, 0}, {300, 202}, {150, 101}}) {
-                const TColor32 front = pane.Pixel(at.first * pane.Width() / sequential.Width(),
-                                                  at.second * pane.Height() / sequential.Height());
-                const QRgb shown = picture.pixel(at.first * picture.width() / sequential.Width(),
-                                                 at.second * picture.height() / sequential.Height());
-                const TColor32 colour = Color32(qRed(shown), qGreen(shown), qBlue(shown));
-                const TColor32 back = c.grey ? Gray32(Intensity(colour)) : colour;
-                EXPECT_EQ(sequential.Pixel(at.first, at.second) & 0xFFFFFFu,
-                          PaneOver(front, back, unsigned(c.alpha)) & 0xFFFFFFu)
-                    << label << " at " << at.first << ", " << at.second;
-            }
+            int wrong = 0;
+            for (int y = 0; y < sequential.Height(); ++y)
+                for (int x = 0; x < sequential.Width(); ++x) {
+                    const TColor32 front =
+                        pane.Pixel(x * pane.Width() / sequential.Width(), y * pane.Height() / sequential.Height());
+                    const QRgb shown = picture.pixel(x * picture.width() / sequential.Width(),
+                                                     y * picture.height() / sequential.Height());
+                    const TColor32 colour = Color32(qRed(shown), qGreen(shown), qBlue(shown));
+                    const TColor32 back = c.grey ? Gray32(Intensity(colour)) : colour;
+                    if ((sequential.Pixel(x, y) & 0xFFFFFFu) != (PaneOver(front, back, unsigned(c.alpha)) & 0xFFFFFFu) &&
+                        wrong++ < 3)
+                        ADD_FAILURE() << label << " at " << x << ", " << y;
+                }
+            EXPECT_EQ(wrong, 0) << label;
         } else EXPECT_LT(RedComponent(pixel), 8) << label;
         const TBitmap32& banded = composed[1]->WallpaperBitmap;
         ASSERT_EQ(banded.Width(), sequential.Width()) << label;

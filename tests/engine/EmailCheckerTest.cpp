@@ -5,6 +5,7 @@
 #include "TestClock.h"
 #include "model/PrjEnv.h"
 #include "../support/Requirement.h"
+#include "../support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -237,7 +238,13 @@ TEST(EmailChecker, AFailureEndsTheCheckSilentlyWithinTheTimeOut)
         // Only what ends by the time-out meets a short one.
         const CEmailChkOptions options =
             Options(kAllActions, CEmailChkMethod::CHECKACT, c.byTimeOut ? timeOutSeconds : kPatientTimeOutSeconds);
-        EXPECT_TRUE(checker.CheckEmail(true, options, accounts));
+        // A check that still waits after the hang limit fails; stopping the
+        // silent server ends it.
+        EXPECT_TRUE(test_support::EndsWithin(
+            test_support::kHangLimit, [&] { return checker.CheckEmail(true, options, accounts); },
+            [&failing] {
+                if (failing) failing->Stop();
+            }));
         if (c.byTimeOut) {
             EXPECT_GE(check.clock.Elapsed(), timeOut);
             EXPECT_LT(check.clock.Elapsed(), 2 * timeOut);

@@ -101,9 +101,14 @@ CFakePop3Server::CFakePop3Server(TScript script, bool ipv6) : m_script(std::move
 
 CFakePop3Server::~CFakePop3Server()
 {
-    m_stop = true;
-    m_thread.join();
+    Stop();
     ::close(m_listener);
+}
+
+void CFakePop3Server::Stop()
+{
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
 }
 
 std::vector<std::string> CFakePop3Server::Commands() const

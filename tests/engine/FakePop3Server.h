@@ -50,6 +50,10 @@ public:
     CFakePop3Server(const CFakePop3Server&) = delete;
     CFakePop3Server& operator=(const CFakePop3Server&) = delete;
 
+    // Stops serving: a script waiting for its client ends and closes the
+    // connection. The destructor stops too.
+    void Stop();
+
     int Port() const { return m_port; }
     int Connections() const { return m_connections; }
     // Every line that clients sent, in order.

@@ -2,12 +2,18 @@
 
 #include "FakePop3Server.h"
 #include "TestClock.h"
+#include "../support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <netdb.h>
+
+#include <atomic>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -31,15 +37,64 @@ std::unique_ptr<CPop3Client> ClientFor(int port, const std::string& user = "user
     return client;
 }
 
-// The message of the error Connect raises, or "no error".
-std::string ConnectError(CPop3Client& client)
+// The clock moves one slice at each of the client's waiting slices while
+// moving() holds.
+void StepEachWait(CPop3Client& client, CTestClock& clock, std::function<bool()> moving = [] { return true; })
 {
-    try {
-        client.Connect();
-    } catch (const CPop3Error& error) {
-        return error.what();
+    client.WhileWaiting = [&clock, moving] {
+        if (moving()) clock.Step();
+    };
+}
+
+// A name lookup that answers only when let go (when the test ends at the
+// latest), then that the name is unknown.
+class CHeldResolver {
+public:
+    CHeldResolver() = default;
+    CHeldResolver(const CHeldResolver&) = delete;
+    CHeldResolver& operator=(const CHeldResolver&) = delete;
+    ~CHeldResolver() { LetGo(); }
+
+    void LetGo()
+    {
+        std::lock_guard<std::mutex> lock(m_gate->mutex);
+        m_gate->open = true;
+        m_gate->opened.notify_all();
     }
-    return "no error";
+
+    CPop3Client::TResolver Resolver() const
+    {
+        return [gate = m_gate](const char*, const char*, const addrinfo*, addrinfo**) {
+            std::unique_lock<std::mutex> lock(gate->mutex);
+            gate->opened.wait(lock, [&gate] { return gate->open; });
+            return EAI_NONAME;
+        };
+    }
+
+private:
+    struct TGate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    std::shared_ptr<TGate> m_gate = std::make_shared<TGate>();
+};
+
+// The message of the error Connect raises, or "no error". A Connect that
+// still waits after the hang limit fails the test; release then ends it.
+std::string ConnectError(CPop3Client& client, const std::function<void()>& release = nullptr)
+{
+    return test_support::EndsWithin(
+        test_support::kHangLimit,
+        [&client]() -> std::string {
+            try {
+                client.Connect();
+            } catch (const CPop3Error& error) {
+                return error.what();
+            }
+            return "no error";
+        },
+        release);
 }
 
 // The server's script reads what the client sent a moment ago.
@@ -186,8 +241,10 @@ TEST(Pop3Client, FaultsEndWithTheirErrorWithinTheTimeOut)
         std::unique_ptr<CPop3Client> client = ClientFor(server ? server->Port() : CFakePop3Server::UnusedPort(),
                                                         "user", "secret", c.byTimeOut ? timeOut : kPatientTimeOut);
         caseClock.Drive(*client);
-        client->WhileWaiting = [&caseClock] { caseClock.Step(); };
-        const std::string error = ConnectError(*client);
+        StepEachWait(*client, caseClock);
+        const std::string error = ConnectError(*client, [&server] {
+            if (server) server->Stop();
+        });
         EXPECT_EQ(error.substr(0, c.error.size()), c.error) << error.substr(0, 200);
         if (c.byTimeOut) {
             EXPECT_GE(caseClock.Elapsed(), milliseconds(timeOut));
@@ -211,11 +268,11 @@ TEST(Pop3Client, SilenceTakesTheWholeTimeOutAndKeepsServingTheWindow)
     std::unique_ptr<CPop3Client> client = ClientFor(server.Port(), "user", "secret", 600);
     clock.Drive(*client);
     int idleCalls = 0;
-    client->WhileWaiting = [&] {
+    StepEachWait(*client, clock, [&idleCalls] {
         ++idleCalls;
-        clock.Step();
-    };
-    EXPECT_EQ(ConnectError(*client), "No answer from 127.0.0.1 within 600 ms");
+        return true;
+    });
+    EXPECT_EQ(ConnectError(*client, [&server] { server.Stop(); }), "No answer from 127.0.0.1 within 600 ms");
     EXPECT_GE(clock.Elapsed(), milliseconds(600));
     EXPECT_GE(idleCalls, 600 / CPop3Client::kWaitSlice.count());
 }
@@ -259,23 +316,77 @@ TEST(Pop3Client, RefusesSettingsBeforeAnyConnection)
         const std::string error = ConnectError(*client);
         EXPECT_EQ(error.substr(0, c.error.size()), c.error);
     }
-    std::this_thread::sleep_for(milliseconds(50));
-    EXPECT_EQ(server.Connections(), 0);
+    // The server takes one connection after another: once a good client's
+    // dialogue is over, any connection opened before it has been counted.
+    std::unique_ptr<CPop3Client> good = ClientFor(server.Port());
+    good->Connect();
+    good->Disconnect();
+    EXPECT_EQ(server.Connections(), 1);
 }
 
-// A resolver that answers slowly is waited for no longer than the time-out.
-TEST(Pop3Client, UnknownHostFailsWithinTheTimeOut)
+TEST(Pop3Client, AnUnknownHostFailsWithTheResolversReason)
 {
-    CTestClock clock;
-    std::unique_ptr<CPop3Client> client = ClientFor(110, "user", "secret", 1000);
+    std::unique_ptr<CPop3Client> client = ClientFor(110);
     client->Host = "no-such-host.invalid";
-    clock.Drive(*client);
-    client->WhileWaiting = [&clock] { clock.Step(); };
-    const std::string error = ConnectError(*client);
-    EXPECT_TRUE(error.rfind("Can't find the server no-such-host.invalid", 0) == 0 ||
-                error == "Timed out looking up no-such-host.invalid")
-        << error;
-    EXPECT_LE(clock.Elapsed(), milliseconds(1000));
+    client->Resolve = [](const char*, const char*, const addrinfo*, addrinfo**) { return EAI_NONAME; };
+    EXPECT_EQ(ConnectError(*client),
+              std::string("Can't find the server no-such-host.invalid: ") + gai_strerror(EAI_NONAME));
+}
+
+// Each wait ends just as its time-out runs out by the client's clock, not a
+// slice later; a name lookup that never answers too. The clock moves one slice
+// at each of the client's waiting slices once the wait under test has begun
+// (the lookup at once; the replies once the server took the connection or
+// read the command), so its time at the error is the time that wait took.
+TEST(Pop3Client, EachWaitEndsJustAsItsTimeOutRunsOut)
+{
+    const int64_t timeOut = 600;
+    const std::string noAnswer = "No answer from 127.0.0.1 within 600 ms";
+    std::atomic<bool> begun{false};
+    struct Case {
+        const char* what;
+        CFakePop3Server::TScript script; // null: the name lookup never answers
+        std::string error;
+    } cases[] = {
+        {"name lookup", nullptr, "Timed out looking up slow.example"},
+        {"greeting", [&begun](CFakeConnection& c) {
+             begun = true;
+             c.WaitForClientToLeave();
+         },
+         noAnswer},
+        {"reply to USER", [&begun](CFakeConnection& c) {
+             Greet(c);
+             std::string line;
+             c.ReadLine(line);
+             begun = true;
+             c.WaitForClientToLeave();
+         },
+         noAnswer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTestClock clock;
+        CHeldResolver resolver;
+        begun = !c.script;
+        std::unique_ptr<CFakePop3Server> server;
+        if (c.script) server = std::make_unique<CFakePop3Server>(c.script);
+        std::unique_ptr<CPop3Client> client =
+            ClientFor(server ? server->Port() : CFakePop3Server::UnusedPort(), "user", "secret", timeOut);
+        if (!server) {
+            client->Host = "slow.example";
+            client->Resolve = resolver.Resolver();
+        }
+        clock.Drive(*client);
+        StepEachWait(*client, clock, [&begun] { return begun.load(); });
+        EXPECT_EQ(ConnectError(*client,
+                               [&] {
+                                   resolver.LetGo();
+                                   if (server) server->Stop();
+                               }),
+                  c.error);
+        EXPECT_EQ(std::chrono::duration_cast<milliseconds>(clock.Elapsed()).count(), timeOut);
+        EXPECT_FALSE(client->IsConnected());
+    }
 }
 
 TEST(Pop3Client, ConnectsByNameAndOverIPv6)

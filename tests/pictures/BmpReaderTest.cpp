@@ -1,16 +1,17 @@
 #include "engine/pictures/BmpReader.h"
 
 #include "PictureFixtures.h"
+#include "../support/PeakMemory.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 #include <functional>
 
 namespace {
 
 using namespace picturefixtures;
+using test_support::PeakMemoryGrowth;
 
 // The 3 x 2 picture most cases store: red, green, blue over white, black, grey.
 const std::vector<TColor32> kSixColours = {kRed, kGreen, kBlue, kWhite, kBlack, kGrey};
@@ -260,9 +261,9 @@ TEST(BmpReader, RefusesDamagedIndexedAndRunLengthData)
         Bytes file = BmpFile(c.fields);
         if (c.keptBytes) file.resize(c.keptBytes);
         TBitmap32 target;
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(ReadBmpPicture(file.data(), file.size(), target));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+        const int64_t grown =
+            PeakMemoryGrowth([&] { EXPECT_FALSE(ReadBmpPicture(file.data(), file.size(), target)); });
+        EXPECT_TRUE(grown >= 0 && grown < kMostMemoryOfARefusal) << grown;
         EXPECT_TRUE(target.Empty());
     }
 }

@@ -1,14 +1,14 @@
 #include "engine/pictures/GifReader.h"
 
 #include "PictureFixtures.h"
+#include "../support/PeakMemory.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
 
 namespace {
 
 using namespace picturefixtures;
+using test_support::PeakMemoryGrowth;
 
 const std::vector<uint32_t> kFourColours = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
 
@@ -169,9 +169,9 @@ TEST(GifReader, RefusesBadFilesAndLeavesTargetUnchanged)
         TBitmap32 target;
         target.SetSize(1, 1);
         target.ScanLine(0)[0] = 0x12345678u;
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(ReadGifPicture(file.data(), file.size(), target));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+        const int64_t grown =
+            PeakMemoryGrowth([&] { EXPECT_FALSE(ReadGifPicture(file.data(), file.size(), target)); });
+        EXPECT_TRUE(grown >= 0 && grown < kMostMemoryOfARefusal) << grown;
         ASSERT_EQ(target.Width(), 1);
         EXPECT_EQ(target.ScanLine(0)[0], 0x12345678u);
     }

@@ -125,6 +125,49 @@ TEST(Gr32Utils, IntensityBlendLetsBlackCoverAndWhiteShowTheBase)
     EXPECT_EQ(PictureOf(target).pixels, std::vector<TColor32>(3, kBase));
 }
 
+// Widths that take the four-pixel loop, its tail, or only the tail; pixels of
+// every kind of value, each checked against the rule.
+TEST(Gr32Utils, EveryPixelFollowsTheRuleAtAnyWidth)
+{
+    struct Case {
+        const char* name;
+        bool byIntensity;
+        unsigned masterAlpha;
+    };
+    const std::vector<Case> cases = {
+        {"opaque overlay", false, 77},   {"opaque overlay", false, 201}, {"opaque overlay", false, 255},
+        {"by intensity", true, 77},      {"by intensity", true, 201},    {"by intensity", true, 255},
+    };
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return TColor32(seed >> 8 & 0xFFu) << 16 | TColor32(seed >> 16 & 0xFFu) << 8 | TColor32(seed >> 24);
+    };
+    for (const int width : {1, 7, 16, 33}) {
+        Picture base{width, 3, {}}, overlay{width, 3, {}};
+        for (int i = 0; i < width * 3; ++i) {
+            base.pixels.push_back(0xFF000000u | next());
+            overlay.pixels.push_back(0xFF000000u | next());
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " width " + std::to_string(width) + " master " +
+                         std::to_string(c.masterAlpha));
+            TBitmap32 baseBitmap = BitmapOf(base), overlayBitmap = BitmapOf(overlay), target;
+            if (c.byIntensity)
+                CGr32Utils::GetInstance()->BlendBitmapsByIntensity(baseBitmap, overlayBitmap, target, c.masterAlpha);
+            else
+                CGr32Utils::GetInstance()->BlendBitmaps(baseBitmap, overlayBitmap, target, c.masterAlpha);
+            std::vector<TColor32> expected;
+            for (size_t i = 0; i < base.pixels.size(); ++i) {
+                const TColor32 front = overlay.pixels[i];
+                const unsigned alpha = c.byIntensity ? 255u - Intensity(front) : 255u;
+                expected.push_back(Mix(front, base.pixels[i], (c.masterAlpha * alpha + 127) / 255));
+            }
+            EXPECT_EQ(PictureOf(target).pixels, expected);
+        }
+    }
+}
+
 TEST(Gr32Utils, GrayscaleInPlaceAndIntoAnotherBitmap)
 {
     const Picture source = BlockPicture(2, 1, 1, {0x326496C8u, kWhite});

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <functional>
 
@@ -623,17 +622,16 @@ TEST(EmfReaderTest, DamagedMetafilesFailAndLeaveTheTarget)
 }
 
 // Thousands of fills of a large picture would take minutes; the painting cap
-// ends the work early and the records are still checked to the end.
+// ends the work early: the blue fill after hundreds of red ones is past the
+// cap and never drawn, and the records are still checked to the end.
 TEST(EmfReaderTest, PaintingWorkIsCapped)
 {
     EmfStream emf;
     emf.Frame(0, 0, 52917, 52917).Bounds(0, 0, 1999, 1999).Brush(1, 0, kRedRef).Select(1);
-    for (int i = 0; i < 20000; ++i) emf.Rectangle(-10, -10, 3000, 3000);
+    for (int i = 0; i < 300; ++i) emf.Rectangle(-10, -10, 3000, 3000);
+    emf.Brush(2, 0, kBlueRef).Select(2).Rectangle(-10, -10, 3000, 3000);
     TBitmap32 bitmap;
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(Read(emf.Build(), bitmap));
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
     EXPECT_EQ(bitmap.Width(), 2000);
     EXPECT_EQ(Pixel(bitmap, 1000, 1000), kRed);
-    EXPECT_LT(seconds.count(), 30);
 }

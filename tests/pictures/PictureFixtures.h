@@ -25,6 +25,11 @@ constexpr TColor32 kGrey = 0xFF808080u;
 constexpr TColor32 kYellow = 0xFFFFFF00u;
 constexpr TColor32 kCyan = 0xFF00FFFFu;
 
+// More memory than a refused picture may cost in bytes: a sixteenth of a
+// canvas of the largest size a header may claim (16384 x 16384 pixels, 1 GiB),
+// which a reader that made and painted it would cost.
+constexpr int64_t kMostMemoryOfARefusal = int64_t(64) << 20;
+
 // ARGB pixels, top row first.
 struct Picture {
     int width = 0;

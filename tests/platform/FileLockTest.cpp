@@ -1,6 +1,7 @@
 #include "platform/FileLock.h"
 
 #include "../support/TestFolders.h"
+#include "../support/Watchdog.h"
 
 #include <chrono>
 #include <functional>
@@ -147,17 +148,22 @@ TEST(FileLock, HostileLockFilesAreReportedAndNeverFollowed)
             EXPECT_EQ(ReadBytes(outside), "kept") << c.name;
         }
     }
-    // Only another holder: not held, and no failure.
+    // Only another holder: not held, and no failure; a try that does not end
+    // fails the test, and the holder then gives the lock up.
     TempFolder folder;
-    const CFileLock first(folder.File("x.lock"), CFileLock::kNoWait);
-    ASSERT_TRUE(first.Held());
-    const CFileLock second(folder.File("x.lock"), CFileLock::kNoWait);
-    EXPECT_FALSE(second.Held());
-    EXPECT_TRUE(second.Failure().empty()) << second.Failure();
+    auto first = std::make_unique<CFileLock>(folder.File("x.lock"), CFileLock::kNoWait);
+    ASSERT_TRUE(first->Held());
+    const std::unique_ptr<CFileLock> second = test_support::EndsWithin(
+        test_support::kHangLimit,
+        [&folder] { return std::make_unique<CFileLock>(folder.File("x.lock"), CFileLock::kNoWait); },
+        [&first] { first.reset(); });
+    EXPECT_FALSE(second->Held());
+    EXPECT_TRUE(second->Failure().empty()) << second->Failure();
 }
 
 // A holder that keeps the lock (a run stopped while it holds it) is waited for
-// no longer than the wait; one that gives it up meanwhile hands it over.
+// no longer than the wait; one that gives it up meanwhile hands it over. A
+// wait that never ends fails the test: the holder then gives the lock up.
 TEST(FileLock, AnotherHolderIsWaitedForAtMostTheWait)
 {
     constexpr std::chrono::milliseconds kWait{300};
@@ -171,13 +177,18 @@ TEST(FileLock, AnotherHolderIsWaitedForAtMostTheWait)
         ASSERT_TRUE(other->Held());
         int tries = 0;
         const auto start = std::chrono::steady_clock::now();
-        const CFileLock lock(folder.File("x.lock"), kWait, [&] {
-            ++tries;
-            if (c.givenUp) other.reset();
-        });
+        const std::unique_ptr<CFileLock> lock = test_support::EndsWithin(
+            test_support::kHangLimit,
+            [&] {
+                return std::make_unique<CFileLock>(folder.File("x.lock"), kWait, [&] {
+                    ++tries;
+                    if (c.givenUp) other.reset();
+                });
+            },
+            [&other] { other.reset(); });
         const auto waited = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(lock.Held(), c.givenUp) << c.name;
-        EXPECT_TRUE(lock.Failure().empty()) << c.name << ": " << lock.Failure();
+        EXPECT_EQ(lock->Held(), c.givenUp) << c.name;
+        EXPECT_TRUE(lock->Failure().empty()) << c.name << ": " << lock->Failure();
         EXPECT_GE(tries, 1) << c.name;
         if (!c.givenUp) {
             EXPECT_GE(waited, kWait) << c.name;

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -135,8 +136,8 @@ TEST_F(DialogsTest, FontDialogAnswersKeysAndKeepsAFontConfirmedAsShown)
             if (!dialog) return;
             test_support::ProcessEventsUntil([dialog] { return dialog->isActiveWindow(); });
             c.act(*dialog);
-            test_support::ProcessEventsFor(100);
-            stillOpen = dialog->isVisible();
+            const QPointer<QDialog> shown(dialog);
+            stillOpen = !test_support::ProcessEventsUntil([&shown] { return !shown || !shown->isVisible(); });
             if (stillOpen) dialog->reject();
         });
         TFont font;

@@ -93,7 +93,9 @@ TEST_F(SaverWindowDesktopTest, SystemKeysAreSwallowedAndPlainInputCloses)
         if (c.closes)
             EXPECT_TRUE(test_support::ProcessEventsUntil([&] { return finished == 1; }));
         else
-            test_support::ProcessEventsFor(500);
+            // What the window manager did about the key has reached the program
+            // (whose other window answers, should the saver be gone).
+            ASSERT_TRUE(test_support::SettleWithWindowManager(probe, other.winId()));
         EXPECT_EQ(finished, c.closes ? 1 : 0);
         EXPECT_EQ(window.Settings().CloseRequested, c.closes);
         if (c.closes) continue;

@@ -113,6 +113,20 @@ inline void ProcessEventsFor(int milliseconds)
     ProcessEventsUntil([] { return false; }, milliseconds);
 }
 
+// Waits until the window manager has handled every event that reached it
+// before the call (it answers a request for a window's frame extents), then
+// until the program of window has handled every event the X server sent it by
+// then (it answers a ping): what either was going to do about earlier input is
+// done. False when an answer does not come within the hang bound.
+template <class TProbe> bool SettleWithWindowManager(TProbe& probe, unsigned long window)
+{
+    constexpr int kHangMs = 20000;
+    const auto asked = probe.RequestFrameExtents();
+    if (!ProcessEventsUntil([&] { return probe.HasFrameExtents(asked); }, kHangMs)) return false;
+    const long mark = probe.Ping(window);
+    return ProcessEventsUntil([&] { return probe.Answered(mark); }, kHangMs);
+}
+
 // Shows the window and waits until the window manager has made it active.
 inline bool ShowActive(QWidget& window)
 {

@@ -189,8 +189,55 @@ public:
         return pixmap;
     }
 
+    // Asks the window manager for the frame extents of a new unmapped window of
+    // this connection's; it answers once it has handled all that reached it before.
+    Window RequestFrameExtents()
+    {
+        const Window window = XCreateSimpleWindow(display_, Root(), 0, 0, 1, 1, 0, 0, 0);
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = window;
+        request.xclient.message_type = XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False);
+        request.xclient.format = 32;
+        XSendEvent(display_, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        XSync(display_, False);
+        return window;
+    }
+    // Whether the window manager answered RequestFrameExtents for the window.
+    bool HasFrameExtents(Window window) const { return !ListProperty(window, "_NET_FRAME_EXTENTS", XA_CARDINAL).empty(); }
+
+    // Pings a top-level window; its program answers once it has handled all
+    // events the X server sent it before. Returns the ping's mark.
+    long Ping(Window window)
+    {
+        XSelectInput(display_, Root(), StructureNotifyMask | SubstructureNotifyMask);
+        XEvent ping{};
+        ping.xclient.type = ClientMessage;
+        ping.xclient.window = window;
+        ping.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        ping.xclient.format = 32;
+        ping.xclient.data.l[0] = long(XInternAtom(display_, "_NET_WM_PING", False));
+        ping.xclient.data.l[1] = ++pings_;
+        ping.xclient.data.l[2] = long(window);
+        XSendEvent(display_, window, False, NoEventMask, &ping);
+        XSync(display_, False);
+        return pings_;
+    }
+    // Whether the answer to the ping of that mark came back to the root window.
+    bool Answered(long mark)
+    {
+        XEvent event;
+        while (XCheckTypedWindowEvent(display_, Root(), ClientMessage, &event) ||
+               XCheckTypedEvent(display_, ClientMessage, &event))
+            if (event.xclient.window == Root() && event.xclient.data.l[1] == mark) answered_ = mark;
+        return answered_ == mark;
+    }
+
 private:
     static int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+    long pings_ = 0;
+    long answered_ = 0;
 
     static unsigned Channel(unsigned long pixel, unsigned long mask)
     {
