@@ -375,9 +375,11 @@ void TImagesPage::ImageSetToListView()
                 MissingImagesWarned = true;
             }
         } else if (IsSupportedImageFile(nameFoundBy(index))) {
+            // The set holds the full names where they are: held is the
+            // first picture listed with this one's full name.
             const std::string* held = seen.AddOrFind(names[index], hashes[index]);
             if (held == nullptr) listed.push_back(index);
-            else if (!duplicates) duplicates = !CFileNameSet::SameName(nameFoundBy(held - names.data()), nameFoundBy(index));
+            else if (!CFileNameSet::SameName(nameFoundBy(held - names.data()), nameFoundBy(index))) duplicates = true;
         }
     }
     for (size_t row = 0; row < listed.size(); ++row) {
