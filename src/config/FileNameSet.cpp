@@ -32,9 +32,7 @@ uint64_t CFileNameSet::HashOf(const std::string& name)
     return hash;
 }
 
-namespace {
-
-bool SameFolded(const std::string& a, const std::string& b)
+bool CFileNameSet::SameName(const std::string& a, const std::string& b)
 {
     if (IsAscii(a) && IsAscii(b)) {
         if (a.size() != b.size()) return false;
@@ -44,6 +42,8 @@ bool SameFolded(const std::string& a, const std::string& b)
     }
     return Folded(a) == Folded(b);
 }
+
+namespace {
 
 size_t SlotsFor(size_t expected)
 {
@@ -62,7 +62,7 @@ CFileNameSet::Slot* CFileNameSet::Find(uint64_t hash, const std::string& name)
     const size_t mask = m_slots.size() - 1;
     for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
         Slot& slot = m_slots[i];
-        if (slot.name == nullptr || (slot.hash == hash && SameFolded(*slot.name, name))) return &slot;
+        if (slot.name == nullptr || (slot.hash == hash && SameName(*slot.name, name))) return &slot;
     }
 }
 
@@ -73,13 +73,15 @@ void CFileNameSet::Prefetch(uint64_t hash) const
     __builtin_prefetch(&m_slots[static_cast<size_t>(hash) & (m_slots.size() - 1)]);
 }
 
-bool CFileNameSet::Add(const std::string& name, uint64_t hash)
+bool CFileNameSet::Add(const std::string& name, uint64_t hash) { return AddOrFind(name, hash) == nullptr; }
+
+const std::string* CFileNameSet::AddOrFind(const std::string& name, uint64_t hash)
 {
     Slot* slot = Find(hash, name);
-    if (slot->name != nullptr) return false;
+    if (slot->name != nullptr) return slot->name;
     *slot = {hash, &name};
     if (++m_count * 2 > m_slots.size()) Grow();
-    return true;
+    return nullptr;
 }
 
 void CFileNameSet::Grow()

@@ -16,6 +16,10 @@ public:
     bool Add(const std::string& name);
     // The same for a name whose HashOf is given (worked out ahead, on any thread).
     bool Add(const std::string& name, uint64_t hash);
+    // The same, giving the name the set holds already; null when it added name.
+    const std::string* AddOrFind(const std::string& name, uint64_t hash);
+    // Whether two names are the same in any letter case, as the set compares them.
+    static bool SameName(const std::string& a, const std::string& b);
     static uint64_t HashOf(const std::string& name);
     // Readies the memory that an Add of this hash looks at first: a long run of
     // Adds goes faster when each prefetches a few names ahead.

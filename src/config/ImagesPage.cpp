@@ -13,12 +13,13 @@
 #include "engine/Functions.h"
 #include "engine/pictures/GraphUtils.h"
 #include "model/CommandObject.h"
+#include "model/PictureFinder.h"
 #include "model/PrjEnv.h"
 #include "model/WallpaperStyleEx.h"
 #include "modules/gr32/ParallelBands.h"
 #include "modules/xUtils/XUtils.h"
 #include "platform/Conversions.h"
-#include "platform/FileProbe.h"
+#include "platform/StepTrace.h"
 #include "platform/TextFile.h"
 #include "platform/gui/Dialogs.h"
 
@@ -96,25 +97,15 @@ std::string CurrentFolder()
 bool IsPlainAbsoluteName(const std::string& name)
 {
     if (name.size() < 2 || name.front() != '/' || name.back() == '/') return false;
+    // Each part begins after a "/" (none is last) and is judged by its first bytes.
     for (size_t slash = 0; slash != std::string::npos; slash = name.find('/', slash + 1)) {
-        const size_t next = name.find('/', slash + 1);
-        const size_t length = (next == std::string::npos ? name.size() : next) - slash - 1;
-        if (length == 0 || (name[slash + 1] == '.' && (length == 1 || (length == 2 && name[slash + 2] == '.'))))
+        const char* part = name.data() + slash + 1;
+        const size_t left = name.size() - slash - 1;
+        if (part[0] == '/') return false;
+        if (part[0] == '.' && (left == 1 || part[1] == '/' || (part[1] == '.' && (left == 2 || part[2] == '/'))))
             return false;
     }
     return true;
-}
-
-// The picture a list filled with the set likely previews first, as its last
-// row is selected: the set's last, when it is a full plain name of a supported
-// picture. Empty otherwise.
-std::string LikelyFirstPreview(const CImageSet& set)
-{
-    const CImageRec* last = set.GetAt(set.GetCount() - 1);
-    if (last == nullptr || !IsPlainAbsoluteName(last->ImageFileName)
-        || !TImagesPage::IsSupportedImageFile(last->ImageFileName))
-        return {};
-    return last->ImageFileName;
 }
 
 // The full form of a file name: relative names are taken from the current
@@ -122,7 +113,17 @@ std::string LikelyFirstPreview(const CImageSet& set)
 std::string ExpandFileName(const std::string& name, const std::function<const std::string&()>& currentFolder)
 {
     if (IsPlainAbsoluteName(name)) return name;
-    const std::string full = !name.empty() && name.front() == '/' ? name : currentFolder() + "/" + name;
+    std::string full;
+    if (!name.empty() && name.front() == '/') {
+        full = name;
+    } else {
+        const std::string& folder = currentFolder();
+        full.reserve(folder.size() + 1 + name.size());
+        full = folder;
+        if (full.empty() || full.back() != '/') full += '/';
+        full += name;
+        if (IsPlainAbsoluteName(full)) return full;
+    }
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= full.size()) {
@@ -138,6 +139,17 @@ std::string ExpandFileName(const std::string& name, const std::function<const st
     std::string result;
     for (const std::string& part : parts) result += "/" + part;
     return result.empty() ? "/" : result;
+}
+
+// The picture a list filled with the set likely previews first, as its last
+// row is selected: the set's last, when it is a supported picture, a relative
+// name taken from the program folder (the current one once the window is up).
+// Empty otherwise.
+std::string LikelyFirstPreview(const CImageSet& set, const std::string& programFolder)
+{
+    const CImageRec* last = set.GetAt(set.GetCount() - 1);
+    if (last == nullptr || !TImagesPage::IsSupportedImageFile(last->ImageFileName)) return {};
+    return ExpandFileName(last->ImageFileName, [&programFolder]() -> const std::string& { return programFolder; });
 }
 
 // The folder of a file name with its trailing "/".
@@ -304,34 +316,40 @@ TColor TImagesPage::BackgroundColor() const { return ControlColor(*m_ui->ImgBkgC
 
 std::string TImagesPage::FindPicture(const std::string& fileName) const
 {
-    platform::CFileProbe probe;
-    return FindPicture(fileName, probe);
+    return CPictureFinder(m_prjEnv).Find(fileName);
 }
 
-std::string TImagesPage::FindPicture(const std::string& fileName, platform::CFileProbe& probe) const
-{
-    if (probe.Exists(fileName)) return fileName;
-    const std::string underProgram = m_prjEnv.GetInstallPath() + fileName;
-    return platform::FileExists(underProgram) ? underProgram : std::string();
-}
-
-std::vector<std::string> TImagesPage::FindSetPictures(std::vector<uint64_t>& hashes) const
+std::vector<std::string> TImagesPage::FindSetPictures(std::vector<std::string>& foundBy,
+                                                      std::vector<uint64_t>& hashes) const
 {
     const CImageSet& set = m_models.ImageSet;
-    std::vector<std::string> found(static_cast<size_t>(set.GetCount()));
-    hashes.assign(found.size(), 0);
-    ForEachBand(found.size(), kLookUpsPerThread, [&](size_t begin, size_t end) {
-        platform::CFileProbe probe;
+    std::vector<std::string> full(static_cast<size_t>(set.GetCount()));
+    foundBy.assign(full.size(), std::string());
+    hashes.assign(full.size(), 0);
+    const std::string currentFolder = CurrentFolder();
+    const auto folder = [&currentFolder]() -> const std::string& { return currentFolder; };
+    ForEachBand(full.size(), kLookUpsPerThread, [&](size_t begin, size_t end) {
+        CPictureFinder finder(m_prjEnv);
         for (size_t index = begin; index < end; ++index) {
             const CImageRec* record = set.GetAt(static_cast<int>(index));
             if (record == nullptr) continue;
-            found[index] = FindPicture(record->ImageFileName, probe);
-            if (!found[index].empty()) hashes[index] = CFileNameSet::HashOf(found[index]);
+            std::string found = finder.Find(record->ImageFileName);
+            if (found.empty()) continue;
+            if (IsPlainAbsoluteName(found)) {
+                full[index] = std::move(found);
+            } else {
+                full[index] = ExpandFileName(found, folder);
+                foundBy[index] = std::move(found);
+            }
+            hashes[index] = CFileNameSet::HashOf(full[index]);
         }
     });
-    return found;
+    return full;
 }
 
+// As AddImageFiles would list the names found, without expanding them again:
+// the same picture found by the same name in another letter case is left out
+// silently, found by another name with the duplicates box.
 void TImagesPage::ImageSetToListView()
 {
     {
@@ -340,11 +358,15 @@ void TImagesPage::ImageSetToListView()
         m_ui->ImgListView->clear();
     }
     HidePreview();
+    std::vector<std::string> foundBy;
     std::vector<uint64_t> hashes;
-    std::vector<std::string> names = FindSetPictures(hashes);
+    std::vector<std::string> names = FindSetPictures(foundBy, hashes);
+    const auto nameFoundBy = [&](size_t index) -> const std::string& {
+        return foundBy[index].empty() ? names[index] : foundBy[index];
+    };
     CFileNameSet seen(names.size());
-    size_t kept = 0;
-    bool plainNames = true;
+    std::vector<size_t> listed;
+    bool duplicates = false;
     for (size_t index = 0; index < names.size(); ++index) {
         if (index + kLookAhead < names.size()) seen.Prefetch(hashes[index + kLookAhead]);
         if (m_models.ImageSet.GetAt(static_cast<int>(index)) == nullptr) continue;
@@ -353,19 +375,19 @@ void TImagesPage::ImageSetToListView()
                 ShowMessageDlg(kAsteriskBeep, EMsgType::Warning, kMissingImages, EMsgButtons::Ok);
                 MissingImagesWarned = true;
             }
-        } else if (IsSupportedImageFile(names[index])) {
-            // The names kept are packed at the front; the set refers to each
-            // where it stays.
-            if (kept != index) names[kept] = std::move(names[index]);
-            if (seen.Add(names[kept], hashes[index])) {
-                plainNames = plainNames && IsPlainAbsoluteName(names[kept]);
-                ++kept;
-            }
+        } else if (IsSupportedImageFile(nameFoundBy(index))) {
+            // The set holds the full names where they are: held is the
+            // first picture listed with this one's full name.
+            const std::string* held = seen.AddOrFind(names[index], hashes[index]);
+            if (held == nullptr) listed.push_back(index);
+            else if (!CFileNameSet::SameName(nameFoundBy(held - names.data()), nameFoundBy(index))) duplicates = true;
         }
     }
-    names.resize(kept);
-    // Distinct full names that nothing needs to resolve are distinct rows.
-    AddListRows(std::move(names), plainNames && ImgListViewMgr->Count() == 0);
+    for (size_t row = 0; row < listed.size(); ++row) {
+        if (row != listed[row]) names[row] = std::move(names[listed[row]]);
+    }
+    names.resize(listed.size());
+    AddListRows(std::move(names), ImgListViewMgr->Count() == 0, duplicates);
 }
 
 void TImagesPage::ListViewToImageSet()
@@ -387,7 +409,7 @@ bool TImagesPage::IsSupportedImageFile(const std::string& fileName)
 
 void TImagesPage::AddImageFiles(const std::vector<std::string>& files) { AddListRows(files, false); }
 
-void TImagesPage::AddListRows(std::vector<std::string> files, bool distinctFullNames)
+void TImagesPage::AddListRows(std::vector<std::string> files, bool distinctFullNames, bool duplicatesLeftOut)
 {
     if (files.empty()) return;
     const CChangeDetacher detached(*this);
@@ -402,7 +424,7 @@ void TImagesPage::AddListRows(std::vector<std::string> files, bool distinctFullN
         if (currentFolder.empty()) currentFolder = CurrentFolder();
         return currentFolder;
     };
-    bool duplicates = false;
+    bool duplicates = duplicatesLeftOut;
     std::vector<std::unique_ptr<CImageRec>> added;
     added.reserve(files.size());
     for (std::string& file : files) {
@@ -513,13 +535,17 @@ void TImagesPage::StartReadingScheme(const std::string& name, std::unique_ptr<CI
     CGraphUtils::GetInstance();
     const QSize desktop = m_preview.DesktopSize();
     const QSize shown = m_preview.ShownSize();
-    CImageSchemeRead::TAfterRead decodeFirstPreview = [this, desktop, shown](const CImageSet& set) {
-        const std::string picture = LikelyFirstPreview(set);
+    const std::string programFolder = m_prjEnv.GetInstallPath();
+    CImageSchemeRead::TAfterRead decodeFirstPreview = [this, desktop, shown, programFolder](const CImageSet& set) {
+        const std::string picture = LikelyFirstPreview(set, programFolder);
         // On a thread of its own, so that the list is filled meanwhile;
         // deferred to its use when no thread is to spare.
         if (!picture.empty())
             m_firstPreview = std::async(std::launch::async | std::launch::deferred, [picture, desktop, shown] {
-                return CWallpaperPreview::DecodePicture(picture, desktop, shown);
+                CDecodedAhead ahead;
+                if (platform::ReadFileStamp(picture, ahead.File))
+                    ahead.Picture = CWallpaperPreview::DecodePicture(picture, desktop, shown);
+                return ahead;
             });
     };
     const std::string file = m_schemes->FileOf(name);
@@ -665,7 +691,7 @@ bool TImagesPage::PreviewWallpaper(const std::string& fileName, TColor color, in
 {
     if (m_preview.IsDrawn(fileName, color, style)) return false;
     // Its thread sets m_firstPreview until the scheme read ahead is taken.
-    if (!m_schemeRead && m_firstPreview.valid()) m_preview.Offer(m_firstPreview.get());
+    if (!m_schemeRead && m_firstPreview.valid()) OfferFirstPreview(fileName);
     if (!m_preview.LoadPicture(fileName)) {
         HidePreview();
         if (ShowMessageDlg(kAsteriskBeep, EMsgType::Confirmation, kImageLoadQuestion, EMsgButtons::YesNo)
@@ -682,6 +708,19 @@ bool TImagesPage::PreviewWallpaper(const std::string& fileName, TColor color, in
     shown.setDevicePixelRatio(ratio);
     image.setPixmap(shown);
     return true;
+}
+
+void TImagesPage::OfferFirstPreview(const std::string& fileName)
+{
+    CDecodedAhead ahead = m_firstPreview.get();
+    CPreviewPicture& picture = ahead.Picture;
+    platform::TFileStamp file;
+    if (picture.File.empty() || picture.DesktopSize != m_preview.DesktopSize()
+        || picture.ShownSize != m_preview.ShownSize() || !platform::ReadFileStamp(fileName, file) || file != ahead.File)
+        return;
+    picture.File = fileName;
+    m_preview.Offer(std::move(picture));
+    platform::TraceStep("First preview decoded ahead taken over");
 }
 
 void TImagesPage::ImgWallpaperStyleRadioBtnsClick() { PreviewSelectedImage(); }

@@ -8,6 +8,7 @@
 #include "model/ImageRec.h"
 #include "model/ImageSchemeRead.h"
 #include "platform/Color.h"
+#include "platform/FileStamp.h"
 
 #include <QList>
 #include <QUrl>
@@ -19,9 +20,6 @@
 #include <vector>
 
 class CPrjEnv;
-namespace platform {
-class CFileProbe;
-}
 class CSchemeCombo;
 class ISettingsFrame;
 class QAbstractButton;
@@ -125,18 +123,22 @@ private:
     bool WriteListAsScheme(const std::string& name);
     // AddImageFiles; distinctFullNames: every name is full and plain, and none
     // matches another or a listed row in any letter case, so no look-up is made.
-    void AddListRows(std::vector<std::string> files, bool distinctFullNames);
+    // duplicatesLeftOut: the caller left some out, told as those met here are.
+    void AddListRows(std::vector<std::string> files, bool distinctFullNames, bool duplicatesLeftOut = false);
     bool IsCurrentPage() const;
     void ShowNewSchemeHint(const std::string& name);
     TColor BackgroundColor() const;
     // A picture path as the list shows it; empty when the file is found nowhere.
     std::string FindPicture(const std::string& fileName) const;
-    // The same for many pictures, most of them in few folders.
-    std::string FindPicture(const std::string& fileName, platform::CFileProbe& probe) const;
-    // The name FindPicture finds for each picture of the set, in its order;
-    // empty where it finds none; hashes := the CFileNameSet hash of each found
-    // name. The look-ups are spread over a few threads.
-    std::vector<std::string> FindSetPictures(std::vector<uint64_t>& hashes) const;
+    // The full form of the name each picture of the set is found by
+    // (CPictureFinder), in the set's order; empty where none is found.
+    // foundBy := the name it was found by where that is not the full form,
+    // empty elsewhere; hashes := the CFileNameSet hash of each full form. The
+    // look-ups are spread over a few threads.
+    std::vector<std::string> FindSetPictures(std::vector<std::string>& foundBy, std::vector<uint64_t>& hashes) const;
+    // Offers the preview the picture decoded ahead when it was read from the
+    // file that fileName names now, however named.
+    void OfferFirstPreview(const std::string& fileName);
 
     std::unique_ptr<Ui::TImagesPage> m_ui;
     CSettingsModels& m_models;
@@ -145,9 +147,14 @@ private:
     TImageOptionsTab* m_optionsTab;
     ListViewManager<CImageRec>* ImgListViewMgr;
     std::unique_ptr<CSchemeCombo> m_schemes;
+    // A picture decoded ahead, and the file it was read from.
+    struct CDecodedAhead {
+        platform::TFileStamp File;
+        CPreviewPicture Picture;
+    };
     // Set by the scheme's read ahead: the decoding of the picture its list
     // likely previews first, offered to the preview when it loads a picture.
-    std::future<CPreviewPicture> m_firstPreview;
+    std::future<CDecodedAhead> m_firstPreview;
     std::unique_ptr<CImageSchemeRead> m_schemeRead;
     QButtonGroup* m_styleGroup;
     CWallpaperPreview m_preview;

@@ -19,6 +19,7 @@
 #include "model/CommandList.h"
 #include "model/CommandObject.h"
 #include "model/ImageSchemeRead.h"
+#include "model/PictureFinder.h"
 #include "model/PrjEnv.h"
 #include "model/StringMap.h"
 #include "modules/gr32/Color32.h"
@@ -283,9 +284,8 @@ void TCommandLauncherForm::SetWallpaper(const CStringMap& parameters)
         ShowErrorMsg("Get param error.\n");
         return;
     }
-    std::string picture = image;
-    if (!platform::FileExists(picture)) picture = CPrjEnv::GetInstance()->GetInstallPath() + image;
-    if (!platform::FileExists(picture)) {
+    const std::string picture = CPictureFinder(*CPrjEnv::GetInstance()).Find(image);
+    if (picture.empty()) {
         ShowErrorMsg("Image file does not exist error.\n\"" + image + "\"\n");
         return;
     }

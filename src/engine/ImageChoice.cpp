@@ -4,6 +4,7 @@
 #include "engine/CommandLauncherForm.h"
 #include "model/ImageOptions.h"
 #include "model/ImageSet.h"
+#include "model/PictureFinder.h"
 #include "platform/TextFile.h"
 
 namespace {
@@ -13,13 +14,13 @@ bool SearchNextImage(const CImageSet& set, const CImageOptions& options, const T
 {
     const int count = set.GetCount();
     int current = schedule.LastIndex;
+    CPictureFinder finder(installPath);
     for (int64_t tries = 3 * int64_t(count); tries > 0; --tries) {
         const int next = NextIndex(current, count, options.ChangeOrder.value, environment.Random);
         schedule.LastChange = environment.Now();
         schedule.LastIndex = next;
-        std::string candidate = set.GetAt(next)->ImageFileName;
-        if (!platform::FileExists(candidate)) candidate = installPath + candidate;
-        if (platform::FileExists(candidate)) {
+        std::string candidate = finder.Find(set.GetAt(next)->ImageFileName);
+        if (!candidate.empty()) {
             schedule.Changed = true;
             path = candidate;
             return true;

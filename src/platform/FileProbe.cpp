@@ -16,11 +16,11 @@ bool CFileProbe::UseFolderOf(const std::string& path, size_t slash)
     return m_folderFd.IsOpen();
 }
 
-// Relative names and folders that do not open are left to FileExists.
+// Names without a folder and folders that do not open are left to FileExists.
 bool CFileProbe::Exists(const std::string& path)
 {
     const size_t slash = path.rfind('/');
-    if (path.empty() || path.front() != '/' || slash + 1 == path.size() || !UseFolderOf(path, slash))
+    if (slash == std::string::npos || slash + 1 == path.size() || !UseFolderOf(path, slash))
         return FileExists(path);
     struct stat info {};
     return ::fstatat(m_folderFd.Get(), path.c_str() + slash + 1, &info, 0) == 0 && S_ISREG(info.st_mode);

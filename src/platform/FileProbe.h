@@ -1,6 +1,8 @@
 // Tests many files for existence as FileExists does (a regular file, links
 // followed), keeping the folder of the last one open, so that the names of one
-// folder are each looked up by their last part only.
+// folder are each looked up by their last part only. The folder of a relative
+// name is the one it names from the current folder when first met: a probe
+// serves while the current folder stays.
 #pragma once
 
 #include "platform/FileDescriptor.h"

@@ -4,11 +4,11 @@
 #include "engine/PlacedPictureRows.h"
 #include "engine/pictures/GraphUtils.h"
 #include "model/OnOffSwitchSet.h"
+#include "model/PictureFinder.h"
 #include "model/PrjEnv.h"
 #include "modules/gr32/Bitmap32.h"
 #include "modules/gr32/Color32.h"
 #include "platform/gui/ProcessRunner.h"
-#include "platform/TextFile.h"
 #include "saver/ScrBackBuffer.h"
 #include "saver/ScrPreviewImage.h"
 #include "saver/Transitions.h"
@@ -112,13 +112,9 @@ CScrKernel::CScrKernel(const CPrjEnv& locations, TScrKernelEnvironment environme
 
 bool CScrKernel::ResolvePicturePath(const std::string& storedPath, std::string& path) const
 {
-    if (platform::FileExists(storedPath)) {
-        path = storedPath;
-        return true;
-    }
-    const std::string underProgramFolder = m_locations.GetInstallPath() + storedPath;
-    if (!platform::FileExists(underProgramFolder)) return false;
-    path = underProgramFolder;
+    std::string found = CPictureFinder(m_locations).Find(storedPath);
+    if (found.empty()) return false;
+    path = std::move(found);
     return true;
 }
 

@@ -295,6 +295,35 @@ TEST_F(ImagesPageTest, ASchemeNamingAPictureTwiceListsItOnce)
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
+// The same for names relative to the current folder (the program folder, as
+// in the window): one spelt as another in another letter case is left out
+// silently, one spelt as the other's full form with the duplicates box.
+TEST_F(ImagesPageTest, ASchemeNamingAPictureTwiceRelativeToTheCurrentFolderListsItOnce)
+{
+    const std::string near = Picture("near.bmp");
+    Picture("NEAR.bmp");
+    const std::string started = QDir::currentPath().toStdString();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(program.Path())));
+    const std::string listed = QDir::currentPath().toStdString() + "/pictures/near.bmp";
+    const std::vector<std::pair<Files, bool>> cases = {
+        {{"pictures/near.bmp", "pictures/NEAR.bmp"}, false},
+        {{"pictures/near.bmp", "./pictures/near.bmp"}, true},
+        {{"pictures/near.bmp", listed}, true},
+        {{listed, "pictures/near.bmp"}, true},
+    };
+    for (const auto& [entries, told] : cases) {
+        SCOPED_TRACE(entries.back());
+        WriteScheme("Twice", entries);
+        models.ImageOptions.SchemeName = "Twice";
+        dialogs.boxes.clear();
+        Open();
+        EXPECT_EQ(Listed(), Files{listed});
+        EXPECT_EQ(dialogs.BoxTexts(), told ? std::vector<std::string>{"Find duplicate images, they are not added."}
+                                           : std::vector<std::string>{});
+    }
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(started)));
+}
+
 // Long enough for the look-ups to be spread over threads: the rows keep the
 // scheme's order, each picture listed once, the missing ones dropped.
 TEST_F(ImagesPageTest, ALongSchemeListsEachFoundPictureOnceInItsOrder)
@@ -676,6 +705,62 @@ TEST_F(ImagesPageTest, TheFirstPreviewShowsAPictureOfEveryFormat)
             << std::hex << desktop.Pixel(x, desktop.Height() / 4);
         EXPECT_TRUE(near(desktop.Pixel(x, desktop.Height() * 3 / 4), kBlue, format.tolerance))
             << std::hex << desktop.Pixel(x, desktop.Height() * 3 / 4);
+    }
+}
+
+// The picture the list will preview first is decoded while the page is built,
+// whether the scheme names it in full or relative to the program folder, and
+// serves the preview only when it was read from the file the list shows: a
+// relative name found in the current folder names another file.
+TEST_F(ImagesPageTest, TheFirstPreviewDecodedAheadServesOnlyTheFileTheListShows)
+{
+    const TColor32 blue = Color32(0, 0, 200), red = Color32(200, 0, 0);
+    Picture("sea.bmp", 40, 30, blue);
+    test_support::TempFolder elsewhere;
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(elsewhere.File("pictures"))));
+    TBitmap32 redPicture;
+    redPicture.SetSize(40, 30);
+    redPicture.Clear(red);
+    std::string reason;
+    ASSERT_TRUE(SaveBitmapToBmpFile(redPicture, elsewhere.File("pictures") + "/sea.bmp", reason)) << reason;
+    const std::string started = QDir::currentPath().toStdString();
+    struct Case {
+        const char* name;
+        std::string entry;
+        std::string currentFolder;
+        std::string listed;
+        bool takenOver;
+        TColor32 shown;
+    };
+    const std::vector<Case> cases = {
+        {"full name", PictureFolder() + "sea.bmp", started, PictureFolder() + "sea.bmp", true, blue},
+        {"relative to the program folder", "pictures/sea.bmp", started, PictureFolder() + "sea.bmp", true, blue},
+        {"found in the current folder", "pictures/sea.bmp", elsewhere.Path(), elsewhere.File("pictures") + "/sea.bmp",
+         false, red},
+    };
+    models.ImageOptions.WallpaperStyle.value = CWallpaperStyleEx::STRETCH;
+    models.ImageOptions.SchemeName = "Sea";
+    const test_support::ScopedEnv trace("DALTO_TRACE", "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteScheme("Sea", {c.entry});
+        ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(c.currentFolder)));
+        page.reset();
+        models.ImageSet.Clear();
+        testing::internal::CaptureStderr();
+        page = std::make_unique<TImagesPage>(models, frame, nullptr, env.get());
+        page->StartReadingScheme("Sea", std::make_unique<CImageSchemeRead>(SchemeFile("Sea")));
+        page->ImageOptionsToControls();
+        ShowAndPaint();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(started)));
+
+        EXPECT_EQ(Listed(), Files{c.listed});
+        ASSERT_TRUE(PreviewShown());
+        EXPECT_EQ(errors.find("First preview decoded ahead taken over") != std::string::npos, c.takenOver) << errors;
+        const TBitmap32& desktop = page->Preview().Desktop();
+        ASSERT_FALSE(desktop.Empty());
+        EXPECT_EQ(desktop.Pixel(desktop.Width() / 2, desktop.Height() / 2) & 0xFFFFFF, c.shown & 0xFFFFFF);
     }
 }
 

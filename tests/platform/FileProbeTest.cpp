@@ -35,6 +35,21 @@ TEST(FileProbe, AnswersAsFileExistsAcrossFolders)
     for (const std::string& name : names) EXPECT_EQ(probe.Exists(name), platform::FileExists(name)) << name;
     EXPECT_TRUE(probe.Exists(a + "one.jpg"));
     EXPECT_FALSE(probe.Exists(a + "sub.jpg"));
+
+    // Relative names from the current folder, mixed with full ones.
+    std::vector<char> before(4096);
+    ASSERT_NE(::getcwd(before.data(), before.size()), nullptr);
+    ASSERT_EQ(::chdir(folder.File("a").c_str()), 0);
+    const std::vector<std::string> relative = {
+        "one.jpg", "../a/one.jpg", "../b/two.jpg", b + "two.jpg", "../b/two.jpg", "../b/link.jpg",
+        "../b/dangling.jpg", "./sub.jpg", "../b/", "../missing/one.jpg", "sub.jpg/", "../b/../a/one.jpg"};
+    platform::CFileProbe fresh;
+    for (const std::string& name : relative) {
+        EXPECT_EQ(fresh.Exists(name), platform::FileExists(name)) << name;
+        EXPECT_EQ(probe.Exists(name), platform::FileExists(name)) << name << ", after full names";
+    }
+    EXPECT_TRUE(fresh.Exists("../b/link.jpg"));
+    ASSERT_EQ(::chdir(before.data()), 0);
 }
 
 } // namespace
