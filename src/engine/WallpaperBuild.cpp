@@ -13,20 +13,20 @@ CWallpaperBuild::CWallpaperBuild(const std::string& path, TBitmap32& canvas, int
     // Created here, so that the thread finds the instance.
     CGr32Utils::GetInstance();
     try {
-        m_thread = std::thread([this, path] { Load(path); });
+        m_thread = std::thread([this] { Load(); });
     } catch (const std::system_error&) {
         // No thread to spare: the picture is loaded at once.
-        Load(path);
+        Load();
     }
 }
 
 CWallpaperBuild::~CWallpaperBuild() { Finish(); }
 
-void CWallpaperBuild::Load(const std::string& path)
+void CWallpaperBuild::Load()
 {
     m_rows.SetUpperShare(kUpperReaderShare);
-    const std::optional<bool> byTwo = LoadPictureFileByTwoReaders(path, m_rows.UpperBand(), m_rows.LowerBand(), true);
-    m_loaded = byTwo ? *byTwo : CGr32Utils::GetInstance()->LoadImageFile(path, m_rows, true);
+    const std::optional<bool> byTwo = LoadPictureFileByTwoReaders(m_path, m_rows.UpperBand(), m_rows.LowerBand(), true);
+    m_loaded = byTwo ? *byTwo : CGr32Utils::GetInstance()->LoadImageFile(m_path, m_rows, true);
     m_rows.End(m_loaded);
 }
 

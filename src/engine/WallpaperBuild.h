@@ -50,7 +50,7 @@ public:
     std::string Refusal() const { return m_rows.Refusal(); }
 
 private:
-    void Load(const std::string& path);
+    void Load();
 
     std::string m_path;
     CPlacedPictureRows m_rows;
