@@ -201,8 +201,7 @@ void TCommandLauncherForm::Notify(const std::string& text)
 std::string TCommandLauncherForm::WithUnseenWallpaperNotice(const std::string& text) const
 {
     const std::string file = CWallpaperUtils::GetInstance()->TargetPath();
-    const std::string notice = platform::FileExists(file) ? platform::UnseenWallpaperNotice(file) : std::string();
-    return notice.empty() ? text : text + notice;
+    return platform::FileExists(file) ? text + platform::UnseenWallpaperNotice(file) : text;
 }
 
 void TCommandLauncherForm::AfterChange(std::function<void()> tell)
