@@ -121,9 +121,14 @@ bool DecodeWhole(TPictureFormat format, const std::vector<uint8_t>& bytes, TBitm
     return false;
 }
 
-} // namespace
+// False, having told rows why.
+bool Refuse(IPictureRows& rows, const std::string& reason)
+{
+    rows.Refused(reason);
+    return false;
+}
 
-namespace {
+} // namespace
 
 bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes, std::string* failure)
 {
@@ -136,20 +141,6 @@ bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes, std
     }
     if (failure) *failure = std::strerror(errno);
     return false;
-}
-
-// False, having told rows why.
-bool Refuse(IPictureRows& rows, const std::string& reason)
-{
-    rows.Refused(reason);
-    return false;
-}
-
-} // namespace
-
-bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes)
-{
-    return ReadWholeFile(fileName, bytes, nullptr);
 }
 
 // The JPEG reader tells its own reasons; the others' failures are told here.

@@ -17,8 +17,9 @@ constexpr uint64_t kMaxPictureFileSize = uint64_t(512) << 20;
 // containers, or plain device-independent bitmaps only.
 enum class TBitmapFiles { PlainOrCompressed, PlainOnly };
 
-// The whole content of a regular file of at most kMaxPictureFileSize bytes.
-bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes);
+// The whole content of a regular file of at most kMaxPictureFileSize bytes;
+// false otherwise, with why in failure when given.
+bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes, std::string* failure = nullptr);
 
 // Loads the picture by the upper-cased extension of fileName: .BMP/.DIB,
 // .JPG/.JPEG (bestQuality chooses the decoder's quality over its speed),
