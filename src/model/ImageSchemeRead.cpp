@@ -6,7 +6,8 @@
 CImageSchemeRead::CImageSchemeRead(std::string file, TAfterRead afterRead)
     : m_file(std::move(file)), m_afterRead(std::move(afterRead))
 {
-    m_stamped = platform::ReadFileStamp(m_file, m_stamp);
+    platform::TFileStamp stamp;
+    if (platform::ReadFileStamp(m_file, stamp)) m_stamp = stamp;
     try {
         m_thread = std::thread([this] { Read(); });
     } catch (const std::system_error&) {
@@ -42,7 +43,7 @@ void CImageSchemeRead::Then(TAfterRead afterRead)
 bool CImageSchemeRead::FileUnchanged() const
 {
     platform::TFileStamp now;
-    return m_stamped && platform::ReadFileStamp(m_file, now) && now == m_stamp;
+    return m_stamp && platform::ReadFileStamp(m_file, now) && now == *m_stamp;
 }
 
 CImageSchemeRead::~CImageSchemeRead() { Wait(); }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -42,9 +43,8 @@ private:
     void Read();
 
     std::string m_file;
-    // Taken before the read; false when the file could not be looked up.
-    bool m_stamped = false;
-    platform::TFileStamp m_stamp;
+    // Taken before the read; none when the file could not be looked up.
+    std::optional<platform::TFileStamp> m_stamp;
     CImageSet m_set;
     bool m_loaded = false;
     // Guards the two below: the reading thread takes what follows the read
