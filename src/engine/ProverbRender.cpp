@@ -28,9 +28,7 @@ int ClampToInt(int64_t value)
 // Scaled text keeps its line breaks: the edit box grows with it.
 int ScaledWrapWidth(int rectWidth, double textScale)
 {
-    const int wrapWidth = ProverbWrapWidth(rectWidth);
-    if (textScale == 1) return wrapWidth;
-    return int(std::clamp(std::floor(wrapWidth * textScale + 0.5), 0.0, double(INT_MAX)));
+    return int(std::clamp(std::floor(ProverbWrapWidth(rectWidth) * textScale + 0.5), 0.0, double(INT_MAX)));
 }
 
 TProverbSection WrapSection(const std::string& text, const TFont& font, int alignment, int wrapWidth,
