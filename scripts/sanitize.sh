@@ -7,11 +7,13 @@
 # JOBS sets the parallelism of the build and the tests (default: the machine's
 # processors); SANITIZE_BUILD_DIR the build folder (default build-sanitize/).
 #
-# Window-manager tests (ctest label "desktop") that fail once are run again,
-# as in test.sh, unless their output holds a sanitizer's report.
+# Window-manager tests (ctest label "desktop") that fail once are run again
+# (lib/test-runs.sh), unless their output holds a sanitizer's report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
+# shellcheck source=scripts/lib/test-runs.sh
+. scripts/lib/test-runs.sh
 build=${SANITIZE_BUILD_DIR:-build-sanitize}
 CC=clang-14 CXX=clang++-14 BUILD_DIR=$build TARGETS=test_config JOBS=$jobs ./scripts/build.sh \
   -DDALTO_SANITIZE=ON -DDALTO_BENCH=OFF
@@ -21,17 +23,6 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1
 # Only test_config is built: the other programs' placeholders are left out.
 run_tests() { ctest -j"$jobs" --output-on-failure --timeout 300 -E '_NOT_BUILT$' "$@"; }
-sanitizer_report() { grep -qE 'ERROR: AddressSanitizer|runtime error:' Testing/Temporary/LastTest.log; }
-failed=0
-rm -f Testing/Temporary/LastTestsFailed.log
-if ! run_tests -L '^desktop$'; then
-  if sanitizer_report; then
-    failed=1
-  else
-    echo "window-manager tests that failed once under the sanitizers, run again:"
-    sed 's/^[0-9]*:/  /' Testing/Temporary/LastTestsFailed.log
-    run_tests --rerun-failed || failed=1
-  fi
-fi
-run_tests -LE '^desktop$' || failed=1
-exit $failed
+# A sanitizer's report.
+failure_stands() { grep -qE 'ERROR: AddressSanitizer|runtime error:' Testing/Temporary/LastTest.log; }
+run_desktop_tests_first "window-manager tests that failed once under the sanitizers, run again:"

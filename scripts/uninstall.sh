@@ -48,11 +48,8 @@ if [ -f "$record" ]; then grep -v '^entry:' "$record" | in_folder; fi
 for folder in config "$image_folder" pictures glasspanes proverbs sound; do rmdir -- "$target/$folder" 2>/dev/null || true; done
 rmdir -- "$target" 2>/dev/null || true
 rm -rf -- "${XDG_CONFIG_HOME:-$HOME/.config}/dalto"
-for copy in "${XDG_DATA_HOME:-$HOME/.local/share}"/dalto/Wallpaper-*.BMP; do
-  number=${copy##*/Wallpaper-}
-  number=${number%.BMP}
-  if [[ $number =~ ^[0-9]+$ ]]; then rm -f -- "$copy"; fi
-done
+shopt -s extglob nullglob
+rm -f -- "${XDG_DATA_HOME:-$HOME/.local/share}"/dalto/Wallpaper-+([0-9]).BMP
 if [ -d "$target" ]; then
   echo "removed the install from $target; files of your own stay there"
 else

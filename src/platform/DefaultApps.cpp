@@ -131,6 +131,7 @@ struct TFieldValues {
     std::string address; // %u %U %f %F
     std::string name;    // %c
     std::string entry;   // %k
+    std::string icon;    // %i as an argument of its own: "--icon" and the icon
 };
 
 // The argument with its field codes expanded and "%%" read as "%"; false when it
@@ -158,23 +159,31 @@ bool ExpandFieldCodes(const std::string& argument, const TFieldValues& values, s
     return !(coded && expanded.empty());
 }
 
-// The arguments of an entry's Exec value as the desktop starts it without any
-// address: %i becomes "--icon" and the icon (nothing without one).
-std::vector<std::string> ExecArguments(const TDesktopEntry& entry)
+// An Exec value split into the program and its arguments, the field codes
+// expanded; an argument "%i" is left out where there is no icon.
+std::vector<std::string> ExpandedArguments(const std::string& exec, const TFieldValues& values)
 {
-    const std::vector<std::string> split = SplitDesktopExecKeepingFieldCodes(EntryValue(entry, "Exec"));
-    const std::string icon = UnescapeDesktopString(EntryValue(entry, "Icon"));
-    const TFieldValues values{"", UnescapeDesktopString(EntryValue(entry, "Name")), entry.path};
-    std::vector<std::string> arguments;
-    for (size_t i = 0; i < split.size(); ++i) {
+    const std::vector<std::string> split = SplitDesktopExecKeepingFieldCodes(exec);
+    if (split.empty()) return split;
+    std::vector<std::string> arguments{split[0]};
+    for (size_t i = 1; i < split.size(); ++i) {
         std::string expanded;
-        if (i > 0 && split[i] == "%i") {
-            if (!icon.empty()) arguments.insert(arguments.end(), {"--icon", icon});
-        } else if (i == 0 || ExpandFieldCodes(split[i], values, expanded)) {
-            arguments.push_back(i == 0 ? split[i] : expanded);
+        if (split[i] == "%i") {
+            if (!values.icon.empty()) arguments.insert(arguments.end(), {"--icon", values.icon});
+        } else if (ExpandFieldCodes(split[i], values, expanded)) {
+            arguments.push_back(expanded);
         }
     }
     return arguments;
+}
+
+// The arguments of an entry's Exec value as the desktop starts it without any
+// address.
+std::vector<std::string> ExecArguments(const TDesktopEntry& entry)
+{
+    return ExpandedArguments(EntryValue(entry, "Exec"),
+                             {"", UnescapeDesktopString(EntryValue(entry, "Name")), entry.path,
+                              UnescapeDesktopString(EntryValue(entry, "Icon"))});
 }
 
 // The user's terminal program: $TERMINAL, else the system's default terminal.
@@ -203,15 +212,12 @@ bool NeedsQuotes(const std::string& argument)
 
 std::string ExecToCommandLine(const std::string& exec)
 {
-    const std::vector<std::string> arguments = SplitDesktopExecKeepingFieldCodes(exec);
+    const std::vector<std::string> arguments = ExpandedArguments(exec, {"%1", "", "", ""});
     if (arguments.empty()) return std::string();
     std::string command = QuoteArgument(arguments[0]);
-    const TFieldValues windowsValues{"%1", "", ""};
     for (size_t i = 1; i < arguments.size(); ++i) {
-        std::string expanded;
-        if (!ExpandFieldCodes(arguments[i], windowsValues, expanded)) continue;
         command += ' ';
-        command += NeedsQuotes(expanded) ? QuoteArgument(expanded) : expanded;
+        command += NeedsQuotes(arguments[i]) ? QuoteArgument(arguments[i]) : arguments[i];
     }
     return command;
 }

@@ -12,11 +12,11 @@ constexpr size_t kMaxPathLength = 64 * 1024;
 
 // readlink does not say whether it truncated, so the buffer grows until the
 // answer is shorter than the room given.
-std::string ReadLink(const char* link)
+std::string ReadLink(const std::string& link)
 {
     for (size_t room = 256; room <= kMaxPathLength; room *= 2) {
         std::vector<char> buffer(room);
-        const ssize_t length = ::readlink(link, buffer.data(), buffer.size());
+        const ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
         if (length < 0) return std::string();
         if (static_cast<size_t>(length) < buffer.size()) return std::string(buffer.data(), length);
     }
@@ -29,7 +29,7 @@ bool Exists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
-// A program file replaced while it runs (a rebuild, a package update) is reported
+// A file replaced or removed while in use (a rebuild, a package update) is reported
 // by the kernel with this suffix; the path without it names the new file.
 std::string WithoutDeletedMark(const std::string& path)
 {
@@ -41,9 +41,14 @@ std::string WithoutDeletedMark(const std::string& path)
 
 } // namespace
 
+std::string ReadProcessFileLink(const std::string& link)
+{
+    return WithoutDeletedMark(ReadLink(link));
+}
+
 std::string GetExeFileName()
 {
-    return WithoutDeletedMark(ReadLink("/proc/self/exe"));
+    return ReadProcessFileLink("/proc/self/exe");
 }
 
 std::string GetExeFolder()

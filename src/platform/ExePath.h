@@ -9,6 +9,11 @@ namespace platform {
 // the system does not tell it.
 std::string GetExeFileName();
 
+// The file a link of /proc names (/proc/<pid>/exe, /proc/<pid>/cwd): one
+// replaced or removed since (a rebuild, a package update) is named by its path,
+// without the kernel's " (deleted)" mark. Empty when the link cannot be read.
+std::string ReadProcessFileLink(const std::string& link);
+
 // The folder of GetExeFileName, ending in "/"; empty when the path is unknown.
 std::string GetExeFolder();
 

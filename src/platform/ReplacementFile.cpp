@@ -55,12 +55,12 @@ void SyncFolder(const std::string& folder)
     if (dir.IsOpen()) ::fsync(dir.Get());
 }
 
-} // namespace
-
 bool MayFollowLink(const struct stat& link)
 {
     return link.st_uid == ::geteuid() || link.st_uid == 0;
 }
+
+} // namespace
 
 std::string FollowLinks(const std::string& path, std::string& refusal)
 {

@@ -472,6 +472,12 @@ bool MakeFreshCopy(const TFreshWrite& write, const TCopyNames& names, uint64_t h
     return false;
 }
 
+// The X root window's wallpaper where anyone sees it: not in a Wayland session.
+std::unique_ptr<CX11RootWallpaper> SeenRootWallpaper()
+{
+    return InWaylandSession() ? nullptr : CX11RootWallpaper::Connect();
+}
+
 } // namespace
 
 EDesktop CurrentDesktop()
@@ -518,16 +524,14 @@ bool ClearDesktopSettingWallpaper()
 bool SetDesktopWallpaper(const std::string& bmpFile, EWallpaperPlacement placement)
 {
     if (SetDesktopSettingWallpaper(bmpFile, placement)) return true;
-    if (InWaylandSession()) return false;
-    const std::unique_ptr<CX11RootWallpaper> root = CX11RootWallpaper::Connect();
+    const std::unique_ptr<CX11RootWallpaper> root = SeenRootWallpaper();
     return root && root->SetPictureFile(bmpFile, placement);
 }
 
 bool ClearDesktopWallpaper()
 {
     if (ClearDesktopSettingWallpaper()) return true;
-    if (InWaylandSession()) return false;
-    const std::unique_ptr<CX11RootWallpaper> root = CX11RootWallpaper::Connect();
+    const std::unique_ptr<CX11RootWallpaper> root = SeenRootWallpaper();
     return root && root->Clear();
 }
 

@@ -41,11 +41,14 @@ EDesktopKind KindOf(const PcmanfmFlavour& flavour)
     return IsQt(flavour) ? EDesktopKind::PcmanfmQt : EDesktopKind::Pcmanfm;
 }
 
+// The $XDG_CURRENT_DESKTOP of the flavour's own session.
+const char* SessionDesktopName(const PcmanfmFlavour& flavour) { return IsQt(flavour) ? "LXQt" : "LXDE"; }
+
 // The desktop program on the display (any display: null), this flavour's
 // first where several run.
 DesktopFound RunningDesktop(const PcmanfmFlavour& flavour, const char* display)
 {
-    return DetectDesktop(IsQt(flavour) ? "LXQt" : "LXDE", ListOwnProcesses(display));
+    return DetectDesktop(SessionDesktopName(flavour), ListOwnProcesses(display));
 }
 
 } // namespace
@@ -278,9 +281,8 @@ void CPcmanfmDesktop::StartDesktop(const CSessionProcess& desktop)
 std::optional<CSessionProcess> CPcmanfmDesktop::RunningDesktopProcess() const
 {
     const char* display = std::getenv("DISPLAY");
-    const char* currentDesktop = IsQt(flavour_) ? "LXQt" : "LXDE";
     for (const OwnProcess& process : ListOwnProcessesWithIds(display && *display ? display : nullptr)) {
-        const DesktopFound found = DetectDesktop(currentDesktop, {process.arguments});
+        const DesktopFound found = DetectDesktop(SessionDesktopName(flavour_), {process.arguments});
         if (found.kind == KindOf(flavour_) && found.profile == profile_) return CSessionProcess::Of(process.pid);
     }
     return std::nullopt;

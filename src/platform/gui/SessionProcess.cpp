@@ -1,5 +1,6 @@
 #include "platform/gui/SessionProcess.h"
 
+#include "platform/ExePath.h"
 #include "platform/FileDescriptor.h"
 #include "platform/gui/RunningProcesses.h"
 
@@ -14,19 +15,10 @@ namespace platform {
 
 namespace {
 
-// The target of a /proc link; a deleted executable (a package upgraded under
-// the running program) is named by its path.
 bool ReadProcessLink(pid_t pid, const char* name, std::string& target)
 {
-    const std::string link = "/proc/" + std::to_string(pid) + "/" + name;
-    std::vector<char> buffer(4096);
-    const ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
-    if (length <= 0 || size_t(length) >= buffer.size()) return false;
-    target.assign(buffer.data(), size_t(length));
-    static const std::string deleted = " (deleted)";
-    if (target.size() > deleted.size() && target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0)
-        target.resize(target.size() - deleted.size());
-    return true;
+    target = ReadProcessFileLink("/proc/" + std::to_string(pid) + "/" + name);
+    return !target.empty();
 }
 
 std::vector<char*> PointersTo(const std::vector<std::string>& texts)
