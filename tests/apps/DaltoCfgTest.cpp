@@ -45,6 +45,7 @@ using test_support::CFileLock;
 using test_support::CProgramRun;
 using test_support::ReadBytes;
 using test_support::ScopedEnv;
+using test_support::TRun;
 using test_support::TScaledScreen;
 using test_support::TempFolder;
 
@@ -54,13 +55,6 @@ namespace fs = std::filesystem;
 
 const char kStateKey[] = "Software\\Morvale\\Dalto\\CommandLauncher";
 constexpr auto kRunLimit = std::chrono::seconds(60);
-
-struct TRun {
-    bool finished = false;
-    int exitCode = -1;
-    std::string errors;
-    std::chrono::milliseconds duration{0};
-};
 
 class DaltoCfgTest : public ::testing::Test {
 protected:
@@ -107,18 +101,7 @@ protected:
 
     static TRun Finish(CProgramRun& program, const std::string& errorFile, std::chrono::steady_clock::time_point start)
     {
-        TRun run;
-        if (!program.Started()) return run;
-        if (!program.WaitForEnd(kRunLimit)) {
-            program.Kill();
-            run.errors = ReadBytes(errorFile);
-            return run;
-        }
-        run.duration = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        run.finished = true;
-        run.exitCode = program.ExitCode();
-        run.errors = ReadBytes(errorFile);
-        return run;
+        return test_support::FinishRun(program, errorFile, kRunLimit, start);
     }
 
     static bool StateWritten()
