@@ -82,14 +82,10 @@ TCalendarPage::~TCalendarPage() = default;
 
 void TCalendarPage::ConnectHandlers()
 {
-    // The buttons' handlers follow their checked state, which a click, the
-    // keyboard and a screen reader's "Toggle" action all change.
-    connect(m_positionGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked && !m_refilling) emit CalendarPositionClicked();
+    OnChecked(*m_positionGroup, [this] {
+        if (!m_refilling) emit CalendarPositionClicked();
     });
-    connect(m_effectGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked) CldEffectRGClick();
-    });
+    OnChecked(*m_effectGroup, [this] { CldEffectRGClick(); });
     connect(ui->CldBlendAlphaTB, &QSlider::valueChanged, this, [this] { CldBlendAlphaTBChange(); });
     connect(ui->CldTextFontBnt, &QPushButton::clicked, this, [this] { CldTextFontBntClick(); });
 

@@ -1,5 +1,7 @@
 #include "config/ControlEvents.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -70,5 +72,19 @@ void OnKeyUp(QWidget& widget, std::function<void(int key)> handler)
 {
     new CEventWatcher(widget, [handler = std::move(handler)](QEvent& event) {
         if (event.type() == QEvent::KeyRelease) handler(static_cast<QKeyEvent&>(event).key());
+    });
+}
+
+void OnChecked(QButtonGroup& group, std::function<void()> handler)
+{
+    QObject::connect(&group, &QButtonGroup::idToggled, &group, [handler = std::move(handler)](int, bool checked) {
+        if (checked) handler();
+    });
+}
+
+void OnChecked(QAbstractButton& button, std::function<void()> handler)
+{
+    QObject::connect(&button, &QAbstractButton::toggled, &button, [handler = std::move(handler)](bool checked) {
+        if (checked) handler();
     });
 }

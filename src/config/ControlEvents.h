@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QAbstractButton;
+class QButtonGroup;
 class QWidget;
 
 // Called when the focus moves into (out of) the widget from another control of
@@ -18,3 +20,8 @@ void OnClick(QWidget& widget, std::function<void()> handler);
 
 // Called with the key (Qt::Key) whenever a key is released on the widget.
 void OnKeyUp(QWidget& widget, std::function<void(int key)> handler);
+
+// Called when a button of the group (the button) becomes checked, however it
+// does: a click, the keyboard, a screen reader's "Toggle" action or the code.
+void OnChecked(QButtonGroup& group, std::function<void()> handler);
+void OnChecked(QAbstractButton& button, std::function<void()> handler);

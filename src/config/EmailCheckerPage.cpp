@@ -73,9 +73,7 @@ void TEmailCheckerPage::ConnectHandlers()
     connect(ui->EMCAddBtn, &QPushButton::clicked, this, [this] { EMCAddBtnClick(); });
     connect(ui->EMCModifyBtn, &QPushButton::clicked, this, [this] { EMCModifyBtnClick(); });
 
-    connect(m_methodGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked) EMCOptMethodOfCheckGBClick();
-    });
+    OnChecked(*m_methodGroup, [this] { EMCOptMethodOfCheckGBClick(); });
     connect(ui->EMCOptLaunchSpecifiedProgramCB, &QCheckBox::toggled, this, [this] { EMCOptActionsEnableCheck(); });
     connect(ui->EMCOptPlaySoundCB, &QCheckBox::toggled, this, [this] { EMCOptActionsEnableCheck(); });
     OnFocusLeave(*ui->EMCOptTimeOutEdit, [this] { EMCOptTimeOutEditExit(); });

@@ -257,9 +257,7 @@ void TImagesPage::ConnectHandlers()
     connect(ui.ImgListView, &QTreeWidget::itemSelectionChanged, this, [this] { ImgListViewSelectionChanged(); });
     OnKeyUp(*ui.ImgListView, [this](int key) { ImgListViewKeyUp(key); });
 
-    connect(m_styleGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked) ImgWallpaperStyleRadioBtnsClick();
-    });
+    OnChecked(*m_styleGroup, [this] { ImgWallpaperStyleRadioBtnsClick(); });
     OnClick(*ui.ImgBkgColorPanel, [this] { ImgBkgColorPanelClick(); });
     connect(ui.ImgApplyWallpaperBtn, &QPushButton::clicked, this, [this] { ImgApplyWallpaperBtnClick(); });
     connect(ui.ImgClearWallpaperBtn, &QPushButton::clicked, this, [this] { ImgClearWallpaperBtnClick(); });

@@ -92,14 +92,8 @@ void TProverbOptionsTab::SetUpNumberInputs()
 
 void TProverbOptionsTab::ConnectHandlers()
 {
-    // The buttons' handlers follow their checked state, which a click, the
-    // keyboard and a screen reader's "Toggle" action all change.
-    connect(m_positionGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked) PvbOptPosBtnsClick();
-    });
-    connect(m_effectGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked) PvbOptEffectTypeRGClick();
-    });
+    OnChecked(*m_positionGroup, [this] { PvbOptPosBtnsClick(); });
+    OnChecked(*m_effectGroup, [this] { PvbOptEffectTypeRGClick(); });
     for (QRadioButton* button :
          {ui->PvbOptStartupRB, ui->PvbOptPeriodicalRB, ui->PvbOptSpecifiedDayRB, ui->PvbOptSameAsImgRB}) {
         connect(button, &QRadioButton::toggled, this, [this] { PvbOptChgFreqRadioButtonEnabledCheck(); });

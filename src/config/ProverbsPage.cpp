@@ -103,8 +103,7 @@ void TProverbsPage::ConnectHandlers()
     connect(ui->PvbAddBtn, &QPushButton::clicked, this, [this] { PvbAddBtnClick(); });
     connect(ui->PvbModifyBtn, &QPushButton::clicked, this, [this] { PvbModifyBtnClick(); });
 
-    // The alignment follows the button that becomes checked, by a click, the
-    // keyboard or a screen reader's "Toggle" action.
+    // The alignment follows the button that becomes checked.
     const std::pair<QToolButton*, void (TProverbsPage::*)()> alignButtons[] = {
         {ui->PvbTextAlignLeftBtn, &TProverbsPage::PvbTextAlignLeftBtnClick},
         {ui->PvbTextAlignCenterBtn, &TProverbsPage::PvbTextAlignCenterBtnClick},
@@ -113,11 +112,8 @@ void TProverbsPage::ConnectHandlers()
         {ui->PvbOriginAlignCenterBtn, &TProverbsPage::PvbOriginAlignCenterBtnClick},
         {ui->PvbOriginAlignRightBtn, &TProverbsPage::PvbOriginAlignRightBtnClick},
     };
-    for (const auto& [button, handler] : alignButtons) {
-        connect(button, &QToolButton::toggled, this, [this, handler = handler](bool checked) {
-            if (checked) (this->*handler)();
-        });
-    }
+    for (const auto& [button, handler] : alignButtons)
+        OnChecked(*button, [this, handler = handler] { (this->*handler)(); });
     connect(ui->PvbTextFontBtn, &QToolButton::clicked, this, [this] { PvbTextFontBtnClick(); });
     connect(ui->PvbOriginFontBtn, &QToolButton::clicked, this, [this] { PvbOriginFontBtnClick(); });
     connect(ui->ProverbsPageControl, &QTabWidget::currentChanged, this,

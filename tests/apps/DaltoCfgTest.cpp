@@ -17,6 +17,7 @@
 #include "../support/PrivateSessionBus.h"
 #include "../support/ProgramFolderLayout.h"
 #include "../support/ProgramRun.h"
+#include "../support/ScaledScreens.h"
 #include "../support/TestFolders.h"
 #include "../support/XvfbServer.h"
 
@@ -44,6 +45,8 @@ using test_support::CFileLock;
 using test_support::CProgramRun;
 using test_support::ReadBytes;
 using test_support::ScopedEnv;
+using test_support::TRun;
+using test_support::TScaledScreen;
 using test_support::TempFolder;
 
 namespace {
@@ -52,13 +55,6 @@ namespace fs = std::filesystem;
 
 const char kStateKey[] = "Software\\Morvale\\Dalto\\CommandLauncher";
 constexpr auto kRunLimit = std::chrono::seconds(60);
-
-struct TRun {
-    bool finished = false;
-    int exitCode = -1;
-    std::string errors;
-    std::chrono::milliseconds duration{0};
-};
 
 class DaltoCfgTest : public ::testing::Test {
 protected:
@@ -105,18 +101,7 @@ protected:
 
     static TRun Finish(CProgramRun& program, const std::string& errorFile, std::chrono::steady_clock::time_point start)
     {
-        TRun run;
-        if (!program.Started()) return run;
-        if (!program.WaitForEnd(kRunLimit)) {
-            program.Kill();
-            run.errors = ReadBytes(errorFile);
-            return run;
-        }
-        run.duration = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        run.finished = true;
-        run.exitCode = program.ExitCode();
-        run.errors = ReadBytes(errorFile);
-        return run;
+        return test_support::FinishRun(program, errorFile, kRunLimit, start);
     }
 
     static bool StateWritten()
@@ -339,24 +324,9 @@ TEST_F(DaltoCfgTest, OnAScaledScreenTheWallpaperFillsTheMonitorsAndItsTextGrowsW
     ASSERT_TRUE(proverb.SaveToXMLFile(ProgramFolder() + "config/PvbOpts.xml"));
     const QRgb calendarColour = qRgb(0, 255, 0), proverbColour = qRgb(0, 0, 255);
 
-    struct TCase {
-        int xftDpi;
-        std::vector<std::string> environment;
-        double textScale;
-    };
-    const std::vector<TCase> cases = {
-        {0, {}, 1},
-        {120, {}, 1.25},
-        {144, {}, 1.5},
-        {192, {}, 2},
-        {0, {"QT_SCALE_FACTOR=1.25"}, 1.25},
-        {0, {"QT_SCALE_FACTOR=1.5"}, 1.5},
-        {0, {"QT_SCALE_FACTOR=2"}, 2},
-        {0, {"QT_FONT_DPI=120"}, 1.25},
-    };
     QRect calendarAt96, proverbAt96;
-    for (const TCase& c : cases) {
-        SCOPED_TRACE("Xft.dpi " + std::to_string(c.xftDpi) + (c.environment.empty() ? "" : " " + c.environment[0]));
+    for (const TScaledScreen& c : test_support::PlainAndScaledScreens()) {
+        SCOPED_TRACE(c.name);
         probe.SetXftDpi(c.xftDpi);
         // Each run starts the schedule afresh: the same proverb every time.
         fs::remove_all(folder.File("config/dalto"));
@@ -369,12 +339,12 @@ TEST_F(DaltoCfgTest, OnAScaledScreenTheWallpaperFillsTheMonitorsAndItsTextGrowsW
         EXPECT_TRUE(SamePixels(probe.ReadRoot(), wallpaper));
         const QRect calendarBox = BoxOfColour(wallpaper, calendarColour);
         const QRect proverbBox = BoxOfColour(wallpaper, proverbColour);
-        if (c.textScale == 1) {
+        if (c.factor == 1) {
             calendarAt96 = calendarBox;
             proverbAt96 = proverbBox;
         }
-        EXPECT_TRUE(ScaledBy(calendarBox, calendarAt96, c.textScale)) << "the calendar";
-        EXPECT_TRUE(ScaledBy(proverbBox, proverbAt96, c.textScale)) << "the proverb";
+        EXPECT_TRUE(ScaledBy(calendarBox, calendarAt96, c.factor)) << "the calendar";
+        EXPECT_TRUE(ScaledBy(proverbBox, proverbAt96, c.factor)) << "the proverb";
         // Both in the corners of the whole wallpaper, as at 96 dots per inch.
         EXPECT_EQ(calendarBox.bottomRight(), calendarAt96.bottomRight());
         EXPECT_NEAR(proverbBox.right(), proverbAt96.right(), 4);

@@ -27,17 +27,12 @@
 using test_support::CProgramRun;
 using test_support::CWestonSession;
 using test_support::ReadBytes;
+using test_support::TRun;
 
 namespace {
 
 constexpr int kWidth = 1600;
 constexpr int kHeight = 900;
-
-struct TRun {
-    bool finished = false;
-    int exitCode = -1;
-    std::string errors;
-};
 
 class WaylandSessionTest : public ::testing::Test {
 protected:
@@ -67,11 +62,7 @@ protected:
         environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         const std::string errorFile = session_.Folder().File("stderr.txt");
         CProgramRun program(Program(), {"-ChangeNow"}, environment, errorFile);
-        TRun run;
-        run.finished = program.Started() && program.WaitForEnd(std::chrono::seconds(60));
-        run.exitCode = program.ExitCode();
-        run.errors = ReadBytes(errorFile);
-        return run;
+        return test_support::FinishRun(program, errorFile, std::chrono::seconds(60));
     }
 
     // The size of a bitmap file as our own reader reads it; empty when it does not read.

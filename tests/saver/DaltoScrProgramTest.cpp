@@ -6,6 +6,7 @@
 
 #include "../support/LeftProcesses.h"
 #include "../support/ProgramRun.h"
+#include "../support/ScaledScreens.h"
 #include "../support/XvfbServer.h"
 #include "SaverTestSupport.h"
 
@@ -30,6 +31,7 @@ using namespace std::chrono_literals;
 using saver_test::CProgramFolder;
 using saver_test::SameColour;
 using test_support::CProgramRun;
+using test_support::TScaledScreen;
 
 bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
 {
@@ -195,32 +197,6 @@ TEST_F(DaltoScrProgramTest, FullScreenShowsTheSchemeAndClosesWhenTheMouseMovesLe
     EXPECT_TRUE(left.empty()) << left.size() << " left, the first: " << left.front();
 }
 
-
-namespace {
-
-// Qt's scaling as a desktop sets it: the Xft.dpi resource, or the environment.
-struct TScale {
-    const char* name;
-    int xftDpi;
-    std::vector<std::string> environment;
-};
-
-const std::vector<TScale>& ScaledScreens()
-{
-    static const std::vector<TScale> scales = {
-        {"Xft.dpi 120", 120, {}},
-        {"Xft.dpi 144", 144, {}},
-        {"Xft.dpi 192", 192, {}},
-        {"QT_SCALE_FACTOR 1.25", 0, {"QT_SCALE_FACTOR=1.25"}},
-        {"QT_SCALE_FACTOR 1.5", 0, {"QT_SCALE_FACTOR=1.5"}},
-        {"QT_SCALE_FACTOR 2", 0, {"QT_SCALE_FACTOR=2"}},
-        {"QT_FONT_DPI 120", 0, {"QT_FONT_DPI=120"}},
-    };
-    return scales;
-}
-
-} // namespace
-
 // The preview fills its host pixel for pixel whatever Qt's scaling: the same
 // picture as at 96 dots per inch, neither cut off nor blurred.
 TEST_F(DaltoScrProgramTest, OnAScaledScreenThePreviewFillsItsHostAsAt96Dpi)
@@ -233,9 +209,7 @@ TEST_F(DaltoScrProgramTest, OnAScaledScreenThePreviewFillsItsHostAsAt96Dpi)
     const unsigned long white = WhitePixel(display, DefaultScreen(display));
 
     QImage at96;
-    std::vector<TScale> runs = {{"96 dpi", 0, {}}};
-    runs.insert(runs.end(), ScaledScreens().begin(), ScaledScreens().end());
-    for (const TScale& scale : runs) {
+    for (const TScaledScreen& scale : test_support::PlainAndScaledScreens()) {
         SCOPED_TRACE(scale.name);
         probe.SetXftDpi(scale.xftDpi);
         const Window host = XCreateSimpleWindow(display, probe.Root(), 20, 20, 200, 150, 0, white, white);
@@ -286,7 +260,7 @@ TEST_F(DaltoScrProgramTest, OnAScaledScreenTheFramesHaveTheScreensOwnSize)
     DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
     test_support::CX11Probe probe(server.DisplayName());
     ASSERT_TRUE(probe.IsOpen());
-    for (const TScale& scale : ScaledScreens()) {
+    for (const TScaledScreen& scale : test_support::ScaledScreens()) {
         SCOPED_TRACE(scale.name);
         probe.SetXftDpi(scale.xftDpi);
         const auto run = Start({"/s"}, server.DisplayName(), scale.environment);

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "TestFolders.h"
+
 namespace test_support {
 
 // One run of the program: no input, no output, its errors into errorFile;
@@ -76,5 +78,32 @@ private:
     bool m_ended = false;
     int m_exitCode = -1;
 };
+
+// What a run came to: whether the program ended within its limit, its exit
+// code (-1 when it did not), what it wrote to its errors, how long it ran.
+struct TRun {
+    bool finished = false;
+    int exitCode = -1;
+    std::string errors;
+    std::chrono::milliseconds duration{0};
+};
+
+// Waits for the program, started at start, to end; killed when it runs past the limit.
+inline TRun FinishRun(CProgramRun& program, const std::string& errorFile, std::chrono::milliseconds limit,
+                      std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now())
+{
+    TRun run;
+    if (!program.Started()) return run;
+    if (!program.WaitForEnd(limit)) {
+        program.Kill();
+        run.errors = ReadBytes(errorFile);
+        return run;
+    }
+    run.duration = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    run.finished = true;
+    run.exitCode = program.ExitCode();
+    run.errors = ReadBytes(errorFile);
+    return run;
+}
 
 } // namespace test_support
