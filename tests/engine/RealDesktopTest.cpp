@@ -194,14 +194,19 @@ bool Installed(const TDrawingDesktop& desktop, std::string& missing)
     return false;
 }
 
+// Whether the desktop's window is in the display's window tree.
+bool ShowsDesktopWindow(CDesktopSession& session, const TDrawingDesktop& desktop)
+{
+    std::string tree;
+    return session.Run({"xwininfo", "-root", "-tree"}, &tree) && tree.find(desktop.windowName) != std::string::npos;
+}
+
 // Starts the desktop and waits until its window is up and it can take a picture.
 ::testing::AssertionResult StartDesktop(CDesktopSession& session, const TDrawingDesktop& desktop)
 {
     if (!session.Start(desktop.command)) return ::testing::AssertionFailure() << desktop.command[0] << " did not start";
-    std::string tree;
     const bool up = PollUntil([&] {
-        if (!session.Run({"xwininfo", "-root", "-tree"}, &tree) || tree.find(desktop.windowName) == std::string::npos)
-            return false;
+        if (!ShowsDesktopWindow(session, desktop)) return false;
         // xfdesktop names its monitors' picture settings once it runs.
         std::string listing;
         return desktop.command[0] != "xfdesktop" ||
@@ -216,11 +221,12 @@ bool Installed(const TDrawingDesktop& desktop, std::string& missing)
 // what its settings keep.
 ::testing::AssertionResult RestartDesktop(CDesktopSession& session, const TDrawingDesktop& desktop)
 {
+    // A desktop that a change started again may still be starting; a quit sent
+    // before it listens would reach no one.
+    if (!PollUntil([&] { return ShowsDesktopWindow(session, desktop); }))
+        return ::testing::AssertionFailure() << desktop.command[0] << " shows no desktop window to end";
     if (!session.Run(desktop.quit)) return ::testing::AssertionFailure() << desktop.quit[0] << " did not end it";
-    std::string tree;
-    const bool gone = PollUntil([&] {
-        return session.Run({"xwininfo", "-root", "-tree"}, &tree) && tree.find(desktop.windowName) == std::string::npos;
-    });
+    const bool gone = PollUntil([&] { return !ShowsDesktopWindow(session, desktop); });
     if (!gone) return ::testing::AssertionFailure() << desktop.command[0] << " still shows its desktop window";
     return StartDesktop(session, desktop);
 }
