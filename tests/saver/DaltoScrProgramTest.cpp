@@ -95,32 +95,88 @@ protected:
 
 } // namespace
 
-TEST_F(DaltoScrProgramTest, ModesWithNothingToShowEndAtOnce)
+// What a script that runs the saver sees: the status, and one line on stderr
+// saying what is missing, or which switches there are.
+TEST_F(DaltoScrProgramTest, ModesThatCannotRunEndAtOnceWithOneLineAndAStatus)
 {
-    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"/x"}, {"/a", "5"}, {"/p", "scrprev"}, {"/p", "0"}, {"/s"}}) {
-        SCOPED_TRACE(arguments.front());
-        const auto run = Start(arguments);
+    test_support::CXvfbServer server("320x240x24");
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
+    struct TCase {
+        std::vector<std::string> arguments;
+        bool onDisplay;
+        int status;
+        // Text the one line holds; empty: no line at all.
+        std::string told;
+    };
+    const std::vector<TCase> cases = {
+        {{"/x"}, false, 2, "/p WINDOW"},
+        {{"--help"}, false, 2, "/s (full screen)"},
+        {{"-h"}, true, 2, "/c (settings)"},
+        {{"/s"}, false, 1, "no display"},
+        {{"/p", "123"}, false, 1, "no display"},
+        {{"/c"}, false, 1, "no display"},
+        {{"/c:77"}, false, 1, "no display"},
+        {{"/p", "scrprev"}, true, 1, "scrprev"},
+        {{"/p", "0"}, true, 1, "no window 0"},
+        // A number that names no window of the display.
+        {{"/p", "12345"}, true, 1, "no window 12345"},
+        // The password mode has nothing to do here.
+        {{"/a", "5"}, false, 0, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + (c.onDisplay ? " on a display" : " without a display"));
+        const auto run = Start(c.arguments, c.onDisplay ? server.DisplayName() : std::string());
         ASSERT_TRUE(run->Started());
         ASSERT_TRUE(run->WaitForEnd(20s)) << "still running";
-        EXPECT_EQ(run->ExitCode(), 0) << Errors();
+        EXPECT_EQ(run->ExitCode(), c.status) << Errors();
+        const std::string errors = Errors();
+        if (c.told.empty()) {
+            EXPECT_EQ(errors, "");
+            continue;
+        }
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_NE(errors.find(c.told), std::string::npos) << errors;
     }
 }
 
 TEST_F(DaltoScrProgramTest, ConfigureStartsTheSettingsProgramOfTheProgramFolder)
 {
+    test_support::CXvfbServer server("320x240x24");
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
     const std::string marker = folder.Temp().File("started.txt");
     test_support::WriteBytes(folder.Path() + "daltocfg", "#!/bin/sh\necho \"$#\" >> '" + marker + "'\n");
     ::chmod((folder.Path() + "daltocfg").c_str(), 0755);
 
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{}, {"/c:1234"}, {"-C"}}) {
+    // Without a switch the settings program starts also where no display is set.
+    struct TCase {
+        std::vector<std::string> arguments;
+        std::string display;
+    };
+    for (const TCase& c : std::vector<TCase>{{{}, ""}, {{}, server.DisplayName()}, {{"/c:1234"}, server.DisplayName()},
+                                              {{"-C"}, server.DisplayName()}}) {
+        SCOPED_TRACE((c.arguments.empty() ? "no switch" : c.arguments.front()) + " on \"" + c.display + "\"");
         ::unlink(marker.c_str());
-        const auto run = Start(arguments);
+        const auto run = Start(c.arguments, c.display);
         ASSERT_TRUE(run->WaitForEnd(20s));
         EXPECT_EQ(run->ExitCode(), 0) << Errors();
         // Started with no arguments.
         EXPECT_TRUE(PollUntil([&] { return test_support::ReadBytes(marker) == "0\n"; })) << Errors();
+    }
+}
+
+// No settings program beside the saver: one line naming it, and a failure.
+TEST_F(DaltoScrProgramTest, ConfigureWithoutTheSettingsProgramFails)
+{
+    test_support::CXvfbServer server("320x240x24");
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{{}, {"/c"}}) {
+        SCOPED_TRACE(arguments.empty() ? "no switch" : arguments.front());
+        const auto run = Start(arguments, server.DisplayName());
+        ASSERT_TRUE(run->WaitForEnd(20s));
+        EXPECT_EQ(run->ExitCode(), 1);
+        const std::string errors = Errors();
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_NE(errors.find(folder.Path() + "daltocfg"), std::string::npos) << errors;
     }
 }
 
