@@ -43,6 +43,13 @@ bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return true;
 }
 
+// "x,y width x height", as a failure shows it.
+std::string GeometryText(const QRect& geometry)
+{
+    return std::to_string(geometry.x()) + "," + std::to_string(geometry.y()) + " " + std::to_string(geometry.width()) +
+           " x " + std::to_string(geometry.height());
+}
+
 class DaltoScrProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -253,8 +260,9 @@ TEST_F(DaltoScrProgramTest, FullScreenShowsTheSchemeAndClosesWhenTheMouseMovesLe
     EXPECT_TRUE(left.empty()) << left.size() << " left, the first: " << left.front();
 }
 
-// The preview fills its host pixel for pixel whatever Qt's scaling: the same
-// picture as at 96 dots per inch, neither cut off nor blurred.
+// The preview fills its host pixel for pixel whatever Qt's scaling, also where
+// the scale does not divide the host's size: the same picture as at 96 dots per
+// inch, neither cut off nor blurred, in a window of the host's size.
 TEST_F(DaltoScrProgramTest, OnAScaledScreenThePreviewFillsItsHostAsAt96Dpi)
 {
     test_support::CXvfbServer server("640x480x24");
@@ -264,43 +272,55 @@ TEST_F(DaltoScrProgramTest, OnAScaledScreenThePreviewFillsItsHostAsAt96Dpi)
     Display* display = probe.Get();
     const unsigned long white = WhitePixel(display, DefaultScreen(display));
 
-    QImage at96;
-    for (const TScaledScreen& scale : test_support::PlainAndScaledScreens()) {
-        SCOPED_TRACE(scale.name);
-        probe.SetXftDpi(scale.xftDpi);
-        const Window host = XCreateSimpleWindow(display, probe.Root(), 20, 20, 200, 150, 0, white, white);
-        XMapWindow(display, host);
-        XSync(display, False);
-        const auto run = Start({"/p", std::to_string(host)}, server.DisplayName(), scale.environment);
-        ASSERT_TRUE(run->Started());
-        ASSERT_TRUE(PollUntil([&] { return probe.Children(host).size() == 1; })) << Errors();
-        const Window preview = probe.Children(host).at(0);
-        if (at96.isNull()) {
-            // The built-in picture: a dark sky at the top, not the host's white.
-            ASSERT_TRUE(PollUntil([&] {
-                at96 = probe.Read(host);
-                return !at96.isNull() && qBlue(at96.pixel(2, 2)) > qRed(at96.pixel(2, 2)) + 40 &&
-                       qBlue(at96.pixel(197, 2)) > qRed(at96.pixel(197, 2)) + 40;
-            })) << Errors();
-        } else {
-            EXPECT_TRUE(PollUntil([&] { return probe.Read(host) == at96; }, 5s)) << Errors();
+    for (const QSize& hostSize : {QSize(201, 151), QSize(199, 149)}) {
+        QImage at96;
+        for (const TScaledScreen& scale : test_support::PlainAndScaledScreens()) {
+            SCOPED_TRACE(std::string(scale.name) + ", host " + std::to_string(hostSize.width()) + " x " +
+                         std::to_string(hostSize.height()));
+            probe.SetXftDpi(scale.xftDpi);
+            const Window host = XCreateSimpleWindow(display, probe.Root(), 20, 20, unsigned(hostSize.width()),
+                                                    unsigned(hostSize.height()), 0, white, white);
+            XMapWindow(display, host);
+            XSync(display, False);
+            const auto run = Start({"/p", std::to_string(host)}, server.DisplayName(), scale.environment);
+            ASSERT_TRUE(run->Started());
+            ASSERT_TRUE(PollUntil([&] { return probe.Children(host).size() == 1; })) << Errors();
+            const Window preview = probe.Children(host).at(0);
+            const int right = hostSize.width() - 1, bottom = hostSize.height() - 1;
+            if (at96.isNull()) {
+                // The built-in picture: a dark sky at the top, and none of the
+                // host's white in the corners.
+                ASSERT_TRUE(PollUntil([&] {
+                    at96 = probe.Read(host);
+                    const auto sky = [&](int x, int y) { return qBlue(at96.pixel(x, y)) > qRed(at96.pixel(x, y)) + 40; };
+                    const auto white = [&](int x, int y) { return (at96.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF; };
+                    return !at96.isNull() && sky(2, 2) && sky(right, 2) && !white(0, bottom) && !white(right, bottom);
+                })) << Errors();
+            } else {
+                EXPECT_TRUE(PollUntil([&] { return probe.Read(host) == at96; }, 5s)) << Errors();
+            }
+            EXPECT_EQ(GeometryText(probe.Geometry(preview)), GeometryText(QRect(QPoint(0, 0), hostSize)));
+            XDestroyWindow(display, host);
+            XSync(display, False);
+            EXPECT_TRUE(run->WaitForEnd(10s)) << "the preview outlived its host";
         }
-        const QSize size = probe.Size(preview);
-        EXPECT_EQ(std::to_string(size.width()) + " x " + std::to_string(size.height()), "200 x 150");
-        XDestroyWindow(display, host);
-        XSync(display, False);
-        EXPECT_TRUE(run->WaitForEnd(10s)) << "the preview outlived its host";
     }
 }
 
-// Full screen, every frame has the screen's own size whatever Qt's scaling: a
-// picture of the screen's size, stretched, shows each of its pixels once.
+// Full screen, the window covers the screen exactly and every frame has the
+// screen's own size whatever Qt's scaling, also where the scale does not divide
+// the screen's size: a picture of the screen's size, stretched, shows each of
+// its pixels once, in place.
 TEST_F(DaltoScrProgramTest, OnAScaledScreenTheFramesHaveTheScreensOwnSize)
 {
-    QImage checks(320, 240, QImage::Format_RGB32);
+    const QSize screenSize(1366, 768);
+    QImage checks(screenSize, QImage::Format_RGB32);
     for (int y = 0; y < checks.height(); ++y)
         for (int x = 0; x < checks.width(); ++x)
             checks.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 160));
+    // The last column and row apart, so that a shift shows.
+    for (int x = 0; x < checks.width(); ++x) checks.setPixel(x, checks.height() - 1, qRgb(255, 0, 0));
+    for (int y = 0; y < checks.height(); ++y) checks.setPixel(checks.width() - 1, y, qRgb(0, 255, 0));
     ASSERT_TRUE(checks.save(QString::fromStdString(folder.Path() + "checks.bmp"), "BMP"));
     folder.WriteScheme("Checks", {"checks.bmp"});
     CImageOptions imageOptions;
@@ -312,16 +332,25 @@ TEST_F(DaltoScrProgramTest, OnAScaledScreenTheFramesHaveTheScreensOwnSize)
     programOptions.ScrTransitionEffectSwitches = std::string(15, '0');
     folder.WriteProgramOptions(programOptions);
 
-    test_support::CXvfbServer server("320x240x24");
+    test_support::CXvfbServer server("1366x768x24");
     DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
     test_support::CX11Probe probe(server.DisplayName());
     ASSERT_TRUE(probe.IsOpen());
+    const auto saverWindow = [&] {
+        for (Window window : probe.Children(probe.Root()))
+            if (probe.TextProperty(window, "WM_NAME") == "SaverWindow") return window;
+        return Window(0);
+    };
     for (const TScaledScreen& scale : test_support::ScaledScreens()) {
         SCOPED_TRACE(scale.name);
         probe.SetXftDpi(scale.xftDpi);
         const auto run = Start({"/s"}, server.DisplayName(), scale.environment);
         ASSERT_TRUE(run->Started());
         EXPECT_TRUE(PollUntil([&] { return probe.ReadRoot() == checks; }, 5s)) << Errors();
+        const Window window = saverWindow();
+        ASSERT_NE(window, Window(0));
+        EXPECT_EQ(GeometryText(probe.Geometry(window)), GeometryText(QRect(QPoint(0, 0), screenSize)));
         run->Kill();
+        ASSERT_TRUE(PollUntil([&] { return saverWindow() == Window(0); }));
     }
 }
