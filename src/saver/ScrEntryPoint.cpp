@@ -4,6 +4,7 @@
 #include "platform/SessionBus.h"
 #include "platform/gui/ApplicationTitle.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/X11ScreenSize.h"
 #include "saver/SaverWindow.h"
 #include "saver/ScrKernel.h"
 #include "saver/ScrPassword.h"
@@ -78,17 +79,27 @@ void Tell(const std::string& text)
 void TellUsage(const std::string& arguments)
 {
     Tell("unknown switch \"" + arguments +
-         "\"; it takes /s (full screen), /p WINDOW (preview inside the X11 window WINDOW), /c (settings), "
-         "/a (password) or nothing (settings), also with - for /.");
+         "\"; the switches are /s (full screen), /p WINDOW (preview inside the X11 window WINDOW), /c (settings) "
+         "and /a (password), each also with \"-\"; without one the settings open.");
+}
+
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
 }
 
 bool HasDisplay()
 {
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
+
+// Asked before the toolkit starts, which would print its own complaints about
+// an X display that does not answer; a Wayland display is left to the toolkit.
+bool DisplayAnswers()
+{
+    platform::TX11Desktop desktop;
+    return IsSet("WAYLAND_DISPLAY") || platform::DefaultX11Desktop(desktop);
 }
 
 // The full screen, the preview and the settings program asked for by its switch
@@ -249,6 +260,10 @@ int RunDaltoScr(int argc, char** argv)
     }
     if (NeedsDisplay(command) && !HasDisplay()) {
         Tell("no display to show on: neither DISPLAY nor WAYLAND_DISPLAY is set.");
+        return static_cast<int>(EScrExit::Failed);
+    }
+    if (NeedsDisplay(command) && !DisplayAnswers()) {
+        Tell(std::string("the display \"") + std::getenv("DISPLAY") + "\" cannot be opened.");
         return static_cast<int>(EScrExit::Failed);
     }
     UseOffscreenWithoutDisplay();

@@ -108,31 +108,34 @@ TEST_F(DaltoScrProgramTest, ModesThatCannotRunEndAtOnceWithOneLineAndAStatus)
 {
     test_support::CXvfbServer server("320x240x24");
     DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
+    const std::string none, xvfb = server.DisplayName(), silent = ":65001";
     struct TCase {
         std::vector<std::string> arguments;
-        bool onDisplay;
+        std::string display;
         int status;
         // Text the one line holds; empty: no line at all.
         std::string told;
     };
     const std::vector<TCase> cases = {
-        {{"/x"}, false, 2, "/p WINDOW"},
-        {{"--help"}, false, 2, "/s (full screen)"},
-        {{"-h"}, true, 2, "/c (settings)"},
-        {{"/s"}, false, 1, "no display"},
-        {{"/p", "123"}, false, 1, "no display"},
-        {{"/c"}, false, 1, "no display"},
-        {{"/c:77"}, false, 1, "no display"},
-        {{"/p", "scrprev"}, true, 1, "scrprev"},
-        {{"/p", "0"}, true, 1, "no window 0"},
+        {{"/x"}, none, 2, "/p WINDOW"},
+        {{"--help"}, none, 2, "/s (full screen)"},
+        {{"-h"}, xvfb, 2, "/c (settings)"},
+        {{"/s"}, none, 1, "no display"},
+        {{"/p", "123"}, none, 1, "no display"},
+        {{"/c"}, none, 1, "no display"},
+        {{"/c:77"}, none, 1, "no display"},
+        // A display that does not answer.
+        {{"/s"}, silent, 1, "\":65001\" cannot be opened"},
+        {{"/p", "scrprev"}, xvfb, 1, "scrprev"},
+        {{"/p", "0"}, xvfb, 1, "no window 0"},
         // A number that names no window of the display.
-        {{"/p", "12345"}, true, 1, "no window 12345"},
+        {{"/p", "12345"}, xvfb, 1, "no window 12345"},
         // The password mode has nothing to do here.
-        {{"/a", "5"}, false, 0, ""},
+        {{"/a", "5"}, none, 0, ""},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.arguments.front() + (c.onDisplay ? " on a display" : " without a display"));
-        const auto run = Start(c.arguments, c.onDisplay ? server.DisplayName() : std::string());
+        SCOPED_TRACE(c.arguments.front() + " on \"" + c.display + "\"");
+        const auto run = Start(c.arguments, c.display);
         ASSERT_TRUE(run->Started());
         ASSERT_TRUE(run->WaitForEnd(20s)) << "still running";
         EXPECT_EQ(run->ExitCode(), c.status) << Errors();
