@@ -217,8 +217,8 @@ void CWallpaperUtils::ReleaseInstance()
 }
 
 CWallpaperUtils::CWallpaperUtils()
-    : PrimaryScreenSize([] { return platform::PrimaryScreenDevicePixels().size(); }), WindowsFolder(platform::XdgDataHome() + "/dalto/"),
-      WallpaperFileName("Wallpaper.BMP")
+    : PrimaryScreenSize([] { return platform::PrimaryScreenDevicePixels().size(); }),
+      WindowsFolder(platform::XdgDataHome() + "/dalto/"), WallpaperFileName("Wallpaper.BMP")
 {
 }
 

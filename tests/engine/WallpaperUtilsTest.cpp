@@ -181,9 +181,9 @@ TEST_F(ScaledScreenWallpaperUtilsTest, AutoMeasuresTheScreenInItsOwnPixels)
     };
     for (const TCase& c : cases) {
         const std::string label = std::to_string(c.picture.width()) + " x " + std::to_string(c.picture.height());
+        const std::string file = Bitmap(PatternPicture(c.picture.width(), c.picture.height(), 1));
         CWallpaperStyleEx style(CWallpaperStyleEx::AUTO);
-        ASSERT_TRUE(utils->GetAutoWallpaperStyle(Bitmap(PatternPicture(c.picture.width(), c.picture.height(), 1)), style))
-            << label;
+        ASSERT_TRUE(utils->GetAutoWallpaperStyle(file, style)) << label;
         EXPECT_EQ(style.value, c.expected) << label;
     }
 }

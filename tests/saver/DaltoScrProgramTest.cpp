@@ -295,7 +295,9 @@ TEST_F(DaltoScrProgramTest, OnAScaledScreenThePreviewFillsItsHostAsAt96Dpi)
                 // host's white in the corners.
                 ASSERT_TRUE(PollUntil([&] {
                     at96 = probe.Read(host);
-                    const auto sky = [&](int x, int y) { return qBlue(at96.pixel(x, y)) > qRed(at96.pixel(x, y)) + 40; };
+                    const auto sky = [&](int x, int y) {
+                        return qBlue(at96.pixel(x, y)) > qRed(at96.pixel(x, y)) + 40;
+                    };
                     const auto white = [&](int x, int y) { return (at96.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF; };
                     return !at96.isNull() && sky(2, 2) && sky(right, 2) && !white(0, bottom) && !white(right, bottom);
                 })) << Errors();
