@@ -10,10 +10,8 @@
 #include "platform/TemporaryFile.h"
 #include "platform/TextFile.h"
 #include "platform/XdgDirs.h"
+#include "platform/gui/DesktopPixels.h"
 #include "platform/gui/DesktopWallpaper.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <cerrno>
 #include <cstdint>
@@ -54,14 +52,6 @@ TStyleValues StyleValues(int style)
     // the root window shows it, not on each monitor.
     default: return {"0", "0", platform::EWallpaperPlacement::Span};
     }
-}
-
-QSize PlatformPrimaryScreenSize()
-{
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QSize();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return QSize();
-    return screen->size() * screen->devicePixelRatio();
 }
 
 bool WriteAll(int fd, const char* data, size_t size)
@@ -227,8 +217,8 @@ void CWallpaperUtils::ReleaseInstance()
 }
 
 CWallpaperUtils::CWallpaperUtils()
-    : PrimaryScreenSize(PlatformPrimaryScreenSize), WindowsFolder(platform::XdgDataHome() + "/dalto/"),
-      WallpaperFileName("Wallpaper.BMP")
+    : PrimaryScreenSize([] { return platform::PrimaryScreenDevicePixels().size(); }),
+      WindowsFolder(platform::XdgDataHome() + "/dalto/"), WallpaperFileName("Wallpaper.BMP")
 {
 }
 

@@ -79,7 +79,7 @@ public:
     // The Windows folder + "Wallpaper.BMP".
     std::string TargetPath() const { return WindowsFolder + WallpaperFileName; }
 
-    // The primary screen's size in pixels, empty when there is no screen; the
+    // The primary screen's size in device pixels, empty when there is no screen; the
     // platform's screen unless a test replaces it.
     std::function<QSize()> PrimaryScreenSize;
 

@@ -1,6 +1,7 @@
 #include "saver/SaverWindow.h"
 
 #include "model/TimePeriod.h"
+#include "platform/gui/DesktopPixels.h"
 #include "saver/ForeignWindow.h"
 #include "saver/ScrKernel.h"
 #include "saver/ScrPassword.h"
@@ -106,6 +107,7 @@ void TSaverWindow::ShowFullScreen()
         setGeometry(primary->geometry());
     }
     showFullScreen();
+    PlaceInDevicePixels(platform::PrimaryScreenDevicePixels());
     activateWindow();
     // Keys reach the saver even where the window manager gives it no focus.
     grabKeyboard();
@@ -134,7 +136,17 @@ bool TSaverWindow::ShowInsideForeignWindow(uint64_t parentId)
     windowHandle()->setParent(host);
     setGeometry(QRect(QPoint(0, 0), LogicalSize(parentSize)));
     show();
+    PlaceInDevicePixels(QRect(QPoint(0, 0), parentSize));
     return true;
+}
+
+// Qt's geometry counts logical pixels and rounds them: where the scale does not
+// divide the screen or the host, the window would come out a pixel larger or
+// smaller. On X11 the window then takes the screen's pixels as they are.
+void TSaverWindow::PlaceInDevicePixels(const QRect& device)
+{
+    if (device.isEmpty() || internalWinId() == 0) return;
+    if (SetForeignWindowGeometry(internalWinId(), device)) m_screen.SetSize(DeviceSize());
 }
 
 void TSaverWindow::OnTimerTick()
@@ -167,8 +179,9 @@ void TSaverWindow::FollowForeignParent()
         close();
         return;
     }
-    const QSize logical = LogicalSize(parentSize);
-    if (logical != size()) resize(logical);
+    if (DeviceSize() == parentSize) return;
+    resize(LogicalSize(parentSize));
+    PlaceInDevicePixels(QRect(QPoint(0, 0), parentSize));
 }
 
 QSize TSaverWindow::DeviceSize() const

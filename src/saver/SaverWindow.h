@@ -95,6 +95,8 @@ private:
     void GrabKeyboardOnServer();
     void RearmToConfiguredWait();
     void FollowForeignParent();
+    // Places the window at device, a rectangle in the screen's own pixels.
+    void PlaceInDevicePixels(const QRect& device);
     // The client size in the screen's own pixels, which the frames are built in
     // whatever Qt's scaling: the X window's where Qt runs on X11.
     QSize DeviceSize() const;

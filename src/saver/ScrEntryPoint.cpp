@@ -4,6 +4,7 @@
 #include "platform/SessionBus.h"
 #include "platform/gui/ApplicationTitle.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/X11ScreenSize.h"
 #include "saver/SaverWindow.h"
 #include "saver/ScrKernel.h"
 #include "saver/ScrPassword.h"
@@ -68,13 +69,45 @@ void ShowException(const std::string& message)
     platform::Dialogs().MessageBox(platform::EMsgType::Error, "", message, platform::EMsgButtons::Ok);
 }
 
+// One line on stderr: what a script that runs the saver reads beside the status.
+void Tell(const std::string& text)
+{
+    std::fprintf(stderr, "DaltoScr: %s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+void TellUsage(const std::string& arguments)
+{
+    Tell("unknown switch \"" + arguments +
+         "\"; the switches are /s (full screen), /p WINDOW (preview inside the X11 window WINDOW), /c (settings) "
+         "and /a (password), each also with \"-\"; without one the settings open.");
+}
+
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 bool HasDisplay()
 {
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
+
+// Asked before the toolkit starts, which would print its own complaints about
+// an X display that does not answer; a Wayland display is left to the toolkit.
+bool DisplayAnswers()
+{
+    platform::TX11Desktop desktop;
+    return IsSet("WAYLAND_DISPLAY") || platform::DefaultX11Desktop(desktop);
+}
+
+// The full screen, the preview and the settings program asked for by its switch
+// show windows; the program opened without a switch starts the settings program
+// as it would anywhere.
+bool NeedsDisplay(const TScrCommand& command)
+{
+    return command.Mode == smSaver || command.Mode == smPreview || (command.Mode == smConfigure && !command.NoSwitch);
 }
 
 // Without any display the program still configures; the windowed modes then
@@ -90,7 +123,7 @@ void UseOffscreenWithoutDisplay()
 [[noreturn]] void EndProcessNow()
 {
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(static_cast<int>(EScrExit::Done));
 }
 
 bool RunsOnARealDisplay()
@@ -98,16 +131,26 @@ bool RunsOnARealDisplay()
     return QGuiApplication::platformName() != "offscreen" && QGuiApplication::platformName() != "minimal";
 }
 
-int RunSaverWindow(const TScrCommand& command, CScrKernel& kernel, const CScrSettings& settings)
+// Why the preview has no window to go into, or empty when it has one.
+std::string PreviewHostFailure(const TScrCommand& command, TSaverWindow& window)
 {
-    if (!RunsOnARealDisplay()) return 0;
+    // The saver kit's preview tool does not exist here, so "scrprev" gives no window.
+    if (command.PreviewTool) return "there is no preview tool \"scrprev\" here to show the preview in.";
+    if (command.ParentWindow <= 0 || !window.ShowInsideForeignWindow(static_cast<uint64_t>(command.ParentWindow)))
+        return "there is no window " + std::to_string(command.ParentWindow) + " to show the preview in.";
+    return std::string();
+}
+
+EScrExit RunSaverWindow(const TScrCommand& command, CScrKernel& kernel, const CScrSettings& settings)
+{
     TSaverWindow window(command.Mode, kernel, settings);
     QObject::connect(&window, &TSaverWindow::Finished, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     if (command.Mode == smPreview) {
-        // The saver kit's preview tool does not exist here, so "scrprev" gives no
-        // window; neither does a number that names none.
-        if (command.PreviewTool || command.ParentWindow <= 0) return 0;
-        if (!window.ShowInsideForeignWindow(static_cast<uint64_t>(command.ParentWindow))) return 0;
+        const std::string failure = PreviewHostFailure(command, window);
+        if (!failure.empty()) {
+            Tell(failure);
+            return EScrExit::Failed;
+        }
     } else {
         window.ShowFullScreen();
     }
@@ -116,10 +159,19 @@ int RunSaverWindow(const TScrCommand& command, CScrKernel& kernel, const CScrSet
     // keep the program alive: the window is gone and the run leaves nothing to
     // save, so the process ends without waiting for it.
     if (!window.StopWorkerWithin(kWorkerEndWait)) EndProcessNow();
-    return 0;
+    return EScrExit::Done;
 }
 
-void RunMode(const TScrCommand& command)
+EScrExit RunConfigProgram(const CScrKernel& kernel)
+{
+    // The settings program opens as a window of its own; the parent window
+    // plays no part in that here.
+    if (kernel.RunConfigProgram()) return EScrExit::Done;
+    Tell("the settings program \"" + CPrjEnv::GetInstance()->GetConfigProgramFile() + "\" cannot be started.");
+    return EScrExit::Failed;
+}
+
+EScrExit RunMode(const TScrCommand& command)
 {
     CScrSettings settings;
     settings.ReadFromRegistry();
@@ -127,19 +179,16 @@ void RunMode(const TScrCommand& command)
     switch (command.Mode) {
     case smChangePassword:
         ChangeScrPassword(command.ParentWindow);
-        break;
+        return EScrExit::Done;
     case smConfigure:
-        // The settings program opens as a window of its own; the parent window
-        // plays no part in that here.
-        kernel.RunConfigProgram();
-        break;
+        return RunConfigProgram(kernel);
     case smPreview:
     case smSaver:
-        RunSaverWindow(command, kernel, settings);
-        break;
+        return RunSaverWindow(command, kernel, settings);
     case smNone:
         break;
     }
+    return EScrExit::UnknownSwitch;
 }
 
 } // namespace
@@ -150,6 +199,7 @@ TScrCommand ParseScrArguments(const std::string& arguments)
     size_t at = SkipBlanks(arguments, 0);
     if (at == arguments.size()) {
         command.Mode = smConfigure;
+        command.NoSwitch = true;
         return command;
     }
     if (arguments[at] == '-' || arguments[at] == '/') ++at;
@@ -202,17 +252,34 @@ std::string JoinScrArguments(int argc, char** argv)
 int RunDaltoScr(int argc, char** argv)
 {
     // Taken before QApplication removes the options it knows.
-    const TScrCommand command = ParseScrArguments(JoinScrArguments(argc, argv));
+    const std::string arguments = JoinScrArguments(argc, argv);
+    const TScrCommand command = ParseScrArguments(arguments);
+    if (command.Mode == smNone) {
+        TellUsage(arguments);
+        return static_cast<int>(EScrExit::UnknownSwitch);
+    }
+    if (NeedsDisplay(command) && !HasDisplay()) {
+        Tell("no display to show on: neither DISPLAY nor WAYLAND_DISPLAY is set.");
+        return static_cast<int>(EScrExit::Failed);
+    }
+    if (NeedsDisplay(command) && !DisplayAnswers()) {
+        Tell(std::string("the display \"") + std::getenv("DISPLAY") + "\" cannot be opened.");
+        return static_cast<int>(EScrExit::Failed);
+    }
     UseOffscreenWithoutDisplay();
     platform::ForbidSessionBusAutolaunch();
     QApplication application(argc, argv);
     platform::SetApplicationTitle(kApplicationTitle);
+    if (NeedsDisplay(command) && !RunsOnARealDisplay()) {
+        Tell("the display cannot be opened.");
+        return static_cast<int>(EScrExit::Failed);
+    }
     try {
-        RunMode(command);
+        return static_cast<int>(RunMode(command));
     } catch (const std::exception& error) {
         ShowException(error.what());
     } catch (...) {
         ShowException("Unhandled exception.");
     }
-    return 0;
+    return static_cast<int>(EScrExit::Failed);
 }

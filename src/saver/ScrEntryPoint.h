@@ -14,6 +14,21 @@ struct TScrCommand {
     bool ForegroundParent = false;
     // "p scrprev": the preview would go into the preview tool of the saver kit.
     bool PreviewTool = false;
+    // Nothing but blanks: configure, as when the program is opened from a menu.
+    bool NoSwitch = false;
+};
+
+// How a run of DaltoScr ended, as its exit status.
+enum class EScrExit : int {
+    // The mode ran: the window was shown until it closed, the settings program
+    // started, or the password mode (which has nothing to do) ended.
+    Done = 0,
+    // No display for a window or the settings program, no window for the
+    // preview, the settings program not started, or an error; one line on
+    // stderr (an error is also shown in a message box) tells which.
+    Failed = 1,
+    // An unknown switch: one line on stderr lists the switches.
+    UnknownSwitch = 2,
 };
 
 // Reads the arguments part of a command line: optional blanks, then one switch
@@ -27,5 +42,5 @@ TScrCommand ParseScrArguments(const std::string& arguments);
 std::string JoinScrArguments(int argc, char** argv);
 
 // Runs the saver in the mode its arguments ask for; returns the process's exit
-// code, 0 on every path.
+// status, an EScrExit value.
 int RunDaltoScr(int argc, char** argv);

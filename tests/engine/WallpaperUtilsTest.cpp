@@ -4,7 +4,11 @@
 #include "platform/Registry.h"
 #include "platform/TextFile.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "../support/RecordingRunner.h"
+#include "../support/QtApplication.h"
 #include "../support/ClearedRootTest.h"
 #include "../support/TestFolders.h"
 #include "../support/TestPictures.h"
@@ -121,6 +125,66 @@ TEST_F(WallpaperUtilsTest, AutoChoosesByTheShareOfTheScreensArea)
         ASSERT_TRUE(utils->GetAutoWallpaperStyle(Bitmap(PatternPicture(c.picture.width(), c.picture.height(), 1)), style))
             << c.name;
         EXPECT_EQ(style.value, c.expected) << c.name;
+    }
+}
+
+// A 320 x 240 X screen that Qt scales by 2, so its logical size is 160 x 120.
+class ScaledScreenWallpaperUtilsTest : public WallpaperUtilsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (test_support::CXvfbServer::FindProgram().empty()) return;
+        server = new test_support::CXvfbServer("320x240x24");
+        if (server->DisplayName().empty()) return;
+        test_support::ReleaseApplication();
+        const ScopedEnv display("DISPLAY", server->DisplayName());
+        const ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
+        const ScopedEnv scale("QT_SCALE_FACTOR", "2");
+        test_support::EnsureApplication<QGuiApplication>();
+    }
+    static void TearDownTestSuite()
+    {
+        test_support::ReleaseApplication();
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        DALTO_SKIP_UNLESS(server && !server->DisplayName().empty(), "no Xvfb");
+        WallpaperUtilsTest::SetUp();
+        serverDisplay = std::make_unique<ScopedEnv>("DISPLAY", server->DisplayName());
+        // The screen size the platform gives, not the fixture's.
+        CWallpaperUtils::ReleaseInstance();
+        utils = CWallpaperUtils::GetInstance();
+    }
+
+    static inline test_support::CXvfbServer* server = nullptr;
+    std::unique_ptr<ScopedEnv> serverDisplay;
+};
+
+// AUTO measures the picture against the screen in its own pixels, the pixels
+// the wallpaper covers, not in the logical pixels of Qt's scaling.
+TEST_F(ScaledScreenWallpaperUtilsTest, AutoMeasuresTheScreenInItsOwnPixels)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 2);
+    struct TCase {
+        QSize picture;
+        int expected;
+    };
+    // Against 160 x 120 the first two would be stretched.
+    const std::vector<TCase> cases = {
+        {{160, 120}, CWallpaperStyleEx::TILE},
+        {{200, 120}, CWallpaperStyleEx::CENTER},
+        {{300, 200}, CWallpaperStyleEx::STRETCH},
+    };
+    for (const TCase& c : cases) {
+        const std::string label = std::to_string(c.picture.width()) + " x " + std::to_string(c.picture.height());
+        const std::string file = Bitmap(PatternPicture(c.picture.width(), c.picture.height(), 1));
+        CWallpaperStyleEx style(CWallpaperStyleEx::AUTO);
+        ASSERT_TRUE(utils->GetAutoWallpaperStyle(file, style)) << label;
+        EXPECT_EQ(style.value, c.expected) << label;
     }
 }
 

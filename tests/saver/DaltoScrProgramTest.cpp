@@ -43,6 +43,13 @@ bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return true;
 }
 
+// "x,y width x height", as a failure shows it.
+std::string GeometryText(const QRect& geometry)
+{
+    return std::to_string(geometry.x()) + "," + std::to_string(geometry.y()) + " " + std::to_string(geometry.width()) +
+           " x " + std::to_string(geometry.height());
+}
+
 class DaltoScrProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -95,32 +102,91 @@ protected:
 
 } // namespace
 
-TEST_F(DaltoScrProgramTest, ModesWithNothingToShowEndAtOnce)
+// What a script that runs the saver sees: the status, and one line on stderr
+// saying what is missing, or which switches there are.
+TEST_F(DaltoScrProgramTest, ModesThatCannotRunEndAtOnceWithOneLineAndAStatus)
 {
-    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"/x"}, {"/a", "5"}, {"/p", "scrprev"}, {"/p", "0"}, {"/s"}}) {
-        SCOPED_TRACE(arguments.front());
-        const auto run = Start(arguments);
+    test_support::CXvfbServer server("320x240x24");
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
+    const std::string none, xvfb = server.DisplayName(), silent = ":65001";
+    struct TCase {
+        std::vector<std::string> arguments;
+        std::string display;
+        int status;
+        // Text the one line holds; empty: no line at all.
+        std::string told;
+    };
+    const std::vector<TCase> cases = {
+        {{"/x"}, none, 2, "/p WINDOW"},
+        {{"--help"}, none, 2, "/s (full screen)"},
+        {{"-h"}, xvfb, 2, "/c (settings)"},
+        {{"/s"}, none, 1, "no display"},
+        {{"/p", "123"}, none, 1, "no display"},
+        {{"/c"}, none, 1, "no display"},
+        {{"/c:77"}, none, 1, "no display"},
+        // A display that does not answer.
+        {{"/s"}, silent, 1, "\":65001\" cannot be opened"},
+        {{"/p", "scrprev"}, xvfb, 1, "scrprev"},
+        {{"/p", "0"}, xvfb, 1, "no window 0"},
+        // A number that names no window of the display.
+        {{"/p", "12345"}, xvfb, 1, "no window 12345"},
+        // The password mode has nothing to do here.
+        {{"/a", "5"}, none, 0, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " on \"" + c.display + "\"");
+        const auto run = Start(c.arguments, c.display);
         ASSERT_TRUE(run->Started());
         ASSERT_TRUE(run->WaitForEnd(20s)) << "still running";
-        EXPECT_EQ(run->ExitCode(), 0) << Errors();
+        EXPECT_EQ(run->ExitCode(), c.status) << Errors();
+        const std::string errors = Errors();
+        if (c.told.empty()) {
+            EXPECT_EQ(errors, "");
+            continue;
+        }
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_NE(errors.find(c.told), std::string::npos) << errors;
     }
 }
 
 TEST_F(DaltoScrProgramTest, ConfigureStartsTheSettingsProgramOfTheProgramFolder)
 {
+    test_support::CXvfbServer server("320x240x24");
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
     const std::string marker = folder.Temp().File("started.txt");
     test_support::WriteBytes(folder.Path() + "daltocfg", "#!/bin/sh\necho \"$#\" >> '" + marker + "'\n");
     ::chmod((folder.Path() + "daltocfg").c_str(), 0755);
 
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{}, {"/c:1234"}, {"-C"}}) {
+    // Without a switch the settings program starts also where no display is set.
+    struct TCase {
+        std::vector<std::string> arguments;
+        std::string display;
+    };
+    for (const TCase& c : std::vector<TCase>{{{}, ""}, {{}, server.DisplayName()}, {{"/c:1234"}, server.DisplayName()},
+                                              {{"-C"}, server.DisplayName()}}) {
+        SCOPED_TRACE((c.arguments.empty() ? "no switch" : c.arguments.front()) + " on \"" + c.display + "\"");
         ::unlink(marker.c_str());
-        const auto run = Start(arguments);
+        const auto run = Start(c.arguments, c.display);
         ASSERT_TRUE(run->WaitForEnd(20s));
         EXPECT_EQ(run->ExitCode(), 0) << Errors();
         // Started with no arguments.
         EXPECT_TRUE(PollUntil([&] { return test_support::ReadBytes(marker) == "0\n"; })) << Errors();
+    }
+}
+
+// No settings program beside the saver: one line naming it, and a failure.
+TEST_F(DaltoScrProgramTest, ConfigureWithoutTheSettingsProgramFails)
+{
+    test_support::CXvfbServer server("320x240x24");
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{{}, {"/c"}}) {
+        SCOPED_TRACE(arguments.empty() ? "no switch" : arguments.front());
+        const auto run = Start(arguments, server.DisplayName());
+        ASSERT_TRUE(run->WaitForEnd(20s));
+        EXPECT_EQ(run->ExitCode(), 1);
+        const std::string errors = Errors();
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_NE(errors.find(folder.Path() + "daltocfg"), std::string::npos) << errors;
     }
 }
 
@@ -197,8 +263,9 @@ TEST_F(DaltoScrProgramTest, FullScreenShowsTheSchemeAndClosesWhenTheMouseMovesLe
     EXPECT_TRUE(left.empty()) << left.size() << " left, the first: " << left.front();
 }
 
-// The preview fills its host pixel for pixel whatever Qt's scaling: the same
-// picture as at 96 dots per inch, neither cut off nor blurred.
+// The preview fills its host pixel for pixel whatever Qt's scaling, also where
+// the scale does not divide the host's size: the same picture as at 96 dots per
+// inch, neither cut off nor blurred, in a window of the host's size.
 TEST_F(DaltoScrProgramTest, OnAScaledScreenThePreviewFillsItsHostAsAt96Dpi)
 {
     test_support::CXvfbServer server("640x480x24");
@@ -208,43 +275,57 @@ TEST_F(DaltoScrProgramTest, OnAScaledScreenThePreviewFillsItsHostAsAt96Dpi)
     Display* display = probe.Get();
     const unsigned long white = WhitePixel(display, DefaultScreen(display));
 
-    QImage at96;
-    for (const TScaledScreen& scale : test_support::PlainAndScaledScreens()) {
-        SCOPED_TRACE(scale.name);
-        probe.SetXftDpi(scale.xftDpi);
-        const Window host = XCreateSimpleWindow(display, probe.Root(), 20, 20, 200, 150, 0, white, white);
-        XMapWindow(display, host);
-        XSync(display, False);
-        const auto run = Start({"/p", std::to_string(host)}, server.DisplayName(), scale.environment);
-        ASSERT_TRUE(run->Started());
-        ASSERT_TRUE(PollUntil([&] { return probe.Children(host).size() == 1; })) << Errors();
-        const Window preview = probe.Children(host).at(0);
-        if (at96.isNull()) {
-            // The built-in picture: a dark sky at the top, not the host's white.
-            ASSERT_TRUE(PollUntil([&] {
-                at96 = probe.Read(host);
-                return !at96.isNull() && qBlue(at96.pixel(2, 2)) > qRed(at96.pixel(2, 2)) + 40 &&
-                       qBlue(at96.pixel(197, 2)) > qRed(at96.pixel(197, 2)) + 40;
-            })) << Errors();
-        } else {
-            EXPECT_TRUE(PollUntil([&] { return probe.Read(host) == at96; }, 5s)) << Errors();
+    for (const QSize& hostSize : {QSize(201, 151), QSize(199, 149)}) {
+        QImage at96;
+        for (const TScaledScreen& scale : test_support::PlainAndScaledScreens()) {
+            SCOPED_TRACE(std::string(scale.name) + ", host " + std::to_string(hostSize.width()) + " x " +
+                         std::to_string(hostSize.height()));
+            probe.SetXftDpi(scale.xftDpi);
+            const Window host = XCreateSimpleWindow(display, probe.Root(), 20, 20, unsigned(hostSize.width()),
+                                                    unsigned(hostSize.height()), 0, white, white);
+            XMapWindow(display, host);
+            XSync(display, False);
+            const auto run = Start({"/p", std::to_string(host)}, server.DisplayName(), scale.environment);
+            ASSERT_TRUE(run->Started());
+            ASSERT_TRUE(PollUntil([&] { return probe.Children(host).size() == 1; })) << Errors();
+            const Window preview = probe.Children(host).at(0);
+            const int right = hostSize.width() - 1, bottom = hostSize.height() - 1;
+            if (at96.isNull()) {
+                // The built-in picture: a dark sky at the top, and none of the
+                // host's white in the corners.
+                ASSERT_TRUE(PollUntil([&] {
+                    at96 = probe.Read(host);
+                    const auto sky = [&](int x, int y) {
+                        return qBlue(at96.pixel(x, y)) > qRed(at96.pixel(x, y)) + 40;
+                    };
+                    const auto white = [&](int x, int y) { return (at96.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF; };
+                    return !at96.isNull() && sky(2, 2) && sky(right, 2) && !white(0, bottom) && !white(right, bottom);
+                })) << Errors();
+            } else {
+                EXPECT_TRUE(PollUntil([&] { return probe.Read(host) == at96; }, 5s)) << Errors();
+            }
+            EXPECT_EQ(GeometryText(probe.Geometry(preview)), GeometryText(QRect(QPoint(0, 0), hostSize)));
+            XDestroyWindow(display, host);
+            XSync(display, False);
+            EXPECT_TRUE(run->WaitForEnd(10s)) << "the preview outlived its host";
         }
-        const QSize size = probe.Size(preview);
-        EXPECT_EQ(std::to_string(size.width()) + " x " + std::to_string(size.height()), "200 x 150");
-        XDestroyWindow(display, host);
-        XSync(display, False);
-        EXPECT_TRUE(run->WaitForEnd(10s)) << "the preview outlived its host";
     }
 }
 
-// Full screen, every frame has the screen's own size whatever Qt's scaling: a
-// picture of the screen's size, stretched, shows each of its pixels once.
+// Full screen, the window covers the screen exactly and every frame has the
+// screen's own size whatever Qt's scaling, also where the scale does not divide
+// the screen's size: a picture of the screen's size, stretched, shows each of
+// its pixels once, in place.
 TEST_F(DaltoScrProgramTest, OnAScaledScreenTheFramesHaveTheScreensOwnSize)
 {
-    QImage checks(320, 240, QImage::Format_RGB32);
+    const QSize screenSize(1366, 768);
+    QImage checks(screenSize, QImage::Format_RGB32);
     for (int y = 0; y < checks.height(); ++y)
         for (int x = 0; x < checks.width(); ++x)
             checks.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 160));
+    // The last column and row apart, so that a shift shows.
+    for (int x = 0; x < checks.width(); ++x) checks.setPixel(x, checks.height() - 1, qRgb(255, 0, 0));
+    for (int y = 0; y < checks.height(); ++y) checks.setPixel(checks.width() - 1, y, qRgb(0, 255, 0));
     ASSERT_TRUE(checks.save(QString::fromStdString(folder.Path() + "checks.bmp"), "BMP"));
     folder.WriteScheme("Checks", {"checks.bmp"});
     CImageOptions imageOptions;
@@ -256,16 +337,25 @@ TEST_F(DaltoScrProgramTest, OnAScaledScreenTheFramesHaveTheScreensOwnSize)
     programOptions.ScrTransitionEffectSwitches = std::string(15, '0');
     folder.WriteProgramOptions(programOptions);
 
-    test_support::CXvfbServer server("320x240x24");
+    test_support::CXvfbServer server("1366x768x24");
     DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
     test_support::CX11Probe probe(server.DisplayName());
     ASSERT_TRUE(probe.IsOpen());
+    const auto saverWindow = [&] {
+        for (Window window : probe.Children(probe.Root()))
+            if (probe.TextProperty(window, "WM_NAME") == "SaverWindow") return window;
+        return Window(0);
+    };
     for (const TScaledScreen& scale : test_support::ScaledScreens()) {
         SCOPED_TRACE(scale.name);
         probe.SetXftDpi(scale.xftDpi);
         const auto run = Start({"/s"}, server.DisplayName(), scale.environment);
         ASSERT_TRUE(run->Started());
         EXPECT_TRUE(PollUntil([&] { return probe.ReadRoot() == checks; }, 5s)) << Errors();
+        const Window window = saverWindow();
+        ASSERT_NE(window, Window(0));
+        EXPECT_EQ(GeometryText(probe.Geometry(window)), GeometryText(QRect(QPoint(0, 0), screenSize)));
         run->Kill();
+        ASSERT_TRUE(PollUntil([&] { return saverWindow() == Window(0); }));
     }
 }

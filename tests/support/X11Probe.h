@@ -124,7 +124,11 @@ public:
     }
 
     // A window's or pixmap's size; empty when it does not exist.
-    QSize Size(Drawable drawable) const
+    QSize Size(Drawable drawable) const { return Geometry(drawable).size(); }
+
+    // A window's place in its parent and its size (a pixmap's at 0, 0); empty
+    // when it does not exist.
+    QRect Geometry(Drawable drawable) const
     {
         const XErrorHandler previous = XSetErrorHandler(&IgnoreError);
         Window root = None;
@@ -133,7 +137,7 @@ public:
         const Status status = XGetGeometry(display_, drawable, &root, &x, &y, &width, &height, &border, &depth);
         XSync(display_, False);
         XSetErrorHandler(previous);
-        return status ? QSize(int(width), int(height)) : QSize();
+        return status ? QRect(x, y, int(width), int(height)) : QRect();
     }
 
     // The drawable's pixels as 0xRRGGBB values in a Format_RGB32 image.

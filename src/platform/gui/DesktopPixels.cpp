@@ -34,6 +34,17 @@ QRect DesktopDevicePixels()
     return all;
 }
 
+QRect PrimaryScreenDevicePixels()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QRect();
+    if (QGuiApplication::platformName() == "xcb") {
+        TX11Desktop monitor;
+        if (DefaultX11PrimaryMonitor(monitor)) return QRect(monitor.Left, monitor.Top, monitor.Width, monitor.Height);
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? ScaledToDevice(screen->geometry(), screen->devicePixelRatio()) : QRect();
+}
+
 double DesktopTextScale()
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 1;

@@ -14,6 +14,11 @@ namespace platform {
 // QGuiApplication or a screen.
 QRect DesktopDevicePixels();
 
+// The primary screen in device pixels: on X11 its RandR monitor (the one marked
+// primary, else the first), elsewhere the toolkit's primary screen at its pixel
+// ratio. Empty without a QGuiApplication or a screen.
+QRect PrimaryScreenDevicePixels();
+
 // How many times larger than at 96 dots per inch the desktop draws its text, as
 // the toolkit sees it (its logical dots per inch times the pixel ratio of the
 // primary screen); 1 at 96 dots per inch and without a screen.

@@ -6,42 +6,52 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
-// The box around the screen's RandR monitors; false when the server lists none
-// (no RandR 1.5, or no monitor active).
-bool MonitorsBox(xcb_connection_t* connection, xcb_window_t root, TX11Desktop& box)
+// The screen's active RandR monitors, the primary one first; empty when the
+// server lists none (no RandR 1.5, or no monitor active).
+std::vector<TX11Desktop> Monitors(xcb_connection_t* connection, xcb_window_t root)
 {
     xcb_randr_query_version_reply_t* version =
         xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr);
     const bool hasMonitors = version && (version->major_version > 1 || version->minor_version >= 5);
     std::free(version);
-    if (!hasMonitors) return false;
-    xcb_randr_get_monitors_reply_t* monitors =
+    if (!hasMonitors) return {};
+    xcb_randr_get_monitors_reply_t* reply =
         xcb_randr_get_monitors_reply(connection, xcb_randr_get_monitors(connection, root, 1), nullptr);
-    if (!monitors) return false;
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-    for (xcb_randr_monitor_info_iterator_t monitor = xcb_randr_get_monitors_monitors_iterator(monitors);
+    if (!reply) return {};
+    std::vector<TX11Desktop> monitors;
+    for (xcb_randr_monitor_info_iterator_t monitor = xcb_randr_get_monitors_monitors_iterator(reply);
          monitor.rem > 0; xcb_randr_monitor_info_next(&monitor)) {
         const xcb_randr_monitor_info_t& info = *monitor.data;
         if (info.width == 0 || info.height == 0) continue;
-        left = std::min(left, int(info.x));
-        top = std::min(top, int(info.y));
-        right = std::max(right, int(info.x) + int(info.width));
-        bottom = std::max(bottom, int(info.y) + int(info.height));
+        const TX11Desktop area = {info.x, info.y, info.width, info.height};
+        if (info.primary) monitors.insert(monitors.begin(), area);
+        else monitors.push_back(area);
     }
-    std::free(monitors);
-    if (left >= right || top >= bottom) return false;
-    box = {left, top, right - left, bottom - top};
-    return true;
+    std::free(reply);
+    return monitors;
 }
 
-} // namespace
+TX11Desktop Box(const std::vector<TX11Desktop>& monitors)
+{
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (const TX11Desktop& monitor : monitors) {
+        left = std::min(left, monitor.Left);
+        top = std::min(top, monitor.Top);
+        right = std::max(right, monitor.Left + monitor.Width);
+        bottom = std::max(bottom, monitor.Top + monitor.Height);
+    }
+    return {left, top, right - left, bottom - top};
+}
 
-bool DefaultX11Desktop(TX11Desktop& desktop)
+// Asks the default screen of $DISPLAY for one area, made of its monitors, or
+// of the whole screen where it lists none; false without a display.
+bool AskDefaultScreen(TX11Desktop& area, TX11Desktop (*ofMonitors)(const std::vector<TX11Desktop>&))
 {
     int screenNumber = 0;
     xcb_connection_t* const connection = xcb_connect(nullptr, &screenNumber);
@@ -50,11 +60,23 @@ bool DefaultX11Desktop(TX11Desktop& desktop)
         xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
         for (int i = 0; i < screenNumber && screen.rem > 0; ++i) xcb_screen_next(&screen);
         found = screen.rem > 0;
-        if (found && !MonitorsBox(connection, screen.data->root, desktop))
-            desktop = {0, 0, screen.data->width_in_pixels, screen.data->height_in_pixels};
+        if (found) {
+            const std::vector<TX11Desktop> monitors = Monitors(connection, screen.data->root);
+            area = monitors.empty() ? TX11Desktop{0, 0, screen.data->width_in_pixels, screen.data->height_in_pixels}
+                                    : ofMonitors(monitors);
+        }
     }
     xcb_disconnect(connection);
     return found;
+}
+
+} // namespace
+
+bool DefaultX11Desktop(TX11Desktop& desktop) { return AskDefaultScreen(desktop, Box); }
+
+bool DefaultX11PrimaryMonitor(TX11Desktop& monitor)
+{
+    return AskDefaultScreen(monitor, [](const std::vector<TX11Desktop>& monitors) { return monitors.front(); });
 }
 
 bool DefaultX11ScreenSize(int& width, int& height)

@@ -18,6 +18,11 @@ struct TX11Desktop {
 // thread, also before the toolkit starts. False without a display.
 bool DefaultX11Desktop(TX11Desktop& desktop);
 
+// The primary RandR monitor of the same screen (as the toolkit picks its primary
+// screen: the one marked primary, else the first listed), else the screen
+// itself, in the server's pixels; asked as DefaultX11Desktop asks.
+bool DefaultX11PrimaryMonitor(TX11Desktop& monitor);
+
 // The size of DefaultX11Desktop.
 bool DefaultX11ScreenSize(int& width, int& height);
 
