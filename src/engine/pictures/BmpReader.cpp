@@ -227,8 +227,6 @@ bool ParseHeaders(const uint8_t* data, size_t size, BmpLayout& layout, std::stri
 
     if (offBits != 0 && offBits < kFileHeaderSize + layout.headerSize)
         return RefusePicture(failure, "bad header: pixel data offset " + std::to_string(offBits) + " inside the headers");
-    if (offBits != 0 && offBits >= size)
-        return RefusePicture(failure, CutShortReason(size, uint64_t(offBits) + 1, "before the pixel data"));
     layout.pixelOffset = offBits;
     if (!ReadPalette(data, size, offBits, layout, failure)) return false;
     if (layout.pixelOffset < size) return true;

@@ -10,7 +10,9 @@ namespace {
 
 bool CheckPictureSize(const QSize& size, std::string* failure)
 {
-    if (size.width() <= 0 || size.height() <= 0)
+    // A plain metafile without a window that draws nothing has no size at all.
+    if (!size.isValid()) return RefusePicture(failure, "an empty picture: no window and nothing drawn");
+    if (size.isEmpty())
         return RefusePicture(failure, "an empty picture of " + std::to_string(size.width()) + " x " +
                                           std::to_string(size.height()) + " pixels");
     if (int64_t(size.width()) * size.height() > kMaxPicturePixels)
