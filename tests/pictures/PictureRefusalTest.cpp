@@ -134,7 +134,7 @@ std::vector<RefusalCase> RefusalCases()
         {"version.pcx", Changed(PcxHeader(65, 1), [](Bytes& b) { b[1] = 3; }),
          "PCX file of this version carries no colour table."},
         // Metafiles.
-        {"box.wmf", WmfStream().Placeable(0, 0, 0, 10, 96).Build(), "an empty picture of 0 x 10 pixels"},
+        {"box.wmf", WmfStream().Placeable(0, 0, 0, 10, 96).Build(), "bad header: picture size 0 x 10"},
         {"bitmap.wmf", bmp, "not a metafile (no metafile header)"},
         {"no-end.wmf", wmfWithoutEnd,
          CutShortReason(wmfWithoutEnd.size(), wmfWithoutEnd.size() + 6, "before the end-of-file record")},

@@ -140,8 +140,7 @@ bool ParseInfoHeader(const uint8_t* data, size_t size, BmpLayout& layout, std::s
     const int32_t width = int32_t(ReadU32(header + 4));
     const int32_t height = int32_t(ReadU32(header + 8));
     if (width <= 0 || height == 0 || height == INT32_MIN)
-        return RefusePicture(failure, "bad header: picture size " + std::to_string(width) + " x " +
-                                          std::to_string(height));
+        return RefusePicture(failure, BadSizeReason(width, height));
     layout.width = width;
     layout.topDown = height < 0;
     layout.height = height < 0 ? -height : height;
@@ -220,8 +219,7 @@ bool ParseHeaders(const uint8_t* data, size_t size, BmpLayout& layout, std::stri
                             : ParseInfoHeader(data, size, layout, failure);
     if (!parsed) return false;
     if (layout.width <= 0 || layout.height <= 0)
-        return RefusePicture(failure, "bad header: picture size " + std::to_string(layout.width) + " x " +
-                                          std::to_string(layout.height));
+        return RefusePicture(failure, BadSizeReason(layout.width, layout.height));
     if (int64_t(layout.width) * layout.height > kMaxPicturePixels)
         return RefusePicture(failure, TooLargeReason(layout.width, layout.height));
 

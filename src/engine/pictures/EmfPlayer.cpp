@@ -193,9 +193,7 @@ bool CEmfPlayer::Open(std::string* failure)
     } else {
         return RefusePicture(failure, "bad header: empty frame and bounds");
     }
-    if (!(width >= 1 && height >= 1))
-        return RefusePicture(failure, "bad header: picture size " + std::to_string(width) + " x " +
-                                          std::to_string(height));
+    if (!(width >= 1 && height >= 1)) return RefusePicture(failure, "bad header: a frame smaller than a pixel");
     if (!(width <= INT32_MAX && height <= INT32_MAX))
         return RefusePicture(failure, "bad header: a picture side of more than 2147483647 pixels");
     m_picture = QSize(int(width), int(height));

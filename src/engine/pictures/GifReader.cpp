@@ -186,8 +186,7 @@ bool DecodeFirstFrame(GifFileType* gif, TBitmap32& picture, std::string* failure
 
     const Canvas canvas = ScreenCanvas(gif);
     if (canvas.width <= 0 || canvas.height <= 0)
-        return RefusePicture(failure, "bad header: picture size " + std::to_string(canvas.width) + " x " +
-                                          std::to_string(canvas.height));
+        return RefusePicture(failure, BadSizeReason(canvas.width, canvas.height));
     if (int64_t(canvas.width) * canvas.height > kMaxPicturePixels)
         return RefusePicture(failure, TooLargeReason(canvas.width, canvas.height));
     std::vector<FrameRow> rows;

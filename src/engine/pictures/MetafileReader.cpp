@@ -12,9 +12,7 @@ bool CheckPictureSize(const QSize& size, std::string* failure)
 {
     // A plain metafile without a window that draws nothing has no size at all.
     if (!size.isValid()) return RefusePicture(failure, "an empty picture: no window and nothing drawn");
-    if (size.isEmpty())
-        return RefusePicture(failure, "an empty picture of " + std::to_string(size.width()) + " x " +
-                                          std::to_string(size.height()) + " pixels");
+    if (size.isEmpty()) return RefusePicture(failure, BadSizeReason(size.width(), size.height()));
     if (int64_t(size.width()) * size.height() > kMaxPicturePixels)
         return RefusePicture(failure, TooLargeReason(size.width(), size.height()));
     return true;

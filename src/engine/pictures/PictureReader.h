@@ -37,6 +37,13 @@ inline std::string CutShortReason(uint64_t size, uint64_t needed, const std::str
     return "cut short after " + std::to_string(size) + " of " + std::to_string(needed) + " bytes, " + where;
 }
 
+// Why a header that gives a picture of width x height pixels, one side 0 or
+// less, is refused.
+inline std::string BadSizeReason(int64_t width, int64_t height)
+{
+    return "bad header: picture size " + std::to_string(width) + " x " + std::to_string(height);
+}
+
 // Why a picture of width x height pixels is refused for its size.
 inline std::string TooLargeReason(int64_t width, int64_t height)
 {
