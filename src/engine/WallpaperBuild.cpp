@@ -2,14 +2,17 @@
 
 #include "engine/pictures/Gr32Utils.h"
 #include "engine/pictures/PictureFile.h"
+#include "platform/Conversions.h"
 
 #include <optional>
 #include <system_error>
 
 CWallpaperBuild::CWallpaperBuild(const std::string& path, TBitmap32& canvas, int canvasWidth, int canvasHeight,
                                  int style, TColor32 background)
-    : m_path(path), m_rows(canvas, canvasWidth, canvasHeight, style, background)
+    : m_path(platform::WholePath(path)), m_rows(canvas, canvasWidth, canvasHeight, style, background)
 {
+    // The name as given when the current folder is unknown.
+    if (m_path.empty()) m_path = path;
     // Created here, so that the thread finds the instance.
     CGr32Utils::GetInstance();
     try {

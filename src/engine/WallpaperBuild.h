@@ -44,6 +44,7 @@ public:
     bool WaitForRows(int rows) { return m_rows.WaitForRows(rows); }
     // Waits for the end; true when the whole picture was placed.
     bool Finish();
+    // The picture's whole path (as given when the current folder is unknown).
     const std::string& Path() const { return m_path; }
     // After Finish: why the picture did not load, in its reader's words, or
     // empty when no reader told.

@@ -8,12 +8,11 @@
 #include "model/DaltoOptions.h"
 #include "model/ImageOptions.h"
 #include "model/PrjEnv.h"
+#include "platform/Conversions.h"
 #include "platform/Registry.h"
 #include "platform/gui/X11ScreenSize.h"
 
-#include <climits>
 #include <utility>
-#include <unistd.h>
 
 namespace {
 
@@ -25,15 +24,6 @@ TImageSchedule StoredImageSchedule(TDateTime now)
     TChangeState state;
     if (!OpenChangeStateKey(registry, false) || !ReadChangeState(registry, state)) state = FreshChangeState(now);
     return {state.LastImgChgDateTime, state.LastChgImgIndex, false};
-}
-
-// path as a whole path from the current folder; empty when that is unknown.
-std::string WholePath(const std::string& path)
-{
-    if (!path.empty() && path.front() == '/') return path;
-    char folder[PATH_MAX];
-    if (!::getcwd(folder, sizeof folder)) return std::string();
-    return std::string(folder) + "/" + path;
 }
 
 } // namespace
@@ -87,7 +77,7 @@ void CWallpaperBuildAhead::Start(const CImageSet& set, const CImageOptions& opti
         return;
     // The launcher makes the program folder the current one meanwhile: a
     // relative name is fixed to the file it names now, and Take compares files.
-    path = WholePath(path);
+    path = platform::WholePath(path);
     platform::TFileStamp file;
     if (path.empty() || !platform::ReadFileStamp(path, file)) return;
     const std::lock_guard<std::mutex> lock(m_mutex);

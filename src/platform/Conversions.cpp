@@ -2,9 +2,12 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <limits>
+
+#include <unistd.h>
 
 namespace platform {
 
@@ -192,6 +195,14 @@ std::string ExtractFileExt(const std::string& path)
     const size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     return path.substr(dot);
+}
+
+std::string WholePath(const std::string& path)
+{
+    if (!path.empty() && path.front() == '/') return path;
+    char folder[PATH_MAX];
+    if (!::getcwd(folder, sizeof folder)) return std::string();
+    return std::string(folder) + "/" + path;
 }
 
 } // namespace platform

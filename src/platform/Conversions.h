@@ -53,5 +53,7 @@ int HexDigitValue(char c);
 
 // Dot and what follows the last dot of the file name part; empty when none.
 std::string ExtractFileExt(const std::string& path);
+// path as a whole path from the current folder; empty when that is unknown.
+std::string WholePath(const std::string& path);
 
 } // namespace platform

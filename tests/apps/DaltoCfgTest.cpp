@@ -11,6 +11,7 @@
 #include "platform/Registry.h"
 #include "platform/TemporaryFile.h"
 
+#include "../pictures/MetafileStreams.h"
 #include "../pictures/PictureFixtures.h"
 #include "../support/FileLock.h"
 #include "../support/LeftProcesses.h"
@@ -626,6 +627,40 @@ TEST_F(DaltoCfgTest, EveryPictureFormatBecomesTheWallpaperOfARealChange)
             << std::hex << root.pixel(160, 60);
         EXPECT_TRUE(NearColour(root.pixel(160, 180), picturefixtures::kBlue, format.tolerance))
             << std::hex << root.pixel(160, 180);
+    }
+}
+
+// A picture of each kind that does not load, named by the scheme relative to
+// the program folder, is told in one line on stderr by its whole path and its
+// reader's own reason; the build started ahead and the metafile player's
+// build on the toolkit's thread tell it alike.
+TEST_F(DaltoCfgTest, ARefusedPictureOfEachKindIsToldByItsWholePathAndItsReadersReason)
+{
+    using namespace picturefixtures;
+    test_support::CXvfbServer server("320x240x24");
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
+    const Bytes bitmap = Bmp24File(BlockPicture(2, 2, 16, {kRed, kGreen, kBlue, kWhite}));
+    const struct {
+        std::string name;
+        Bytes bytes;
+        std::string reason;
+    } cases[] = {
+        {"cut.bmp", Bytes(bitmap.begin(), bitmap.begin() + 1000), "cut short after 1000 of 3126 bytes, in the pixel data"},
+        {"bitmap.gif", bitmap, "giflib: Data is not in GIF format"},
+        {"header.pcx", Pcx24Header(2, 1), "PCX file ends before its image data."},
+        {"polygon.wmf",
+         metafile_test::WmfStream().Placeable(0, 0, 32, 32, 96).Add(0x0324, {0x7FFF, 0, 0, 10, 10}).Build(),
+         "damaged record 0x0324 at offset 40"},
+    };
+    const std::string pictures = fs::canonical(ProgramFolder()).string() + "/pictures/";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(ProgramFolder() + "pictures/" + c.name, c.bytes);
+        WritePlainChangeOptions({c.name});
+        const TRun run = Run({"-ChangeNow"}, server.DisplayName());
+        ASSERT_TRUE(run.finished) << run.errors;
+        EXPECT_FALSE(fs::exists(WallpaperFile()));
+        EXPECT_EQ(run.errors, "The picture \"" + pictures + c.name + "\" does not load: " + c.reason + "\n");
     }
 }
 

@@ -1,5 +1,6 @@
 // Decompresses arbitrary bytes as one block, into a full and into a short
-// buffer, and checks that compressing the bytes gives them back.
+// buffer (a refusal always tells why), and checks that compressing the bytes
+// gives them back.
 #include "engine/pictures/Lzrw1kh.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -15,8 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> output(CLzrw1kh::kBlockSize);
     std::vector<uint8_t> shortOutput(size % 64);
     size_t produced = 0;
-    CLzrw1kh::Decompression(data, size, output.data(), output.size(), produced);
-    CLzrw1kh::Decompression(data, size, shortOutput.data(), shortOutput.size(), produced);
+    for (std::vector<uint8_t>* buffer : {&output, &shortOutput}) {
+        std::string failure;
+        if (!CLzrw1kh::Decompression(data, size, buffer->data(), buffer->size(), produced, &failure) && failure.empty())
+            std::abort();
+    }
 
     const size_t length = std::min(size, CLzrw1kh::kBlockSize);
     std::vector<uint8_t> input(data, data + length);

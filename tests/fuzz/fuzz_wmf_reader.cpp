@@ -1,10 +1,13 @@
-// Feeds arbitrary bytes to the Windows and enhanced metafile player.
+// Feeds arbitrary bytes to the Windows and enhanced metafile player; a refusal
+// always tells why.
 #include "engine/pictures/MetafileReader.h"
 
 #include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 // fontconfig keeps the patterns Qt's font engines match for the life of the
 // process.
@@ -27,6 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TBitmap32 bitmap;
-    ReadMetafilePicture(data, size, bitmap);
+    std::string failure;
+    if (!ReadMetafilePicture(data, size, bitmap, &failure) && failure.empty()) std::abort();
     return 0;
 }

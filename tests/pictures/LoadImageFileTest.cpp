@@ -1,7 +1,6 @@
 // Loading by extension through both utility classes.
 #include "engine/pictures/GraphUtils.h"
 #include "engine/pictures/Gr32Utils.h"
-#include "engine/pictures/UniBmp.h"
 
 #include "MetafileStreams.h"
 #include "PictureFixtures.h"
@@ -11,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include <sys/stat.h>
 
@@ -37,14 +35,6 @@ Bytes PcxFileOfSmall()
     return file;
 }
 
-Bytes CompressedBitmap()
-{
-    const Bytes plain = Bmp24File(kPicture);
-    Bytes container;
-    if (!LZRSaveToStream(plain.data(), plain.size(), container)) std::abort();
-    return container;
-}
-
 enum class Result { Refused, Loaded };
 
 struct LoadCase {
@@ -61,14 +51,7 @@ std::vector<LoadCase> LoadCases()
 {
     const Bytes bmp = Bmp24File(kPicture);
     const Bytes jpeg = JpegFile(kFlat, JpegKind::Rgb);
-    const Bytes gif = GifFile([] {
-        GifFields fields;
-        fields.screenWidth = fields.width = 2;
-        fields.screenHeight = fields.height = 1;
-        fields.globalMap = {0xFF0000, 0x00FFFF};
-        fields.indices = {0, 1};
-        return fields;
-    }());
+    const Bytes gif = GifFile(RedCyanGif());
     const Result no = Result::Refused, yes = Result::Loaded;
     return {
         {"Photo.JpEg", jpeg, yes, yes, &kFlat, 6},
@@ -82,8 +65,8 @@ std::vector<LoadCase> LoadCases()
         {"blank.emf",
          metafile_test::EmfStream().Frame(0, 0, 2540, 2540).Bounds(0, 0, 95, 95).Build(), yes, yes,
          &kBlankEmf, 0},
-        {"compressed.bmp", CompressedBitmap(), yes, no, &kPicture, 0},
-        {"compressed.blz", CompressedBitmap(), no, no, nullptr, 0},
+        {"compressed.bmp", LzrFile(bmp), yes, no, &kPicture, 0},
+        {"compressed.blz", LzrFile(bmp), no, no, nullptr, 0},
         {"picture", bmp, no, no, nullptr, 0},
         {"picture.tif", bmp, no, no, nullptr, 0},
         {"picture.png", bmp, no, no, nullptr, 0},

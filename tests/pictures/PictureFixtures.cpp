@@ -505,12 +505,36 @@ Bytes Pcx24Header(int width, int height)
     return file;
 }
 
+GifFields RedCyanGif()
+{
+    GifFields fields;
+    fields.screenWidth = fields.width = 2;
+    fields.screenHeight = fields.height = 1;
+    fields.globalMap = {0xFF0000, 0x00FFFF};
+    fields.indices = {0, 1};
+    return fields;
+}
+
+Bytes LzrFile(const Bytes& bitmapFile)
+{
+    Bytes container;
+    if (!LZRSaveToStream(bitmapFile.data(), bitmapFile.size(), container)) throw std::runtime_error("LZRSaveToStream");
+    return container;
+}
+
+Bytes BmpLzrFile(const Bytes& bitmapFile)
+{
+    Bytes container;
+    if (!BMPLZRSaveToStream(bitmapFile.data(), bitmapFile.size(), container))
+        throw std::runtime_error("BMPLZRSaveToStream");
+    return container;
+}
+
 std::vector<FormatFile> RedOverBlueInEveryFormat()
 {
     const Picture square = BlockPicture(2, 2, kBandsSide / 2, {kRed, kRed, kBlue, kBlue});
     const Bytes bitmap = Bmp24File(square);
-    Bytes compressed;
-    if (!LZRSaveToStream(bitmap.data(), bitmap.size(), compressed)) throw std::runtime_error("LZRSaveToStream");
+    const Bytes compressed = LzrFile(bitmap);
     GifFields gif;
     gif.screenWidth = gif.width = kBandsSide;
     gif.screenHeight = gif.height = kBandsSide;

@@ -118,6 +118,8 @@ struct GifFields {
     std::vector<uint8_t> indices;     // width x height, top row first
 };
 Bytes GifFile(const GifFields& fields);
+// A 2 x 1 screen and frame: a red pixel, then a cyan one.
+GifFields RedCyanGif();
 
 // The header of a run-coded PCX file of three 8-bit planes (red, green, blue)
 // of width bytes per line.
@@ -133,6 +135,10 @@ struct FormatFile {
     int tolerance = 0;
 };
 std::vector<FormatFile> RedOverBlueInEveryFormat();
+
+// The bitmap file packed into each of the compressed bitmap containers.
+Bytes LzrFile(const Bytes& bitmapFile);
+Bytes BmpLzrFile(const Bytes& bitmapFile);
 
 void WriteFile(const std::string& path, const Bytes& bytes);
 

@@ -2,6 +2,8 @@
 
 #include "engine/pictures/BmpReader.h"
 
+#include "PictureFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +13,8 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using picturefixtures::BmpLzrFile;
+using picturefixtures::LzrFile;
 
 void Put16(Bytes& bytes, size_t at, uint32_t value)
 {
@@ -57,20 +61,6 @@ std::vector<TColor32> Pixels(const TBitmap32& bitmap)
     return std::vector<TColor32>(bitmap.Bits(), bitmap.Bits() + bitmap.Width() * bitmap.Height());
 }
 
-Bytes Lzr(const Bytes& file)
-{
-    Bytes stream;
-    EXPECT_TRUE(LZRSaveToStream(file.data(), file.size(), stream));
-    return stream;
-}
-
-Bytes BmpLzr(const Bytes& file)
-{
-    Bytes stream;
-    EXPECT_TRUE(BMPLZRSaveToStream(file.data(), file.size(), stream));
-    return stream;
-}
-
 Bytes WithMagic(Bytes stream, size_t at, const char* magic)
 {
     std::memcpy(stream.data() + at, magic, 4);
@@ -83,10 +73,10 @@ struct ContainerCase {
 };
 
 const std::vector<ContainerCase> kContainers = {
-    {"LZR", Lzr},
-    {"BMPLZR", BmpLzr},
-    {"LZR read as WRZL", [](const Bytes& file) { return WithMagic(Lzr(file), 0, "WRZL"); }},
-    {"BMPLZR read as WRZL", [](const Bytes& file) { return WithMagic(BmpLzr(file), 30, "WRZL"); }},
+    {"LZR", LzrFile},
+    {"BMPLZR", BmpLzrFile},
+    {"LZR read as WRZL", [](const Bytes& file) { return WithMagic(LzrFile(file), 0, "WRZL"); }},
+    {"BMPLZR read as WRZL", [](const Bytes& file) { return WithMagic(BmpLzrFile(file), 30, "WRZL"); }},
 };
 
 struct PictureCase {
@@ -122,8 +112,8 @@ TEST(UniBmpTest, ContainersUnpackToTheBitmapFileItself)
 {
     const Bytes file = MakeBitmapFile(128, 170, 24, 256 - 54);
     ASSERT_EQ(file.size(), 65536u);
-    const Bytes lzr = Lzr(file);
-    const Bytes bmpLzr = BmpLzr(file);
+    const Bytes lzr = LzrFile(file);
+    const Bytes bmpLzr = BmpLzrFile(file);
     Bytes unpacked;
     ASSERT_TRUE(LZRLoadFromStream(lzr.data(), lzr.size(), unpacked));
     EXPECT_EQ(unpacked, file);
@@ -133,7 +123,7 @@ TEST(UniBmpTest, ContainersUnpackToTheBitmapFileItself)
 
 TEST(UniBmpTest, ExactMultipleOfTheBlockSizeEndsWithAnEmptyStoredBlock)
 {
-    const Bytes stream = Lzr(MakeBitmapFile(128, 170, 24, 256 - 54));
+    const Bytes stream = LzrFile(MakeBitmapFile(128, 170, 24, 256 - 54));
     const Bytes tail(stream.end() - 3, stream.end());
     EXPECT_EQ(tail, (Bytes{1, 0, 128}));
 }
@@ -173,8 +163,8 @@ struct BadContainer {
 TEST(UniBmpTest, DamagedContainersFailAndLeaveTheTargetAlone)
 {
     const Bytes file = MakeBitmapFile(200, 150, 24);
-    const Bytes lzr = Lzr(file);
-    const Bytes bmpLzr = BmpLzr(file);
+    const Bytes lzr = LzrFile(file);
+    const Bytes bmpLzr = BmpLzrFile(file);
     // A block claiming more than the data holds, and one that yields more
     // than a block's worth of bytes (nine runs of 4096).
     Bytes overlong = {'L', 'Z', 'R', 'W', 0, 0, 0, 0};
@@ -196,7 +186,7 @@ TEST(UniBmpTest, DamagedContainersFailAndLeaveTheTargetAlone)
         {"BMPLZR header cut", Cut(bmpLzr, 57)},
         {"BMPLZR without blocks", Cut(bmpLzr, 58)},
         {"BMPLZR cut inside a block", Cut(bmpLzr, bmpLzr.size() - 5)},
-        {"LZR holding no bitmap", Lzr(Bytes(100, 'x'))},
+        {"LZR holding no bitmap", LzrFile(Bytes(100, 'x'))},
         {"plain file that is no bitmap", Bytes(100, 'x')},
         {"empty", {}},
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace {
 
@@ -82,14 +83,17 @@ bool IsKnownInfoHeaderSize(uint32_t size)
     return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
 }
 
-bool ParseCoreHeader(const uint8_t* header, BmpLayout& layout)
+std::string UnsupportedDepthReason(int bits) { return "unsupported bit depth " + std::to_string(bits); }
+
+bool ParseCoreHeader(const uint8_t* header, BmpLayout& layout, std::string* failure)
 {
     layout.coreHeader = true;
     layout.width = ReadU16(header + 4);
     layout.height = ReadU16(header + 6);
     layout.bitCount = ReadU16(header + 10);
     const int bits = layout.bitCount;
-    return bits == 1 || bits == 4 || bits == 8 || bits == 24;
+    if (bits == 1 || bits == 4 || bits == 8 || bits == 24) return true;
+    return RefusePicture(failure, UnsupportedDepthReason(bits));
 }
 
 bool IsValidDepthForCompression(int bits, uint32_t compression)
@@ -108,6 +112,18 @@ bool IsValidDepthForCompression(int bits, uint32_t compression)
     }
 }
 
+// The compression field and the bit depth, each known and the two together.
+bool CheckDepthForCompression(int bits, uint32_t compression, std::string* failure)
+{
+    static const char* const kCompressionNames[] = {"no", "8-bit run-length", "4-bit run-length", "bit-field"};
+    if (compression > kBiBitfields)
+        return RefusePicture(failure, "unsupported compression " + std::to_string(compression));
+    if (!IsValidDepthForCompression(bits, kBiRgb)) return RefusePicture(failure, UnsupportedDepthReason(bits));
+    if (IsValidDepthForCompression(bits, compression)) return true;
+    return RefusePicture(failure, "bit depth " + std::to_string(bits) + " with " + kCompressionNames[compression] +
+                                      " compression");
+}
+
 void SetDefaultMasks(BmpLayout& layout)
 {
     if (layout.bitCount == 16)
@@ -118,24 +134,25 @@ void SetDefaultMasks(BmpLayout& layout)
 
 // The info header and its bit-field masks, which follow a 40-byte header and
 // lie inside the longer ones.
-bool ParseInfoHeader(const uint8_t* data, size_t size, BmpLayout& layout)
+bool ParseInfoHeader(const uint8_t* data, size_t size, BmpLayout& layout, std::string* failure)
 {
     const uint8_t* header = data + kFileHeaderSize;
     const int32_t width = int32_t(ReadU32(header + 4));
     const int32_t height = int32_t(ReadU32(header + 8));
-    if (width <= 0 || height == 0 || height == INT32_MIN) return false;
+    if (width <= 0 || height == 0 || height == INT32_MIN)
+        return RefusePicture(failure, BadSizeReason(width, height));
     layout.width = width;
     layout.topDown = height < 0;
     layout.height = height < 0 ? -height : height;
     layout.bitCount = ReadU16(header + 14);
     layout.compression = ReadU32(header + 16);
     layout.colorsUsed = ReadU32(header + 32);
-    if (!IsValidDepthForCompression(layout.bitCount, layout.compression)) return false;
+    if (!CheckDepthForCompression(layout.bitCount, layout.compression, failure)) return false;
     SetDefaultMasks(layout);
     if (layout.compression != kBiBitfields) return true;
 
     const size_t masksAt = kFileHeaderSize + kInfoHeaderSize;
-    if (size < masksAt + 12) return false;
+    if (size < masksAt + 12) return RefusePicture(failure, CutShortReason(size, masksAt + 12, "in the bit-field masks"));
     for (size_t i = 0; i < 3; ++i) layout.masks[i] = ReadU32(data + masksAt + 4 * i);
     return true;
 }
@@ -162,47 +179,56 @@ uint64_t DeclaredPaletteEntries(const BmpLayout& layout, size_t fileOffBits)
     return layout.colorsUsed ? layout.colorsUsed : full;
 }
 
-bool ReadPalette(const uint8_t* data, size_t size, size_t fileOffBits, BmpLayout& layout)
+bool ReadPalette(const uint8_t* data, size_t size, size_t fileOffBits, BmpLayout& layout, std::string* failure)
 {
     layout.palette.fill(kBlack);
     const uint64_t start = PaletteOffset(layout);
     const uint64_t declared = DeclaredPaletteEntries(layout, fileOffBits);
     const uint64_t entrySize = layout.coreHeader ? 3 : 4;
-    if (start > size) return false;
+    if (start > size) return RefusePicture(failure, CutShortReason(size, start, "before the colour table"));
     if (layout.pixelOffset == 0) {
         const uint64_t end = start + declared * entrySize;
-        if (end > size) return false;
+        if (end > size) return RefusePicture(failure, CutShortReason(size, end, "in the colour table"));
         layout.pixelOffset = size_t(end);
     }
     if (!IsIndexed(layout)) return true;
 
     const uint64_t used = std::min<uint64_t>(declared, uint64_t(1) << layout.bitCount);
-    if (used * entrySize > size - start) return false;
+    if (used * entrySize > size - start)
+        return RefusePicture(failure, CutShortReason(size, start + used * entrySize, "in the colour table"));
     const uint8_t* entry = data + start;
     for (uint64_t i = 0; i < used; ++i, entry += entrySize)
         layout.palette[i] = kOpaque | uint32_t(entry[2]) << 16 | uint32_t(entry[1]) << 8 | entry[0];
     return true;
 }
 
-bool ParseHeaders(const uint8_t* data, size_t size, BmpLayout& layout)
+bool ParseHeaders(const uint8_t* data, size_t size, BmpLayout& layout, std::string* failure)
 {
-    if (size < kFileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M') return false;
+    if (size < 2 || data[0] != 'B' || data[1] != 'M') return RefusePicture(failure, "not a BMP file (bad signature)");
+    if (size < kFileHeaderSize + 4)
+        return RefusePicture(failure, CutShortReason(size, kFileHeaderSize + 4, "in the headers"));
     const uint32_t offBits = ReadU32(data + 10);
     layout.headerSize = ReadU32(data + kFileHeaderSize);
     if (layout.headerSize != kCoreHeaderSize && !IsKnownInfoHeaderSize(layout.headerSize))
-        return false;
-    if (size - kFileHeaderSize < layout.headerSize) return false;
+        return RefusePicture(failure, "unknown info header size " + std::to_string(layout.headerSize));
+    if (size - kFileHeaderSize < layout.headerSize)
+        return RefusePicture(failure, CutShortReason(size, kFileHeaderSize + layout.headerSize, "in the info header"));
 
     const bool parsed = layout.headerSize == kCoreHeaderSize
-                            ? ParseCoreHeader(data + kFileHeaderSize, layout)
-                            : ParseInfoHeader(data, size, layout);
-    if (!parsed || layout.width <= 0 || layout.height <= 0) return false;
-    if (int64_t(layout.width) * layout.height > kMaxPicturePixels) return false;
+                            ? ParseCoreHeader(data + kFileHeaderSize, layout, failure)
+                            : ParseInfoHeader(data, size, layout, failure);
+    if (!parsed) return false;
+    if (layout.width <= 0 || layout.height <= 0)
+        return RefusePicture(failure, BadSizeReason(layout.width, layout.height));
+    if (int64_t(layout.width) * layout.height > kMaxPicturePixels)
+        return RefusePicture(failure, TooLargeReason(layout.width, layout.height));
 
-    if (offBits != 0 && (offBits < kFileHeaderSize + layout.headerSize || offBits >= size))
-        return false;
+    if (offBits != 0 && offBits < kFileHeaderSize + layout.headerSize)
+        return RefusePicture(failure, "bad header: pixel data offset " + std::to_string(offBits) + " inside the headers");
     layout.pixelOffset = offBits;
-    return ReadPalette(data, size, offBits, layout) && layout.pixelOffset < size;
+    if (!ReadPalette(data, size, offBits, layout, failure)) return false;
+    if (layout.pixelOffset < size) return true;
+    return RefusePicture(failure, CutShortReason(size, uint64_t(layout.pixelOffset) + 1, "before the pixel data"));
 }
 
 // Image row of the n-th row stored in the file.
@@ -273,22 +299,21 @@ uint64_t UncompressedStride(const BmpLayout& layout)
 
 // Whether the file holds every row; the padding of the last row may be missing,
 // its pixels may not. Checked before the picture is allocated.
-bool UncompressedDataFits(size_t size, const BmpLayout& layout)
+bool UncompressedDataFits(size_t size, const BmpLayout& layout, std::string* failure)
 {
     const uint64_t rowBytes = (uint64_t(layout.width) * layout.bitCount + 7) / 8;
     const uint64_t needed = UncompressedStride(layout) * uint64_t(layout.height - 1) + rowBytes;
-    return needed <= size - layout.pixelOffset;
+    if (needed <= size - layout.pixelOffset) return true;
+    return RefusePicture(failure, CutShortReason(size, layout.pixelOffset + needed, "in the pixel data"));
 }
 
-bool DecodeUncompressed(const uint8_t* data, size_t size, const BmpLayout& layout,
-                        TBitmap32& picture)
+// Once UncompressedDataFits.
+void DecodeUncompressed(const uint8_t* data, const BmpLayout& layout, TBitmap32& picture)
 {
-    if (!UncompressedDataFits(size, layout)) return false;
     const uint64_t stride = UncompressedStride(layout);
     const uint8_t* row = data + layout.pixelOffset;
     for (int fileRow = 0; fileRow < layout.height; ++fileRow, row += stride)
         ConvertRow(row, picture.ScanLine(ImageRow(layout, fileRow)), layout);
-    return true;
 }
 
 // Writes the pixels of run-length encoded rows; x and y count in file order.
@@ -344,14 +369,17 @@ void PutAbsolute(RleCanvas& canvas, const uint8_t* bytes, unsigned count, bool f
 // Runs of pixels, and escapes for end of line, end of bitmap, a jump and a
 // literal run. Data that stops before the last row (or end of bitmap) is
 // truncated. Without a picture the data is only tried.
-bool DecodeRle(const uint8_t* data, size_t size, const BmpLayout& layout, TBitmap32* picture)
+bool DecodeRle(const uint8_t* data, size_t size, const BmpLayout& layout, TBitmap32* picture, std::string* failure)
 {
     const bool fourBit = layout.compression == kBiRle4;
     const uint8_t* at = data + layout.pixelOffset;
     const uint8_t* end = data + size;
+    const auto cutShort = [&](size_t more) {
+        return RefusePicture(failure, CutShortReason(size, size_t(at - data) + more, "in the run-length pixel data"));
+    };
     RleCanvas canvas(layout, picture);
     while (!canvas.Done()) {
-        if (end - at < 2) return false;
+        if (end - at < 2) return cutShort(2);
         const unsigned count = at[0];
         const uint8_t value = at[1];
         at += 2;
@@ -366,13 +394,13 @@ bool DecodeRle(const uint8_t* data, size_t size, const BmpLayout& layout, TBitma
         case 1:
             return true;
         case 2:
-            if (end - at < 2) return false;
+            if (end - at < 2) return cutShort(2);
             canvas.Move(at[0], at[1]);
             at += 2;
             break;
         default: {
             const size_t bytes = fourBit ? (value + 1u) / 2 : value;
-            if (size_t(end - at) < bytes) return false;
+            if (size_t(end - at) < bytes) return cutShort(bytes);
             PutAbsolute(canvas, at, value, fourBit);
             at += std::min<size_t>(bytes + (bytes & 1), size_t(end - at));
         }
@@ -383,22 +411,23 @@ bool DecodeRle(const uint8_t* data, size_t size, const BmpLayout& layout, TBitma
 
 } // namespace
 
-bool ReadBmpPicture(const uint8_t* data, size_t size, TBitmap32& target)
+bool ReadBmpPicture(const uint8_t* data, size_t size, TBitmap32& target, std::string* failure)
 {
-    if (!data) return false;
+    if (!data || size == 0) return RefusePicture(failure, "an empty file");
     BmpLayout layout;
-    if (!ParseHeaders(data, size, layout)) return false;
+    if (!ParseHeaders(data, size, layout, failure)) return false;
 
     const bool rle = layout.compression == kBiRle8 || layout.compression == kBiRle4;
-    if (!rle && !UncompressedDataFits(size, layout)) return false;
+    if (!rle && !UncompressedDataFits(size, layout, failure)) return false;
     // Compressed data that breaks off fails before a canvas as large as its
     // header claims is made and painted.
-    if (rle && !DecodeRle(data, size, layout, nullptr)) return false;
+    if (rle && !DecodeRle(data, size, layout, nullptr, failure)) return false;
     TBitmap32 picture;
-    if (!picture.SetSize(layout.width, layout.height)) return false;
-    const bool decoded = rle ? DecodeRle(data, size, layout, &picture)
-                             : DecodeUncompressed(data, size, layout, picture);
-    if (!decoded) return false;
+    if (!picture.SetSize(layout.width, layout.height)) return RefusePicture(failure, "out of memory");
+    if (!rle)
+        DecodeUncompressed(data, layout, picture);
+    else if (!DecodeRle(data, size, layout, &picture, failure))
+        return false;
     // Only the pixels change hands: the target keeps its drawing settings.
-    return target.Assign(picture.ToQImage());
+    return target.Assign(picture.ToQImage()) || RefusePicture(failure, "out of memory");
 }

@@ -10,4 +10,4 @@
 
 #include "engine/pictures/PictureReader.h"
 
-bool ReadBmpPicture(const uint8_t* data, size_t size, TBitmap32& target);
+bool ReadBmpPicture(const uint8_t* data, size_t size, TBitmap32& target, std::string* failure = nullptr);

@@ -156,10 +156,11 @@ bool CEmfPlayer::Recognise(const CMetafileBytes& bytes)
     return bytes.U32(0) == kHeader && bytes.U32(40) == kSignature;
 }
 
-bool CEmfPlayer::Open()
+bool CEmfPlayer::Open(std::string* failure)
 {
     const uint32_t size = m_bytes.U32(4);
-    if (!Recognise(m_bytes) || size < kHeaderSize || size > m_bytes.Size()) return false;
+    if (!Recognise(m_bytes)) return RefusePicture(failure, "not an enhanced metafile (bad signature)");
+    if (!MetafileRecordFits(m_bytes, 0, size, kHeader, kHeaderSize, failure)) return false;
     const int64_t deviceX = m_bytes.S32(72);
     const int64_t deviceY = m_bytes.S32(76);
     const int64_t mmX = m_bytes.S32(80);
@@ -190,9 +191,11 @@ bool CEmfPlayer::Open()
         const double sy = height / bounds.height();
         m_output = QTransform(sx, 0, 0, sy, -bounds.left() * sx, -bounds.top() * sy);
     } else {
-        return false;
+        return RefusePicture(failure, "bad header: empty frame and bounds");
     }
-    if (!(width >= 1 && height >= 1 && width <= INT32_MAX && height <= INT32_MAX)) return false;
+    if (!(width >= 1 && height >= 1)) return RefusePicture(failure, "bad header: a frame smaller than a pixel");
+    if (!(width <= INT32_MAX && height <= INT32_MAX))
+        return RefusePicture(failure, "bad header: a picture side of more than 2147483647 pixels");
     m_picture = QSize(int(width), int(height));
     m_objectCount = std::max<uint32_t>(1, m_bytes.U16(56));
     m_recordsAt = size;
@@ -207,19 +210,22 @@ void CEmfPlayer::Prepare(CMetafileCanvas& canvas) const
     dc.SetOutputTransform(m_output);
 }
 
-bool CEmfPlayer::Play(CMetafileCanvas& canvas) const
+bool CEmfPlayer::Play(CMetafileCanvas& canvas, std::string* failure) const
 {
     size_t at = m_recordsAt;
     for (size_t played = 0; played < CMetafileCanvas::kMaxRecords; ++played) {
-        if (!m_bytes.Has(at, kRecordHeaderSize)) return false;
+        if (!m_bytes.Has(at, kRecordHeaderSize))
+            return RefusePicture(failure,
+                                 CutShortReason(m_bytes.Size(), at + kRecordHeaderSize, "before the end-of-file record"));
         const uint32_t type = m_bytes.U32(at);
         const uint32_t size = m_bytes.U32(at + 4);
-        if (size < kRecordHeaderSize || size > m_bytes.Size() - at) return false;
+        if (!MetafileRecordFits(m_bytes, at, size, type, kRecordHeaderSize, failure)) return false;
         if (type == kEof) return true;
-        if (!PlayRecord(type, m_bytes.Slice(at, size), canvas)) return false;
+        if (!PlayRecord(type, m_bytes.Slice(at, size), canvas))
+            return RefusePicture(failure, "damaged " + MetafileRecordName(type, at));
         at += size;
     }
-    return false;
+    return RefusePicture(failure, MetafileTooManyRecordsReason(CMetafileCanvas::kMaxRecords));
 }
 
 bool CEmfPlayer::PlayRecord(uint32_t type, const CMetafileBytes& r,

@@ -14,8 +14,9 @@ public:
     explicit CEmfPlayer(const CMetafileBytes& bytes) : m_bytes(bytes) {}
 
     static bool Recognise(const CMetafileBytes& bytes);
-    // Reads the header record; false when it is damaged.
-    bool Open();
+    // Reads the header record; false when it is damaged, with why in failure
+    // when given.
+    bool Open(std::string* failure = nullptr);
     // The frame's size in pixels at 96 dots per inch (the bounds' size when
     // the frame is empty).
     QSize PictureSize() const { return m_picture; }
@@ -23,8 +24,8 @@ public:
     // Maps the frame onto the whole picture.
     void Prepare(CMetafileCanvas& canvas) const;
     // Plays every record up to the end-of-file record; false when the records
-    // are damaged or truncated.
-    bool Play(CMetafileCanvas& canvas) const;
+    // are damaged or truncated, with why in failure when given.
+    bool Play(CMetafileCanvas& canvas, std::string* failure = nullptr) const;
 
 private:
     bool PlayRecord(uint32_t type, const CMetafileBytes& r, CMetafileCanvas& canvas) const;

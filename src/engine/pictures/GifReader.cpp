@@ -16,6 +16,8 @@ struct MemoryInput {
     const uint8_t* data;
     size_t size;
     size_t position;
+    // The end of the first read the data could not serve whole, or 0.
+    uint64_t shortReadEnd;
 };
 
 int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int length)
@@ -23,9 +25,25 @@ int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int length)
     auto* input = static_cast<MemoryInput*>(gif->UserData);
     if (length <= 0) return 0;
     const size_t count = std::min(size_t(length), input->size - input->position);
+    if (count < size_t(length) && input->shortReadEnd == 0) input->shortReadEnd = input->position + size_t(length);
     std::memcpy(buffer, input->data + input->position, count);
     input->position += count;
     return int(count);
+}
+
+// False, with giflib's error in failure: data that ran out is told as cut
+// short, the rest in giflib's words.
+bool RefuseWithGifError(int error, const MemoryInput& input, std::string* failure)
+{
+    if (input.shortReadEnd != 0 && (error == D_GIF_ERR_READ_FAILED || error == D_GIF_ERR_EOF_TOO_SOON))
+        return RefusePicture(failure, CutShortReason(input.size, input.shortReadEnd, "in the GIF data"));
+    const char* text = GifErrorString(error);
+    return RefusePicture(failure, std::string("giflib: ") + (text ? text : "error " + std::to_string(error)));
+}
+
+bool RefuseWithGifError(const GifFileType* gif, std::string* failure)
+{
+    return RefuseWithGifError(gif->Error, *static_cast<const MemoryInput*>(gif->UserData), failure);
 }
 
 struct GifCloser {
@@ -62,14 +80,15 @@ bool ReadExtension(GifFileType* gif, int& transparentIndex)
 }
 
 // Advances to the first image and reads its descriptor.
-bool ReadFirstImageDesc(GifFileType* gif, int& transparentIndex)
+bool ReadFirstImageDesc(GifFileType* gif, int& transparentIndex, std::string* failure)
 {
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &record) == GIF_ERROR) return false;
-        if (record == IMAGE_DESC_RECORD_TYPE) return DGifGetImageDesc(gif) == GIF_OK;
-        if (record != EXTENSION_RECORD_TYPE) return false;
-        if (!ReadExtension(gif, transparentIndex)) return false;
+        if (DGifGetRecordType(gif, &record) == GIF_ERROR) return RefuseWithGifError(gif, failure);
+        if (record == IMAGE_DESC_RECORD_TYPE)
+            return DGifGetImageDesc(gif) == GIF_OK || RefuseWithGifError(gif, failure);
+        if (record != EXTENSION_RECORD_TYPE) return RefusePicture(failure, "no image in the GIF file");
+        if (!ReadExtension(gif, transparentIndex)) return RefuseWithGifError(gif, failure);
     }
 }
 
@@ -157,21 +176,22 @@ void FillPicture(TBitmap32& picture, TColor32 colour)
         std::fill_n(picture.ScanLine(y), picture.Width(), colour);
 }
 
-bool DecodeFirstFrame(GifFileType* gif, TBitmap32& picture)
+bool DecodeFirstFrame(GifFileType* gif, TBitmap32& picture, std::string* failure)
 {
     int transparentIndex = NO_TRANSPARENT_COLOR;
-    if (!ReadFirstImageDesc(gif, transparentIndex)) return false;
+    if (!ReadFirstImageDesc(gif, transparentIndex, failure)) return false;
     const GifImageDesc& frame = gif->Image;
     const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
-    if (!map || !map->Colors) return false;
+    if (!map || !map->Colors) return RefusePicture(failure, "no colour table for the first image");
 
     const Canvas canvas = ScreenCanvas(gif);
-    if (canvas.width <= 0 || canvas.height <= 0
-        || int64_t(canvas.width) * canvas.height > kMaxPicturePixels)
-        return false;
+    if (canvas.width <= 0 || canvas.height <= 0)
+        return RefusePicture(failure, BadSizeReason(canvas.width, canvas.height));
+    if (int64_t(canvas.width) * canvas.height > kMaxPicturePixels)
+        return RefusePicture(failure, TooLargeReason(canvas.width, canvas.height));
     std::vector<FrameRow> rows;
-    if (!DecodeFrame(gif, canvas, rows)) return false;
-    if (!picture.SetSize(canvas.width, canvas.height)) return false;
+    if (!DecodeFrame(gif, canvas, rows)) return RefuseWithGifError(gif, failure);
+    if (!picture.SetSize(canvas.width, canvas.height)) return RefusePicture(failure, "out of memory");
 
     const TColor32 background = BackgroundColour(gif);
     FillPicture(picture, background);
@@ -185,18 +205,18 @@ bool DecodeFirstFrame(GifFileType* gif, TBitmap32& picture)
 
 } // namespace
 
-bool ReadGifPicture(const uint8_t* data, size_t size, TBitmap32& target)
+bool ReadGifPicture(const uint8_t* data, size_t size, TBitmap32& target, std::string* failure)
 {
-    if (!data) return false;
+    if (!data || size == 0) return RefusePicture(failure, "an empty file");
     try {
-        MemoryInput input{data, size, 0};
+        MemoryInput input{data, size, 0, 0};
         int error = 0;
         GifHandle gif(DGifOpen(&input, ReadFromMemory, &error));
-        if (!gif) return false;
+        if (!gif) return RefuseWithGifError(error, input, failure);
         TBitmap32 picture;
-        if (!DecodeFirstFrame(gif.get(), picture)) return false;
-        return target.Assign(picture.ToQImage());
+        if (!DecodeFirstFrame(gif.get(), picture, failure)) return false;
+        return target.Assign(picture.ToQImage()) || RefusePicture(failure, "out of memory");
     } catch (...) {
-        return false;
+        return RefusePicture(failure, "out of memory");
     }
 }

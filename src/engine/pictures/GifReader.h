@@ -9,4 +9,4 @@
 
 #include "engine/pictures/PictureReader.h"
 
-bool ReadGifPicture(const uint8_t* data, size_t size, TBitmap32& target);
+bool ReadGifPicture(const uint8_t* data, size_t size, TBitmap32& target, std::string* failure = nullptr);

@@ -1,8 +1,11 @@
 #include "engine/pictures/Lzrw1kh.h"
 
+#include "engine/pictures/PictureReader.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -131,17 +134,19 @@ uint16_t CLzrw1kh::Compression(const uint8_t* input, uint8_t* output, size_t len
 }
 
 bool CLzrw1kh::Decompression(const uint8_t* block, size_t length, uint8_t* output,
-                             size_t capacity, size_t& produced)
+                             size_t capacity, size_t& produced, std::string* failure)
 {
     produced = 0;
-    if (length == 0) return false;
+    const char* const tooLong = "a block that unpacks to more than its room";
+    if (length == 0) return RefusePicture(failure, "an empty block");
     if (block[0] == kStoredBlock) {
-        if (length - 1 > capacity) return false;
+        if (length - 1 > capacity) return RefusePicture(failure, tooLong);
         if (length > 1) std::memcpy(output, block + 1, length - 1);
         produced = length - 1;
         return true;
     }
-    if (block[0] != kCompressedBlock) return false;
+    if (block[0] != kCompressedBlock) return RefusePicture(failure, "unknown block type " + std::to_string(block[0]));
+    const char* const cutItem = "a block that ends inside an item";
 
     size_t in = 1;
     size_t out = 0;
@@ -149,7 +154,7 @@ bool CLzrw1kh::Decompression(const uint8_t* block, size_t length, uint8_t* outpu
     int bitsLeft = 0;
     while (in < length) {
         if (bitsLeft == 0) {
-            if (length - in < 2) return false;
+            if (length - in < 2) return RefusePicture(failure, cutItem);
             control = uint16_t((block[in] << 8) | block[in + 1]);
             in += 2;
             bitsLeft = 16;
@@ -159,25 +164,26 @@ bool CLzrw1kh::Decompression(const uint8_t* block, size_t length, uint8_t* outpu
         control = uint16_t(control << 1);
         --bitsLeft;
         if (!coded) {
-            if (out == capacity) return false;
+            if (out == capacity) return RefusePicture(failure, tooLong);
             output[out++] = block[in++];
             continue;
         }
-        if (length - in < 2) return false;
+        if (length - in < 2) return RefusePicture(failure, cutItem);
         const size_t b0 = block[in], b1 = block[in + 1];
         in += 2;
         const size_t offset = b0 * 16 + (b1 >> 4);
         if (offset == 0) {
-            if (length - in < 2) return false;
+            if (length - in < 2) return RefusePicture(failure, cutItem);
             const size_t count = ((b1 << 8) | block[in]) + kMinRun;
             const uint8_t value = block[in + 1];
             in += 2;
-            if (count > capacity - out) return false;
+            if (count > capacity - out) return RefusePicture(failure, tooLong);
             std::memset(output + out, value, count);
             out += count;
         } else {
             const size_t count = (b1 & 15) + kMinMatch;
-            if (offset > out || count > capacity - out) return false;
+            if (offset > out) return RefusePicture(failure, "a copy from before the start of the output");
+            if (count > capacity - out) return RefusePicture(failure, tooLong);
             // Byte by byte: an overlapping copy repeats the bytes it has just written.
             for (size_t i = 0; i < count; ++i, ++out) output[out] = output[out - offset];
         }

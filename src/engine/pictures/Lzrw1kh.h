@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CLzrw1kh {
@@ -32,9 +33,10 @@ public:
     // Decodes one block of `length` bytes into `output`, which has room for
     // `capacity` bytes, and sets `produced` to the bytes written. Returns false
     // for a block that is empty, of an unknown type, ends inside an item, copies
-    // from before the start of the output or would write past `capacity`.
+    // from before the start of the output or would write past `capacity`,
+    // with which in failure when given.
     static bool Decompression(const uint8_t* block, size_t length, uint8_t* output,
-                              size_t capacity, size_t& produced);
+                              size_t capacity, size_t& produced, std::string* failure = nullptr);
 
 private:
     static constexpr int kHashSize = 4096;

@@ -3,9 +3,13 @@
 // explicitly where a short record means a corrupt file.
 #pragma once
 
+#include "engine/pictures/PictureReader.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 class CMetafileBytes {
 public:
@@ -50,3 +54,29 @@ private:
     const uint8_t* m_data = nullptr;
     size_t m_size = 0;
 };
+
+// How a refusal names the record of that type (or function) at offset at.
+inline std::string MetafileRecordName(uint32_t type, size_t at)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "record 0x%04X at offset %zu", unsigned(type), at);
+    return name;
+}
+
+// Whether the record at offset at, which claims size bytes, lies whole within
+// bytes past its header of headerSize bytes; false with why in failure when
+// given.
+inline bool MetafileRecordFits(const CMetafileBytes& bytes, size_t at, uint64_t size, uint32_t type,
+                               size_t headerSize, std::string* failure)
+{
+    if (size < headerSize)
+        return RefusePicture(failure, "bad size " + std::to_string(size) + " of " + MetafileRecordName(type, at));
+    if (size <= bytes.Size() - at) return true;
+    return RefusePicture(failure, CutShortReason(bytes.Size(), at + size, "in " + MetafileRecordName(type, at)));
+}
+
+// Why the records are refused when they go on past the most a picture may hold.
+inline std::string MetafileTooManyRecordsReason(size_t records)
+{
+    return "more than " + std::to_string(records) + " records";
+}

@@ -8,10 +8,14 @@
 
 namespace {
 
-bool IsAcceptedSize(const QSize& size)
+bool CheckPictureSize(const QSize& size, std::string* failure)
 {
-    return size.width() > 0 && size.height() > 0
-           && int64_t(size.width()) * size.height() <= kMaxPicturePixels;
+    // A plain metafile without a window that draws nothing has no size at all.
+    if (!size.isValid()) return RefusePicture(failure, "an empty picture: no window and nothing drawn");
+    if (size.isEmpty()) return RefusePicture(failure, BadSizeReason(size.width(), size.height()));
+    if (int64_t(size.width()) * size.height() > kMaxPicturePixels)
+        return RefusePicture(failure, TooLargeReason(size.width(), size.height()));
+    return true;
 }
 
 // The target's pixels as a painter's device. Every pixel the player writes is
@@ -30,17 +34,18 @@ QImage ViewPixels(TBitmap32& target)
 // Plays the records twice: a check run that paints nothing finds damaged data
 // (and sizes a plain Windows metafile) before the target is touched; the
 // second run paints.
-template <class Player> bool PlayInto(Player& player, TBitmap32& target)
+template <class Player> bool PlayInto(Player& player, TBitmap32& target, std::string* failure)
 {
-    if (!player.Open()) return false;
+    if (!player.Open(failure)) return false;
     {
         CMetafileCanvas check(nullptr, player.PictureSize());
         player.Prepare(check);
-        if (!player.Play(check)) return false;
+        if (!player.Play(check, failure)) return false;
         player.TakeSizeFrom(check);
     }
     const QSize size = player.PictureSize();
-    if (!IsAcceptedSize(size) || !target.SetSize(size.width(), size.height())) return false;
+    if (!CheckPictureSize(size, failure)) return false;
+    if (!target.SetSize(size.width(), size.height())) return RefusePicture(failure, "out of memory");
     QImage pixels = ViewPixels(target);
     pixels.fill(0xFFFFFFFFu);
     QPainter painter(&pixels);
@@ -52,16 +57,16 @@ template <class Player> bool PlayInto(Player& player, TBitmap32& target)
 
 } // namespace
 
-bool ReadMetafilePicture(const uint8_t* data, size_t size, TBitmap32& target)
+bool ReadMetafilePicture(const uint8_t* data, size_t size, TBitmap32& target, std::string* failure)
 {
     const CMetafileBytes bytes(data, size);
     if (CEmfPlayer::Recognise(bytes)) {
         CEmfPlayer player(bytes);
-        return PlayInto(player, target);
+        return PlayInto(player, target, failure);
     }
     if (CWmfPlayer::Recognise(bytes)) {
         CWmfPlayer player(bytes);
-        return PlayInto(player, target);
+        return PlayInto(player, target, failure);
     }
-    return false;
+    return RefusePicture(failure, "not a metafile (no metafile header)");
 }

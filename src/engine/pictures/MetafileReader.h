@@ -13,4 +13,4 @@
 
 #include "engine/pictures/PictureReader.h"
 
-bool ReadMetafilePicture(const uint8_t* data, size_t size, TBitmap32& target);
+bool ReadMetafilePicture(const uint8_t* data, size_t size, TBitmap32& target, std::string* failure = nullptr);

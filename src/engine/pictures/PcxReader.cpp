@@ -271,20 +271,20 @@ uint8_t TSPCX256::ReadByte()
     return m_lastByte;
 }
 
-bool ReadPcxPicture(const uint8_t* data, size_t size, TBitmap32& target)
+bool ReadPcxPicture(const uint8_t* data, size_t size, TBitmap32& target, std::string* failure)
 {
-    return ReadPcxPicture(data, size, target, TScanLineHandler());
+    return ReadPcxPicture(data, size, target, TScanLineHandler(), failure);
 }
 
 bool ReadPcxPicture(const uint8_t* data, size_t size, TBitmap32& target,
-                    const TScanLineHandler& onScanLine)
+                    const TScanLineHandler& onScanLine, std::string* failure)
 {
     try {
         TSPCX256 converter(onScanLine);
-        if (!converter.LoadFromStream(data, size)) return false;
+        if (!converter.LoadFromStream(data, size)) return RefusePicture(failure, converter.ErrorText());
         const std::vector<uint8_t>& bitmapFile = converter.BitmapFile();
-        return ReadBmpPicture(bitmapFile.data(), bitmapFile.size(), target);
+        return ReadBmpPicture(bitmapFile.data(), bitmapFile.size(), target, failure);
     } catch (...) {
-        return false;
+        return RefusePicture(failure, "out of memory");
     }
 }

@@ -65,7 +65,8 @@ private:
     std::string m_errorText;
 };
 
-bool ReadPcxPicture(const uint8_t* data, size_t size, TBitmap32& target);
+// False, with the converter's ErrorText in failure, for a file it refuses.
+bool ReadPcxPicture(const uint8_t* data, size_t size, TBitmap32& target, std::string* failure = nullptr);
 // As above, calling `onScanLine` once per decoded scan line.
 bool ReadPcxPicture(const uint8_t* data, size_t size, TBitmap32& target,
-                    const TScanLineHandler& onScanLine);
+                    const TScanLineHandler& onScanLine, std::string* failure = nullptr);

@@ -41,6 +41,17 @@ TPictureFormat FormatOfFile(const std::string& fileName)
     return TPictureFormat::Unknown;
 }
 
+// Why a file of a kind not in the list is refused, naming the kinds that are.
+std::string UnknownKindReason(const std::string& fileName)
+{
+    const std::string extension = platform::ExtractFileExt(fileName);
+    std::string reason = extension.empty() ? "a file name without an extension"
+                                           : "an unknown kind of picture file \"" + extension + "\"";
+    reason += "; the programs read";
+    for (const TExtensionFormat& entry : kExtensionFormats) reason += std::string(" ") + entry.extension;
+    return reason;
+}
+
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
@@ -96,25 +107,26 @@ bool SameFile(int first, int second)
     return fstat(first, &a) == 0 && fstat(second, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The formats decoded whole, from the file's bytes.
+// The formats decoded whole, from the file's bytes; false with the reader's
+// reason in failure.
 bool DecodeWhole(TPictureFormat format, const std::vector<uint8_t>& bytes, TBitmap32& target,
-                 TBitmapFiles bitmapFiles)
+                 TBitmapFiles bitmapFiles, std::string& failure)
 {
     const uint8_t* data = bytes.data();
     const size_t size = bytes.size();
     switch (format) {
     case TPictureFormat::Bitmap:
         return bitmapFiles == TBitmapFiles::PlainOrCompressed
-                   ? ReadUniBitmapPicture(data, size, target)
-                   : ReadBmpPicture(data, size, target);
+                   ? ReadUniBitmapPicture(data, size, target, &failure)
+                   : ReadBmpPicture(data, size, target, &failure);
     case TPictureFormat::Jpeg:
         break;
     case TPictureFormat::Metafile:
-        return ReadMetafilePicture(data, size, target);
+        return ReadMetafilePicture(data, size, target, &failure);
     case TPictureFormat::Gif:
-        return ReadGifPicture(data, size, target);
+        return ReadGifPicture(data, size, target, &failure);
     case TPictureFormat::Pcx:
-        return ReadPcxPicture(data, size, target);
+        return ReadPcxPicture(data, size, target, &failure);
     case TPictureFormat::Unknown:
         break;
     }
@@ -139,16 +151,15 @@ bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes, std
         bytes.assign(size_t(status.st_size), 0);
         if (ReadAll(file.Get(), bytes)) return true;
     }
-    if (failure) *failure = std::strerror(errno);
-    return false;
+    return RefusePicture(failure, std::strerror(errno));
 }
 
-// The JPEG reader tells its own reasons; the others' failures are told here.
+// The JPEG reader tells rows its own reasons; the others' reasons are told here.
 bool LoadPictureFile(const std::string& fileName, IPictureRows& rows, bool bestQuality, TBitmapFiles bitmapFiles)
 {
     try {
         const TPictureFormat format = FormatOfFile(fileName);
-        if (format == TPictureFormat::Unknown) return Refuse(rows, "not a kind of picture file the programs read");
+        if (format == TPictureFormat::Unknown) return Refuse(rows, UnknownKindReason(fileName));
         std::string failure;
         if (format == TPictureFormat::Jpeg) {
             FileDescriptor file;
@@ -158,8 +169,7 @@ bool LoadPictureFile(const std::string& fileName, IPictureRows& rows, bool bestQ
         std::vector<uint8_t> bytes;
         if (!ReadWholeFile(fileName, bytes, &failure)) return Refuse(rows, failure);
         TBitmap32 picture;
-        if (!DecodeWhole(format, bytes, picture, bitmapFiles))
-            return Refuse(rows, "no picture its reader accepts, or a damaged one");
+        if (!DecodeWhole(format, bytes, picture, bitmapFiles, failure)) return Refuse(rows, failure);
         return rows.Whole(picture);
     } catch (const std::bad_alloc&) {
         return Refuse(rows, "out of memory");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -17,6 +18,8 @@ constexpr size_t kHeadersSize = kFileHeaderSize + kInfoHeaderSize;
 constexpr size_t kBmpLzrHeaderSize = kHeadersSize + 4;
 constexpr size_t kReservedOffset = 6;
 constexpr size_t kCompressionOffset = 30;
+
+const char kNoMagic[] = "not a compressed bitmap (no LZRW signature)";
 
 // Largest bitmap file a container may unpack to: a picture of the largest size
 // at 32 bits per pixel, with room for headers and a colour table.
@@ -48,19 +51,22 @@ void AppendUInt32(std::vector<uint8_t>& out, uint32_t value)
 
 // Decompresses the blocks from `pos` on and appends their bytes to `out`, up
 // to the first block that yields fewer than a full block's bytes.
-bool AppendBlocks(const uint8_t* data, size_t size, size_t pos, std::vector<uint8_t>& out)
+bool AppendBlocks(const uint8_t* data, size_t size, size_t pos, std::vector<uint8_t>& out, std::string* failure)
 {
     std::vector<uint8_t> block(CLzrw1kh::kBlockSize);
-    for (;;) {
-        if (size - pos < 2) return false;
+    for (size_t number = 1;; ++number) {
+        const std::string where = "in block " + std::to_string(number) + " of the compressed bitmap";
+        if (size - pos < 2) return RefusePicture(failure, CutShortReason(size, pos + 2, where));
         const size_t length = size_t(data[pos]) | size_t(data[pos + 1]) << 8;
         pos += 2;
-        if (size - pos < length) return false;
+        if (size - pos < length) return RefusePicture(failure, CutShortReason(size, pos + length, where));
         size_t produced = 0;
-        if (!CLzrw1kh::Decompression(data + pos, length, block.data(), block.size(), produced))
-            return false;
+        std::string damage;
+        if (!CLzrw1kh::Decompression(data + pos, length, block.data(), block.size(), produced, &damage))
+            return RefusePicture(failure, "damaged data " + where + ": " + damage);
         pos += length;
-        if (out.size() + produced > kMaxBitmapFileSize) return false;
+        if (out.size() + produced > kMaxBitmapFileSize)
+            return RefusePicture(failure, "the compressed bitmap unpacks to more than the largest bitmap file");
         out.insert(out.end(), block.begin(), block.begin() + produced);
         if (produced < CLzrw1kh::kBlockSize) return true;
     }
@@ -84,24 +90,30 @@ void AppendCompressedBlocks(const uint8_t* data, size_t size, std::vector<uint8_
 
 } // namespace
 
-bool LZRLoadFromStream(const uint8_t* data, size_t size, std::vector<uint8_t>& bitmapFile)
+bool LZRLoadFromStream(const uint8_t* data, size_t size, std::vector<uint8_t>& bitmapFile, std::string* failure)
 {
-    if (!IsMagicAt(data, size, 0) || size < kLzrHeaderSize) return false;
+    if (!IsMagicAt(data, size, 0)) return RefusePicture(failure, kNoMagic);
+    if (size < kLzrHeaderSize)
+        return RefusePicture(failure, CutShortReason(size, kLzrHeaderSize, "in the compressed bitmap's header"));
     std::vector<uint8_t> file;
-    if (!AppendBlocks(data, size, kLzrHeaderSize, file)) return false;
+    if (!AppendBlocks(data, size, kLzrHeaderSize, file, failure)) return false;
     bitmapFile.swap(file);
     return true;
 }
 
-bool BMPLZRLoadFromStream(const uint8_t* data, size_t size, std::vector<uint8_t>& bitmapFile)
+bool BMPLZRLoadFromStream(const uint8_t* data, size_t size, std::vector<uint8_t>& bitmapFile, std::string* failure)
 {
-    if (!IsMagicAt(data, size, kCompressionOffset) || size < kBmpLzrHeaderSize) return false;
-    if (int32_t(ReadUInt32(data + kReservedOffset)) <= 0) return false;
+    if (!IsMagicAt(data, size, kCompressionOffset)) return RefusePicture(failure, kNoMagic);
+    if (size < kBmpLzrHeaderSize)
+        return RefusePicture(failure, CutShortReason(size, kBmpLzrHeaderSize, "in the compressed bitmap's header"));
+    const int32_t storedSize = int32_t(ReadUInt32(data + kReservedOffset));
+    if (storedSize <= 0)
+        return RefusePicture(failure, "bad header: the compressed bitmap's size " + std::to_string(storedSize));
 
     std::vector<uint8_t> file(data, data + kHeadersSize);
     WriteUInt32(file.data() + kReservedOffset, 0);
     std::memcpy(file.data() + kCompressionOffset, data + kHeadersSize, 4);
-    if (!AppendBlocks(data, size, kBmpLzrHeaderSize, file)) return false;
+    if (!AppendBlocks(data, size, kBmpLzrHeaderSize, file, failure)) return false;
     bitmapFile.swap(file);
     return true;
 }
@@ -128,20 +140,19 @@ bool BMPLZRSaveToStream(const uint8_t* bitmapFile, size_t size, std::vector<uint
     return true;
 }
 
-bool ReadUniBitmapPicture(const uint8_t* data, size_t size, TBitmap32& target)
+bool ReadUniBitmapPicture(const uint8_t* data, size_t size, TBitmap32& target, std::string* failure)
 {
     try {
         std::vector<uint8_t> bitmapFile;
-        if (IsMagicAt(data, size, 0)) {
-            return LZRLoadFromStream(data, size, bitmapFile)
-                && ReadBmpPicture(bitmapFile.data(), bitmapFile.size(), target);
-        }
-        if (IsMagicAt(data, size, kCompressionOffset)) {
-            return BMPLZRLoadFromStream(data, size, bitmapFile)
-                && ReadBmpPicture(bitmapFile.data(), bitmapFile.size(), target);
-        }
-        return ReadBmpPicture(data, size, target);
+        const bool lzr = IsMagicAt(data, size, 0);
+        if (!lzr && !IsMagicAt(data, size, kCompressionOffset)) return ReadBmpPicture(data, size, target, failure);
+        const bool unpacked = lzr ? LZRLoadFromStream(data, size, bitmapFile, failure)
+                                  : BMPLZRLoadFromStream(data, size, bitmapFile, failure);
+        if (!unpacked) return false;
+        std::string damage;
+        if (ReadBmpPicture(bitmapFile.data(), bitmapFile.size(), target, &damage)) return true;
+        return RefusePicture(failure, "the compressed bitmap unpacks to a damaged bitmap: " + damage);
     } catch (...) {
-        return false;
+        return RefusePicture(failure, "out of memory");
     }
 }

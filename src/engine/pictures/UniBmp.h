@@ -15,14 +15,16 @@
 #include <vector>
 
 // Reads an LZR or BMPLZR container, or else a plain bitmap file.
-bool ReadUniBitmapPicture(const uint8_t* data, size_t size, TBitmap32& target);
+bool ReadUniBitmapPicture(const uint8_t* data, size_t size, TBitmap32& target, std::string* failure = nullptr);
 
 // The bitmap file inside an LZR container. False when the magic is missing or
-// a block is damaged, missing or too large.
-bool LZRLoadFromStream(const uint8_t* data, size_t size, std::vector<uint8_t>& bitmapFile);
+// a block is damaged, missing or too large, with why in failure when given.
+bool LZRLoadFromStream(const uint8_t* data, size_t size, std::vector<uint8_t>& bitmapFile,
+                       std::string* failure = nullptr);
 // The bitmap file inside a BMPLZR container. False also when the stored size is
 // 0 or negative.
-bool BMPLZRLoadFromStream(const uint8_t* data, size_t size, std::vector<uint8_t>& bitmapFile);
+bool BMPLZRLoadFromStream(const uint8_t* data, size_t size, std::vector<uint8_t>& bitmapFile,
+                          std::string* failure = nullptr);
 
 // Packs a bitmap file into an LZR container. False when the file is too large
 // for the container's 32-bit size.

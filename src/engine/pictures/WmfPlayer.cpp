@@ -125,29 +125,33 @@ bool CWmfPlayer::Recognise(const CMetafileBytes& bytes)
     return bytes.Has(0, kHeaderSize) && (type == 1 || type == 2) && bytes.U16(2) == 9;
 }
 
-bool CWmfPlayer::Open()
+bool CWmfPlayer::Open(std::string* failure)
 {
     size_t headerAt = 0;
     if (m_bytes.U32(0) == kPlaceableKey) {
-        if (!m_bytes.Has(0, kPlaceableHeaderSize)) return false;
+        if (!m_bytes.Has(0, kPlaceableHeaderSize))
+            return RefusePicture(failure,
+                                 CutShortReason(m_bytes.Size(), kPlaceableHeaderSize, "in the placeable header"));
         const int64_t left = m_bytes.S16(6);
         const int64_t top = m_bytes.S16(8);
         const int64_t right = m_bytes.S16(10);
         const int64_t bottom = m_bytes.S16(12);
         const int64_t inch = m_bytes.U16(14);
-        if (inch == 0) return false;
+        if (inch == 0) return RefusePicture(failure, "bad header: 0 units per inch");
         const int64_t width = ToPixels(std::abs(right - left), inch);
         const int64_t height = ToPixels(std::abs(bottom - top), inch);
-        if (width > INT32_MAX || height > INT32_MAX) return false;
+        if (width > INT32_MAX || height > INT32_MAX) return RefusePicture(failure, TooLargeReason(width, height));
         m_picture = QSize(int(width), int(height));
         m_window = QRectF(QPointF(left, top), QPointF(right, bottom));
         m_placeable = true;
         headerAt = kPlaceableHeaderSize;
     }
     const uint16_t type = m_bytes.U16(headerAt);
-    if (!m_bytes.Has(headerAt, kHeaderSize) || (type != 1 && type != 2)
-        || m_bytes.U16(headerAt + 2) != 9)
-        return false;
+    if (!m_bytes.Has(headerAt, kHeaderSize))
+        return RefusePicture(failure, CutShortReason(m_bytes.Size(), headerAt + kHeaderSize, "in the metafile header"));
+    if ((type != 1 && type != 2) || m_bytes.U16(headerAt + 2) != 9)
+        return RefusePicture(failure, "bad metafile header (type " + std::to_string(type) + ", header size " +
+                                          std::to_string(m_bytes.U16(headerAt + 2)) + " words)");
     m_objectCount = m_bytes.U16(headerAt + 10);
     m_recordsAt = headerAt + kHeaderSize;
     return true;
@@ -180,21 +184,24 @@ void CWmfPlayer::Prepare(CMetafileCanvas& canvas) const
     dc.SetViewportExt(m_picture.width(), m_picture.height());
 }
 
-bool CWmfPlayer::Play(CMetafileCanvas& canvas) const
+bool CWmfPlayer::Play(CMetafileCanvas& canvas, std::string* failure) const
 {
     size_t at = m_recordsAt;
     for (size_t played = 0; played < CMetafileCanvas::kMaxRecords; ++played) {
-        if (!m_bytes.Has(at, kRecordHeaderSize)) return false;
+        if (!m_bytes.Has(at, kRecordHeaderSize))
+            return RefusePicture(failure,
+                                 CutShortReason(m_bytes.Size(), at + kRecordHeaderSize, "before the end-of-file record"));
         const uint64_t size = uint64_t(m_bytes.U32(at)) * 2;
         const uint16_t function = m_bytes.U16(at + 4);
-        if (size < kRecordHeaderSize || size > m_bytes.Size() - at) return false;
+        if (!MetafileRecordFits(m_bytes, at, size, function, kRecordHeaderSize, failure)) return false;
         if (function == kEof) return true;
         const CMetafileBytes params =
             m_bytes.Slice(at + kRecordHeaderSize, size_t(size) - kRecordHeaderSize);
-        if (!PlayRecord(function, params, canvas)) return false;
+        if (!PlayRecord(function, params, canvas))
+            return RefusePicture(failure, "damaged " + MetafileRecordName(function, at));
         at += size_t(size);
     }
-    return false;
+    return RefusePicture(failure, MetafileTooManyRecordsReason(CMetafileCanvas::kMaxRecords));
 }
 
 bool CWmfPlayer::PlayRecord(uint16_t function, const CMetafileBytes& p,

@@ -14,8 +14,9 @@ public:
     explicit CWmfPlayer(const CMetafileBytes& bytes) : m_bytes(bytes) {}
 
     static bool Recognise(const CMetafileBytes& bytes);
-    // Reads the headers; false when they are damaged.
-    bool Open();
+    // Reads the headers; false when they are damaged, with why in failure
+    // when given.
+    bool Open(std::string* failure = nullptr);
     // The picture's size in pixels: from the placeable header after Open, for
     // a plain metafile only after TakeSizeFrom.
     QSize PictureSize() const { return m_picture; }
@@ -25,8 +26,8 @@ public:
     // Maps the picture's window onto the whole picture.
     void Prepare(CMetafileCanvas& canvas) const;
     // Plays every record up to the end-of-file record; false when the records
-    // are damaged or truncated.
-    bool Play(CMetafileCanvas& canvas) const;
+    // are damaged or truncated, with why in failure when given.
+    bool Play(CMetafileCanvas& canvas, std::string* failure = nullptr) const;
 
 private:
     bool PlayRecord(uint16_t function, const CMetafileBytes& p, CMetafileCanvas& canvas) const;
