@@ -57,6 +57,14 @@ bool DefaultX11Desktop(TX11Desktop& desktop)
     return found;
 }
 
+bool X11DisplayAnswers()
+{
+    xcb_connection_t* const connection = xcb_connect(nullptr, nullptr);
+    const bool answers = !xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    return answers;
+}
+
 bool DefaultX11ScreenSize(int& width, int& height)
 {
     TX11Desktop desktop;

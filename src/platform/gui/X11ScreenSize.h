@@ -18,6 +18,10 @@ struct TX11Desktop {
 // thread, also before the toolkit starts. False without a display.
 bool DefaultX11Desktop(TX11Desktop& desktop);
 
+// Whether the X display in $DISPLAY takes a connection (one of its own, ended
+// at once).
+bool X11DisplayAnswers();
+
 // The size of DefaultX11Desktop.
 bool DefaultX11ScreenSize(int& width, int& height);
 
