@@ -97,7 +97,11 @@ bool CopyContents(const std::string& source, int targetFd)
 {
     const platform::CFileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
-    if (!in.IsOpen() || ::fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (!in.IsOpen() || ::fstat(in.Get(), &info) != 0) return false;
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
     if (!CopyInKernel(in.Get(), targetFd)) return false;
     // Reads on from where the kernel stopped; at the end of the file at once.
     std::vector<char> buffer(size_t(1) << 16);
