@@ -20,6 +20,7 @@
 #include "../support/ScaledScreens.h"
 #include "../support/SmallMount.h"
 #include "../support/TestFolders.h"
+#include "../support/WindowManagerTest.h"
 #include "../support/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -417,6 +418,36 @@ TEST_F(DaltoCfgTest, AnUnknownFirstArgumentIsRefusedWithoutALauncher)
             EXPECT_FALSE(fs::exists(WallpaperFile())) << first;
         }
     }
+}
+
+// On a display the box of an unknown command is a window: its text is on
+// stderr at once, the run waits for the box, and ends with 2 once it is closed.
+TEST_F(DaltoCfgTest, AnUnknownCommandOnADisplayEndsWithStatus2OnceItsBoxIsClosed)
+{
+    DALTO_SKIP_UNLESS(test_support::CWindowManagerSession::Available(), "no Xvfb or openbox");
+    const std::string xdotool = test_support::CXvfbServer::FindOnPath("xdotool");
+    DALTO_SKIP_UNLESS(!xdotool.empty(), "xdotool is not installed");
+    test_support::CWindowManagerSession session("640x480x24");
+    ASSERT_TRUE(session.Ready());
+    const std::string errorFile = folder.File("stderr.txt");
+    const auto start = std::chrono::steady_clock::now();
+    CProgramRun program(Program(), {"-Foo"}, Environment(session.DisplayName(), folder.File("run")), errorFile);
+    ASSERT_TRUE(program.Started());
+    const std::string told = "Unrecogonized command: '-Foo'.\n";
+    while (ReadBytes(errorFile) != told && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ReadBytes(errorFile), told);
+    EXPECT_FALSE(program.WaitForEnd(std::chrono::milliseconds(0))) << "ended before its box was closed";
+    // The box, found by its caption, is closed by its button's key.
+    CProgramRun close(xdotool, {"search", "--sync", "--onlyvisible", "--name", "^Error$", "windowactivate", "--sync",
+                                "key", "Return"},
+                      {"DISPLAY=" + session.DisplayName()}, folder.File("xdotool.txt"));
+    ASSERT_TRUE(close.WaitForEnd(std::chrono::seconds(20))) << ReadBytes(folder.File("xdotool.txt"));
+    const TRun run = Finish(program, errorFile, start);
+    ASSERT_TRUE(run.finished) << run.errors;
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.errors, told);
+    EXPECT_FALSE(StateWritten());
 }
 
 TEST_F(DaltoCfgTest, ADisplayThatDoesNotAnswerCountsAsNoDisplay)
