@@ -4,15 +4,10 @@
 #include "platform/TextFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
-
-std::string WallpaperFolderMade(const std::string& wallpaperFile)
-{
-    const std::string folder = platform::FolderOfPath(wallpaperFile);
-    platform::ForceDirectories(folder, 0755);
-    return wallpaperFile;
-}
 
 std::string DurationText(std::chrono::milliseconds wait)
 {
@@ -27,7 +22,7 @@ CChangeLock::CChangeLock(const std::string& programFolder, const std::string& wa
     : m_wait(wait), m_end(std::chrono::steady_clock::now() + wait)
 {
     m_held = Take(m_programFolder, ProgramFolderLock(programFolder), whileWaiting) &&
-             Take(m_wallpaperFolder, WallpaperLock(WallpaperFolderMade(wallpaperFile)), whileWaiting);
+             MakeFolderOf(wallpaperFile) && Take(m_wallpaperFolder, WallpaperLock(wallpaperFile), whileWaiting);
     if (!m_held) {
         m_wallpaperFolder.reset();
         m_programFolder.reset();
@@ -45,9 +40,17 @@ bool CChangeLock::Take(std::unique_ptr<platform::CFileLock>& lock, const std::st
     lock = std::make_unique<platform::CFileLock>(path, std::chrono::duration_cast<std::chrono::milliseconds>(left),
                                                  whileWaiting);
     if (lock->Held()) return true;
-    m_failure = !lock->Failure().empty()
-                    ? lock->Failure()
-                    : "Another wallpaper change has held " + path + " for more than " + DurationText(m_wait);
+    m_heldByAnother = lock->Failure().empty();
+    m_failure = m_heldByAnother ? "Another wallpaper change has held " + path + " for more than " + DurationText(m_wait)
+                                : lock->Failure();
+    return false;
+}
+
+bool CChangeLock::MakeFolderOf(const std::string& file)
+{
+    const std::string folder = platform::FolderOfPath(file);
+    if (platform::ForceDirectories(folder, 0755)) return true;
+    m_failure = "Cannot make the folder " + folder + ": " + std::strerror(errno);
     return false;
 }
 

@@ -49,6 +49,9 @@ const char kImagesNotFound[] =
     "Can't locate any specified wallpaper image files.\nThese images may no longer exist in the original folder\n"
     "when it is recorded.\n\nPlease remove them and add new wallpaper images in\n\"Dalto! config\" program.";
 
+// The start of the line of a change that was due and not made.
+const char kNotChanged[] = "The wallpaper is not changed: ";
+
 const char kCalendarFailed[] =
     "Calendar render exception!\nThis error may caused by too large text font used in calendar.\n\n"
     "Please try to use smaller font.";
@@ -173,11 +176,14 @@ bool TCommandLauncherForm::BeginChange()
         m_environment.ChangeLockWait, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     if (!m_changeLock->Held()) {
         const std::string failure = m_changeLock->Failure();
+        const EExitStatus status = m_changeLock->HeldByAnother() ? EExitStatus::Busy : EExitStatus::NotDone;
         m_changeLock.reset();
-        Notify(failure + "\nThe wallpaper change is skipped.");
+        if (m_exitStatus == EExitStatus::Done) m_exitStatus = status;
+        Notify(failure + ". The wallpaper change is skipped.");
         return false;
     }
     LoadLastChangeState();
+    m_stateRead = ScheduleState();
     return true;
 }
 
@@ -202,6 +208,12 @@ std::string TCommandLauncherForm::WithUnseenWallpaperNotice(const std::string& t
 {
     const std::string file = CWallpaperUtils::GetInstance()->TargetPath();
     return platform::FileExists(file) ? text + platform::UnseenWallpaperNotice(file) : text;
+}
+
+void TCommandLauncherForm::ChangeNotMade(EExitStatus status, const std::string& why)
+{
+    if (m_exitStatus == EExitStatus::Done) m_exitStatus = status;
+    if (!why.empty()) Notify(kNotChanged + why + ".");
 }
 
 void TCommandLauncherForm::AfterChange(std::function<void()> tell)
@@ -252,10 +264,7 @@ void TCommandLauncherForm::LoadLastChangeState()
     }
     TChangeState state;
     if (!ReadChangeState(registry, state)) state = FreshChangeState(m_environment.Now());
-    LastImgChgDateTime = state.LastImgChgDateTime;
-    LastPvbChgDateTime = state.LastPvbChgDateTime;
-    LastChgImgIndex = state.LastChgImgIndex;
-    LastChgPvbIndex = state.LastChgPvbIndex;
+    SetScheduleState(state);
 }
 
 void TCommandLauncherForm::SaveLastChangeState()
@@ -263,7 +272,20 @@ void TCommandLauncherForm::SaveLastChangeState()
     if (m_stateUnread) return;
     platform::CRegistry registry;
     if (!OpenChangeStateKey(registry, true)) return;
-    WriteChangeState(registry, {LastImgChgDateTime, LastPvbChgDateTime, LastChgImgIndex, LastChgPvbIndex});
+    WriteChangeState(registry, ScheduleState());
+}
+
+TChangeState TCommandLauncherForm::ScheduleState() const
+{
+    return {LastImgChgDateTime, LastPvbChgDateTime, LastChgImgIndex, LastChgPvbIndex};
+}
+
+void TCommandLauncherForm::SetScheduleState(const TChangeState& state)
+{
+    LastImgChgDateTime = state.LastImgChgDateTime;
+    LastPvbChgDateTime = state.LastPvbChgDateTime;
+    LastChgImgIndex = state.LastChgImgIndex;
+    LastChgPvbIndex = state.LastChgPvbIndex;
 }
 
 // ---- the commands ----
@@ -356,13 +378,22 @@ void TCommandLauncherForm::UseWallpaperBuildAhead(std::shared_ptr<CWallpaperBuil
 void TCommandLauncherForm::ReadImageScheme()
 {
     const std::string file = ImageSchemeFile(ImageOptions);
+    m_schemeLoaded = false;
     if (file.empty()) return;
     const std::unique_ptr<CImageSchemeRead> ahead = std::move(m_schemeRead);
     std::string error;
     // Read before the change lock was held: another program may have saved
     // the scheme while this one waited.
-    if (ahead && ahead->File() == file && ahead->FileUnchanged() && ahead->Take(ImageSet, error)) return;
-    ImageSet.LoadFromXMLFile(file);
+    m_schemeLoaded = (ahead && ahead->File() == file && ahead->FileUnchanged() && ahead->Take(ImageSet, error)) ||
+                     ImageSet.LoadFromXMLFile(file);
+}
+
+std::string TCommandLauncherForm::WhySchemeHasNoPicture() const
+{
+    const std::string file = ImageSchemeFile(ImageOptions);
+    if (file.empty()) return "no image scheme is chosen";
+    if (!platform::FileExists(file)) return "the image scheme " + file + " does not exist";
+    return "the image scheme " + file + (m_schemeLoaded ? " holds no picture" : " does not load");
 }
 
 bool TCommandLauncherForm::HasGlassPane() const
@@ -424,8 +455,8 @@ std::unique_ptr<TCommandLauncherForm::TPreparedChange> TCommandLauncherForm::Pre
     auto change = std::make_unique<TPreparedChange>();
     ReadConfigData(true);
     // Without a desktop no wallpaper is built: the picture and the schedule stay.
-    change->chosen =
-        !m_environment.VirtualDesktop().Empty() && ChooseNextImage(change->picture, false, change->notFound);
+    change->noDesktop = m_environment.VirtualDesktop().Empty();
+    change->chosen = !change->noDesktop && ChooseNextImage(change->picture, false, change->notFound);
     change->building = change->chosen && BeginWallpaperBuild(change->picture, ImageOptions.BkgColor,
                                                              ImageOptions.WallpaperStyle, WallpaperBitmap);
     return change;
@@ -446,11 +477,15 @@ void TCommandLauncherForm::ChangeNow()
             static const int percents[4] = {40, 50, 60, 70};
             RenderEffects(false, percents, true);
             ShowProgress("Setting wallpaper...", 80);
-            if (!ApplyWallpaperImage(WallpaperBitmap)) {
-                const std::string notice = WithUnseenWallpaperNotice("");
-                if (!notice.empty()) Notify(notice);
-            }
+            if (!ApplyWallpaperImage(WallpaperBitmap)) TellWallpaperNotSet();
+        } else {
+            // Its line is told; the next run is still due and goes on with
+            // the picture after it.
+            ChangeNotMade(EExitStatus::NotDone, "");
+            LastImgChgDateTime = m_stateRead.LastImgChgDateTime;
         }
+    } else {
+        TellNoPictureChosen(*change);
     }
     // The icon and mail steps touch neither the wallpaper nor the schedule, and
     // may wait on other programs or the user: other runs need not wait with them.
@@ -460,6 +495,32 @@ void TCommandLauncherForm::ChangeNow()
     ShowProgress("Email checking...", 95);
     if (DaltoOptions.HideWhenCheckEmail) hide();
     CheckEmail();
+}
+
+void TCommandLauncherForm::TellNoPictureChosen(const TPreparedChange& change)
+{
+    if (!DaltoOptions.EnableWallpaperChanger) return;
+    if (change.noDesktop) ChangeNotMade(EExitStatus::NotDone, "there is no display: " + platform::NoDisplayReason());
+    else if (change.notFound) ChangeNotMade(EExitStatus::NotDone, "no picture file of the image scheme was found");
+    else ChangeNotMade(EExitStatus::NotDone, WhySchemeHasNoPicture());
+}
+
+// Where in a Wayland session no desktop we know took the file, it waits for the
+// compositor's own wallpaper tool: the change is made, and the line says where
+// the picture is. Otherwise the change is not made, and the schedule stays.
+void TCommandLauncherForm::TellWallpaperNotSet()
+{
+    const std::string notWritten = CWallpaperUtils::GetInstance()->WriteFailure();
+    const std::string unseen = notWritten.empty() ? WithUnseenWallpaperNotice("") : std::string();
+    if (!unseen.empty()) {
+        Notify(unseen);
+        return;
+    }
+    SetScheduleState(m_stateRead);
+    ChangeNotMade(EExitStatus::NotDone,
+                  !notWritten.empty() ? notWritten
+                                      : CWallpaperUtils::GetInstance()->TargetPath() +
+                                            " was written, but neither the desktop nor the X root window took it");
 }
 
 // ---- picture and proverb selection ----

@@ -3,6 +3,8 @@
 // and proverb changes.
 #pragma once
 
+#include "engine/ChangeState.h"
+#include "engine/ExitStatus.h"
 #include "model/CalendarOptions.h"
 #include "model/DaltoOptions.h"
 #include "model/EmailAcntSet.h"
@@ -77,6 +79,9 @@ public:
 
     // Runs the commands of the list in order; the one entry point of the engine.
     void ExecuteCommandList(const CCommandList& list);
+    // What the list came to: Done, or the status of its first change that was
+    // due and not made, whose line was told (ChangeNow; a change lock not taken).
+    EExitStatus ExitStatus() const { return m_exitStatus; }
     // Starts reading the image scheme that the options name, before the
     // launcher exists (while the toolkit starts); null without a scheme. With
     // buildAhead, the scheme once read starts building the picture the launcher
@@ -136,6 +141,8 @@ private:
     // The image scheme named by the options, loaded into ImageSet; the file read
     // ahead serves when it is this one.
     void ReadImageScheme();
+    // Why the image scheme gave no picture to choose from.
+    std::string WhySchemeHasNoPicture() const;
     // Grey scale, glass pane, proverb and calendar over the built wallpaper;
     // with pictureEffectsLaid the first two were laid already, and only their
     // steps are shown.
@@ -176,6 +183,7 @@ private:
     // What a scheduled change reads, chooses and starts building before it
     // shows the steps that do so.
     struct TPreparedChange {
+        bool noDesktop = false; // no display to size a wallpaper for
         bool chosen = false;   // a picture was chosen
         bool notFound = false; // no picture file was found: the message is owed
         bool building = false; // its build started
@@ -199,6 +207,16 @@ private:
     // so and where the file is.
     std::string WithUnseenWallpaperNotice(const std::string& text) const;
     void AfterChange(std::function<void()> tell);
+    // A change that was due is not made: the exit status becomes status unless
+    // an earlier change set one, and "The wallpaper is not changed: " + why is
+    // told (nothing when why is empty: it was told already).
+    void ChangeNotMade(EExitStatus status, const std::string& why);
+    // ChangeNow's part when no picture was chosen: said why, when one was due.
+    void TellNoPictureChosen(const TPreparedChange& change);
+    // ChangeNow's part when ApplyWallpaperImage failed.
+    void TellWallpaperNotSet();
+    TChangeState ScheduleState() const;
+    void SetScheduleState(const TChangeState& state);
     void TellHeldMessages();
 
     std::unique_ptr<Ui::TCommandLauncherForm> m_ui;
@@ -209,6 +227,12 @@ private:
     std::vector<std::function<void()>> m_heldMessages;
     // The store of the schedule could not be read: it is not written either.
     bool m_stateUnread = false;
+    // The schedule as read under the change lock: a change that could not
+    // write or show its wallpaper puts it back, so the next run makes that change.
+    TChangeState m_stateRead;
+    // Whether the image scheme file was read and parsed.
+    bool m_schemeLoaded = false;
+    EExitStatus m_exitStatus = EExitStatus::Done;
     // The build still decoding onto WallpaperBitmap; it goes before the bitmap.
     std::unique_ptr<CWallpaperBuild> m_build;
     // The built wallpaper written while it was built, for ApplyWallpaperImage.

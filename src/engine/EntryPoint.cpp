@@ -1,6 +1,7 @@
 #include "engine/EntryPoint.h"
 
 #include "engine/CommandLauncherForm.h"
+#include "engine/ExitStatus.h"
 #include "engine/Functions.h"
 #include "engine/WallpaperBuildAhead.h"
 #include "model/CommandList.h"
@@ -12,6 +13,7 @@
 #include "platform/gui/ApplicationTitle.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/SingleInstance.h"
+#include "platform/gui/X11ScreenSize.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -30,13 +32,28 @@ const char kCommandMutex[] = "CMDLCRQTRMWKZE030309";
 const char kSettingsTitle[] = "WallpaperChanger";
 const char kCommandTitle[] = "CommandLaucher";
 
+// The exit status, told as the trace's last line.
+int Ended(EExitStatus status)
+{
+    platform::TraceStep(ExitStatusTrace(status));
+    return int(status);
+}
+
 // Everything the command wrote is in its files and on the display: the process
 // ends without the teardown of the window, the big bitmaps and the toolkit,
 // whose memory and connections the system takes back at once.
-[[noreturn]] void EndProcessNow()
+[[noreturn]] void EndProcessNow(EExitStatus status)
 {
+    const int code = Ended(status);
     std::fflush(nullptr);
-    ::_exit(0);
+    ::_exit(code);
+}
+
+// A box's text is also the run's line on stderr. Without a display the box
+// itself prints it.
+void PrintUnlessTheBoxDoes(const std::string& text)
+{
+    if (platform::HasInteractiveDisplay()) std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 // The second run of a mode in the same session ends at once; in command mode,
@@ -51,21 +68,23 @@ void TellCommandModeIsRunning()
 
 void ShowException(const std::string& message)
 {
+    PrintUnlessTheBoxDoes(message);
     platform::Dialogs().MessageBox(platform::EMsgType::Error, "", message, platform::EMsgButtons::Ok);
 }
 
-int RunCommandMode(const std::vector<std::string>& arguments, std::unique_ptr<CImageSchemeRead> schemeRead,
-                   std::shared_ptr<CWallpaperBuildAhead> buildAhead)
+// The first run at work makes the change: a second one has done its part.
+EExitStatus RunCommandMode(const std::vector<std::string>& arguments, std::unique_ptr<CImageSchemeRead> schemeRead,
+                           std::shared_ptr<CWallpaperBuildAhead> buildAhead)
 {
     if (platform::IsInstanceRunning(kCommandMutex)) {
         TellCommandModeIsRunning();
         platform::ActivateRunningInstance(kCommandTitle);
-        return 0;
+        return EExitStatus::Done;
     }
     platform::SetApplicationTitle(kCommandTitle);
     platform::CActivationServer activation(kCommandTitle);
     CCommandList list;
-    if (!BuildCommandList(arguments, list)) return 0;
+    if (!BuildCommandList(arguments, list)) return EExitStatus::UnknownCommand;
     TCommandLauncherForm launcher;
     launcher.UseImageSchemeReadAhead(std::move(schemeRead));
     launcher.UseWallpaperBuildAhead(buildAhead);
@@ -75,7 +94,7 @@ int RunCommandMode(const std::vector<std::string>& arguments, std::unique_ptr<CI
     // taken, then a build cancelled.
     launcher.UseImageSchemeReadAhead(nullptr);
     if (buildAhead) buildAhead->Close();
-    EndProcessNow();
+    EndProcessNow(launcher.ExitStatus());
 }
 
 SettingsWindowFactory& SettingsWindowMaker()
@@ -84,18 +103,23 @@ SettingsWindowFactory& SettingsWindowMaker()
     return factory;
 }
 
-int RunSettingsMode(std::unique_ptr<CImageSchemeRead> schemeRead)
+// Without a display no window would ever show: the run ends at once.
+EExitStatus RunSettingsMode(std::unique_ptr<CImageSchemeRead> schemeRead)
 {
+    if (!platform::HasInteractiveDisplay()) {
+        std::fprintf(stderr, "The settings window is not opened: %s.\n", platform::NoDisplayReason().c_str());
+        return EExitStatus::NotDone;
+    }
     if (platform::IsInstanceRunning(kSettingsMutex)) {
         platform::ActivateRunningInstance(kSettingsTitle);
-        return 0;
+        return EExitStatus::Done;
     }
     platform::SetApplicationTitle(kSettingsTitle);
     platform::CActivationServer activation(kSettingsTitle);
     const SettingsWindowFactory& makeWindow = SettingsWindowMaker();
-    if (!makeWindow) return 0;
+    if (!makeWindow) return EExitStatus::Done;
     const std::unique_ptr<QWidget> window = makeWindow(std::move(schemeRead));
-    if (!window) return 0;
+    if (!window) return EExitStatus::Done;
     activation.SetWindow(window.get());
     window->show();
     if (platform::StepTraceEnabled()) {
@@ -103,9 +127,9 @@ int RunSettingsMode(std::unique_ptr<CImageSchemeRead> schemeRead)
         platform::TraceStep("Settings window shown");
     }
     // For whole-program timings of the window's opening only.
-    if (std::getenv("DALTO_QUIT_WHEN_SHOWN")) return 0;
+    if (std::getenv("DALTO_QUIT_WHEN_SHOWN")) return EExitStatus::Done;
     QApplication::exec();
-    return 0;
+    return EExitStatus::Done;
 }
 
 // Without any display the program still runs: boxes then print to stderr.
@@ -116,9 +140,11 @@ void UseOffscreenWithoutDisplay()
         return value && *value;
     };
     if (set("QT_QPA_PLATFORM") || set("WAYLAND_DISPLAY")) return;
-    // An X display that does not answer (a stale DISPLAY) would abort Qt: fall
-    // back to running without one.
-    ::setenv("QT_QPA_PLATFORM", set("DISPLAY") ? "xcb;offscreen" : "offscreen", 1);
+    // An X display that does not answer (a stale DISPLAY) would abort Qt, and
+    // Qt's fallback tells of it in lines of its own: it is asked first. Should
+    // it go away in between, Qt still falls back.
+    const bool x11 = set("DISPLAY") && platform::X11DisplayAnswers();
+    ::setenv("QT_QPA_PLATFORM", x11 ? "xcb;offscreen" : "offscreen", 1);
 }
 
 } // namespace
@@ -129,7 +155,9 @@ bool BuildCommandList(const std::vector<std::string>& arguments, CCommandList& l
 {
     const std::string& first = arguments.at(0);
     if (first != "-ChangeNow") {
-        ShowErrorMsg("Unrecogonized command: '" + first + "'.", true);
+        const std::string text = "Unrecogonized command: '" + first + "'.";
+        PrintUnlessTheBoxDoes(text);
+        ShowErrorMsg(text, true);
         return false;
     }
     CCommandObject command;
@@ -157,12 +185,12 @@ int RunDaltoCfg(int argc, char** argv)
     if (buildAhead && schemeRead) buildAhead->MeasureScreen();
     QApplication application(argc, argv);
     try {
-        return arguments.empty() ? RunSettingsMode(std::move(schemeRead))
-                                 : RunCommandMode(arguments, std::move(schemeRead), std::move(buildAhead));
+        return Ended(arguments.empty() ? RunSettingsMode(std::move(schemeRead))
+                                       : RunCommandMode(arguments, std::move(schemeRead), std::move(buildAhead)));
     } catch (const std::exception& error) {
         ShowException(error.what());
     } catch (...) {
         ShowException("Unhandled exception.");
     }
-    return 0;
+    return Ended(EExitStatus::NotDone);
 }

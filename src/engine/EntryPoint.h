@@ -20,9 +20,10 @@ using SettingsWindowFactory = std::function<std::unique_ptr<QWidget>(std::unique
 void SetSettingsWindowFactory(SettingsWindowFactory factory);
 
 // Turns the first argument into a command list; only "-ChangeNow" (exactly) is
-// known. An unknown word shows the error box and gives false.
+// known. An unknown word shows the error box, its text also on stderr, and
+// gives false.
 bool BuildCommandList(const std::vector<std::string>& arguments, CCommandList& list);
 
-// arguments excludes the program name. Returns the process's exit code, 0 on
-// every path.
+// Runs the mode the arguments ask for; returns the process's exit code, an
+// EExitStatus. Every code but 0 comes with one line on stderr.
 int RunDaltoCfg(int argc, char** argv);

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <future>
 #include <system_error>
@@ -86,7 +87,11 @@ bool CopyContents(const std::string& source, int targetFd)
 {
     const platform::CFileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
-    if (!in.IsOpen() || ::fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (!in.IsOpen() || ::fstat(in.Get(), &info) != 0) return false;
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
     if (!CopyInKernel(in.Get(), targetFd)) return false;
     // Reads on from where the kernel stopped; at the end of the file at once.
     std::vector<char> buffer(size_t(1) << 16);
@@ -280,6 +285,7 @@ WrittenWallpaper CWallpaperUtils::WriteWallpaperBitmap(const TBitmap32& picture,
 
 bool CWallpaperUtils::ShowWrittenWallpaper(WrittenWallpaper written)
 {
+    m_writeFailure.clear();
     const std::string& file = written->File;
     CWallpaperStyleEx style = written->Style;
     const auto showByRoot = [&](platform::EWallpaperPlacement placement) {
@@ -287,13 +293,13 @@ bool CWallpaperUtils::ShowWrittenWallpaper(WrittenWallpaper written)
     };
     const bool askDesktop = written->AskDesktop;
     if (file == TargetPath()) return ChangeWallpaper(file, style, showByRoot, askDesktop);
-    if (!platform::ForceDirectories(WindowsFolder, kFolderMode)) return false;
+    if (!MakeWindowsFolder()) return false;
     // The file, written by us a moment ago, takes the target's place itself
     // where that moves nothing but it; else it is copied as any other.
     if (written->Fresh.MayMoveInto(WindowsFolder)) {
-        if (!written->Fresh.Finish()) return false;
+        if (!written->Fresh.Finish()) return WriteFailed("Cannot write " + file);
         // AUTO is resolved before the file replaces anything.
-        if (style.value == CWallpaperStyleEx::AUTO && !AutoStyleOfBitmap(file, style)) return false;
+        if (style.value == CWallpaperStyleEx::AUTO && !AutoStyleOfBitmap(file, style)) return AutoStyleFailed(file);
         if (::rename(file.c_str(), TargetPath().c_str()) == 0) return ShowTarget(style, showByRoot, askDesktop);
     }
     if (!ReplaceTarget(file, style)) return false;
@@ -303,11 +309,12 @@ bool CWallpaperUtils::ShowWrittenWallpaper(WrittenWallpaper written)
 bool CWallpaperUtils::ChangeWallpaper(const std::string& file, CWallpaperStyleEx style, const TRootShow& showByRoot,
                                       bool askDesktop)
 {
+    m_writeFailure.clear();
     const std::string target = TargetPath();
     if (file != target) {
         if (!ReplaceTarget(file, style)) return false;
     } else if (style.value == CWallpaperStyleEx::AUTO && !GetAutoWallpaperStyle(target, style)) {
-        return false;
+        return AutoStyleFailed(target);
     }
     return ShowTarget(style, showByRoot, askDesktop);
 }
@@ -321,12 +328,32 @@ bool CWallpaperUtils::ShowTarget(CWallpaperStyleEx style, const TRootShow& showB
 
 bool CWallpaperUtils::ReplaceTarget(const std::string& file, CWallpaperStyleEx& style)
 {
-    if (!platform::ForceDirectories(WindowsFolder, kFolderMode)) return false;
-    platform::CTemporaryFile copy(TargetPath(), kFileMode);
-    if (!copy.IsCreated() || !CopyContents(file, copy.Descriptor()) || ::fsync(copy.Descriptor()) != 0) return false;
+    if (!MakeWindowsFolder()) return false;
+    const std::string target = TargetPath();
+    platform::CTemporaryFile copy(target, kFileMode);
+    if (!copy.IsCreated() || !CopyContents(file, copy.Descriptor()) || ::fsync(copy.Descriptor()) != 0)
+        return WriteFailed("Cannot write " + target);
     // The copy holds the same bytes, so AUTO is resolved before it replaces anything.
-    return (style.value != CWallpaperStyleEx::AUTO || AutoStyleOfBitmap(copy.Path(), style)) &&
-           copy.MoveTo(TargetPath());
+    if (style.value == CWallpaperStyleEx::AUTO && !AutoStyleOfBitmap(copy.Path(), style)) return AutoStyleFailed(file);
+    return copy.MoveTo(target) || WriteFailed("Cannot replace " + target);
+}
+
+bool CWallpaperUtils::MakeWindowsFolder()
+{
+    return platform::ForceDirectories(WindowsFolder, kFolderMode) || WriteFailed("Cannot make the folder " + WindowsFolder);
+}
+
+bool CWallpaperUtils::WriteFailed(const std::string& what)
+{
+    m_writeFailure = what + ": " + std::strerror(errno);
+    return false;
+}
+
+bool CWallpaperUtils::AutoStyleFailed(const std::string& file)
+{
+    m_writeFailure = "The style AUTO cannot be worked out for " + file + ": it does not load as a bitmap, or the "
+                     "screen size is unknown";
+    return false;
 }
 
 bool CWallpaperUtils::ClearDesktopWallpaper() { return platform::ClearDesktopWallpaper(); }

@@ -67,6 +67,10 @@ public:
     WrittenWallpaper WriteWallpaperBitmap(const TBitmap32& picture, const std::string& file, CWallpaperStyleEx style,
                                           const platform::TRowsReady& rowsReady = nullptr);
     bool ShowWrittenWallpaper(WrittenWallpaper written);
+    // Why the last SetWallpaperFile or ShowWrittenWallpaper that gave false did
+    // not put its file in place as the target, with the system's cause; empty
+    // when the file was put in place and only its showing failed.
+    const std::string& WriteFailure() const { return m_writeFailure; }
     // True when the desktop, or where it refuses or there is none the root
     // window, dropped its picture. The registry values and "Wallpaper.BMP" stay.
     bool ClearDesktopWallpaper();
@@ -100,8 +104,14 @@ private:
     // Puts file in place of the target through a temporary copy beside it; AUTO
     // is resolved on the copy before it replaces anything.
     bool ReplaceTarget(const std::string& file, CWallpaperStyleEx& style);
+    bool MakeWindowsFolder();
+    // False, with the write failure what failed followed by errno's text.
+    bool WriteFailed(const std::string& what);
+    // False, with the write failure saying that AUTO was not resolved on file.
+    bool AutoStyleFailed(const std::string& file);
 
     // With a trailing "/".
     std::string WindowsFolder;
     std::string WallpaperFileName;
+    std::string m_writeFailure;
 };

@@ -148,7 +148,13 @@ bool ForceDirectories(const std::string& path, mode_t mode)
 {
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string folder = path.substr(0, slash);
-        if (!folder.empty() && ::mkdir(folder.c_str(), mode) != 0 && !IsFolder(folder)) return false;
+        if (!folder.empty() && ::mkdir(folder.c_str(), mode) != 0) {
+            const int error = errno;
+            if (!IsFolder(folder)) {
+                errno = error;
+                return false;
+            }
+        }
         if (slash == std::string::npos) break;
     }
     return IsFolder(path);

@@ -44,7 +44,9 @@ bool SaveStringToFileAtomically(const std::string& path, const std::string& byte
                                 std::string& reason);
 
 // Creates the folder and every missing parent with the given permission bits (an
-// existing folder keeps its own). True when the folder exists afterwards.
+// existing folder keeps its own). True when the folder exists afterwards;
+// false with errno as the folder's creation left it (a read-only file system,
+// no room, no permission).
 bool ForceDirectories(const std::string& path, mode_t mode);
 
 } // namespace platform

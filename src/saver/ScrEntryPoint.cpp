@@ -98,8 +98,7 @@ bool HasDisplay()
 // an X display that does not answer; a Wayland display is left to the toolkit.
 bool DisplayAnswers()
 {
-    platform::TX11Desktop desktop;
-    return IsSet("WAYLAND_DISPLAY") || platform::DefaultX11Desktop(desktop);
+    return IsSet("WAYLAND_DISPLAY") || platform::X11DisplayAnswers();
 }
 
 // The full screen, the preview and the settings program asked for by its switch

@@ -19,13 +19,18 @@
 #include "../support/ProgramFolderLayout.h"
 #include "../support/ProgramRun.h"
 #include "../support/ScaledScreens.h"
+#include "../support/SmallMount.h"
 #include "../support/TestFolders.h"
+#include "../support/WindowManagerTest.h"
 #include "../support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -251,10 +256,13 @@ TEST_F(DaltoCfgTest, ARefusedPictureIsToldInOneLineOnStderr)
     const Bytes damaged = JpegDamagedFrom(whole, 0.97);
 
     WriteFile(picture, damaged);
+    WriteImageState(1);
     TRun run = Run({"-ChangeNow"}, server.DisplayName());
     ASSERT_TRUE(run.finished) << run.errors;
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
     EXPECT_FALSE(fs::exists(WallpaperFile()));
+    // The next run is still due.
+    EXPECT_EQ(StoredImageTime(), 45000.5);
     EXPECT_EQ(test_support::Occurrences(run.errors, "\n"), 1u) << run.errors;
     // The scheme's entry, relative to the program folder, or the whole path.
     EXPECT_NE(run.errors.find("pictures/Photo.jpg\" does not load: Corrupt JPEG data"), std::string::npos)
@@ -263,6 +271,7 @@ TEST_F(DaltoCfgTest, ARefusedPictureIsToldInOneLineOnStderr)
     WriteFile(picture, whole);
     run = Run({"-ChangeNow"}, server.DisplayName());
     ASSERT_TRUE(run.finished) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_TRUE(fs::exists(WallpaperFile()));
     EXPECT_EQ(run.errors.find("does not load"), std::string::npos) << run.errors;
 }
@@ -393,20 +402,53 @@ TEST_F(DaltoCfgTest, AnUnknownFirstArgumentIsRefusedWithoutALauncher)
         fs::remove_all(folder.File("config"));
         const TRun run = Run(c.arguments);
         ASSERT_TRUE(run.finished) << first << ": " << run.errors;
-        EXPECT_EQ(run.exitCode, 0) << first;
         const std::string box = "Unrecogonized command: '" + first + "'.";
         if (c.accepted) {
-            EXPECT_EQ(run.errors.find("Unrecogonized"), std::string::npos) << run.errors;
-            // Without a display no wallpaper is built: the fresh state stays at index 1.
+            // Without a display no wallpaper is built: the fresh state stays at
+            // index 1, and the change that was due is not made.
+            EXPECT_EQ(run.exitCode, 1) << first;
+            EXPECT_EQ(run.errors, "The wallpaper is not changed: there is no display: no display is named "
+                                  "(DISPLAY and WAYLAND_DISPLAY are not set).\n");
             EXPECT_EQ(StoredImageIndex(), 1) << first;
             EXPECT_FALSE(fs::exists(WallpaperFile())) << first;
         } else {
-            // Without a display the box is printed.
-            EXPECT_NE(run.errors.find(box), std::string::npos) << first << ": " << run.errors;
+            EXPECT_EQ(run.exitCode, 2) << first;
+            // Without a display the box is printed, once.
+            EXPECT_EQ(test_support::Occurrences(run.errors, box), 1u) << first << ": " << run.errors;
             EXPECT_FALSE(StateWritten()) << first;
             EXPECT_FALSE(fs::exists(WallpaperFile())) << first;
         }
     }
+}
+
+// On a display the box of an unknown command is a window: its text is on
+// stderr at once, the run waits for the box, and ends with 2 once it is closed.
+TEST_F(DaltoCfgTest, AnUnknownCommandOnADisplayEndsWithStatus2OnceItsBoxIsClosed)
+{
+    DALTO_SKIP_UNLESS(test_support::CWindowManagerSession::Available(), "no Xvfb or openbox");
+    const std::string xdotool = test_support::CXvfbServer::FindOnPath("xdotool");
+    DALTO_SKIP_UNLESS(!xdotool.empty(), "xdotool is not installed");
+    test_support::CWindowManagerSession session("640x480x24");
+    ASSERT_TRUE(session.Ready());
+    const std::string errorFile = folder.File("stderr.txt");
+    const auto start = std::chrono::steady_clock::now();
+    CProgramRun program(Program(), {"-Foo"}, Environment(session.DisplayName(), folder.File("run")), errorFile);
+    ASSERT_TRUE(program.Started());
+    const std::string told = "Unrecogonized command: '-Foo'.\n";
+    while (ReadBytes(errorFile) != told && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ReadBytes(errorFile), told);
+    EXPECT_FALSE(program.WaitForEnd(std::chrono::milliseconds(0))) << "ended before its box was closed";
+    // The box, found by its caption, is closed by its button's key.
+    CProgramRun close(xdotool, {"search", "--sync", "--onlyvisible", "--name", "^Error$", "windowactivate", "--sync",
+                                "key", "Return"},
+                      {"DISPLAY=" + session.DisplayName()}, folder.File("xdotool.txt"));
+    ASSERT_TRUE(close.WaitForEnd(std::chrono::seconds(20))) << ReadBytes(folder.File("xdotool.txt"));
+    const TRun run = Finish(program, errorFile, start);
+    ASSERT_TRUE(run.finished) << run.errors;
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.errors, told);
+    EXPECT_FALSE(StateWritten());
 }
 
 TEST_F(DaltoCfgTest, ADisplayThatDoesNotAnswerCountsAsNoDisplay)
@@ -420,8 +462,12 @@ TEST_F(DaltoCfgTest, ADisplayThatDoesNotAnswerCountsAsNoDisplay)
     for (const TCase& c : std::vector<TCase>{{"-bogus", false}, {"-ChangeNow", true}}) {
         const TRun run = Run({c.argument}, display);
         ASSERT_TRUE(run.finished) << run.errors;
-        EXPECT_EQ(run.exitCode, 0) << c.argument << ": " << run.errors;
+        EXPECT_EQ(run.exitCode, c.accepted ? 1 : 2) << c.argument << ": " << run.errors;
         EXPECT_EQ(run.errors.find("Unrecogonized command: '-bogus'.") != std::string::npos, !c.accepted)
+            << run.errors;
+        EXPECT_EQ(run.errors.find("The wallpaper is not changed: there is no display: the display " + display +
+                                  " could not be opened.\n") != std::string::npos,
+                  c.accepted)
             << run.errors;
         EXPECT_EQ(StateWritten(), c.accepted) << c.argument;
     }
@@ -476,13 +522,14 @@ TEST_F(DaltoCfgTest, AChangeWithoutItsLockIsSkippedAndToldOnStderr)
         std::string lock;
         std::function<std::unique_ptr<CFileLock>(const std::string&)> make;
         const char* told;
+        int exitCode;
     };
     const std::vector<TCase> cases = {
-        {"program folder's lock held", programLock, heldByAnotherProcess, "Another wallpaper change has held"},
-        {"wallpaper's lock held", wallpaperLock, heldByAnotherProcess, "Another wallpaper change has held"},
+        {"program folder's lock held", programLock, heldByAnotherProcess, "Another wallpaper change has held", 3},
+        {"wallpaper's lock held", wallpaperLock, heldByAnotherProcess, "Another wallpaper change has held", 3},
         {"program folder's lock writable by everyone", programLock, untrusted(0666, ::geteuid()),
-         "other users may write it"},
-        {"wallpaper's lock of another user", wallpaperLock, untrusted(0600, 65534), "belongs to another user"},
+         "other users may write it", 1},
+        {"wallpaper's lock of another user", wallpaperLock, untrusted(0600, 65534), "belongs to another user", 1},
     };
     constexpr int kWaitMs = 400;
     for (const TCase& c : cases) {
@@ -499,11 +546,13 @@ TEST_F(DaltoCfgTest, AChangeWithoutItsLockIsSkippedAndToldOnStderr)
         const TRun run = Run({"-ChangeNow"}, server.DisplayName(),
                              {"DALTO_CHANGE_LOCK_WAIT_MS=" + std::to_string(kWaitMs)});
         ASSERT_TRUE(run.finished) << c.name << ": " << run.errors;
-        EXPECT_EQ(run.exitCode, 0) << c.name;
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
         EXPECT_NE(run.errors.find(c.lock), std::string::npos) << c.name << ": " << run.errors;
         EXPECT_NE(run.errors.find(c.told), std::string::npos) << c.name << ": " << run.errors;
-        EXPECT_EQ(test_support::Occurrences(run.errors, "The wallpaper change is skipped."), 1u)
+        // One line.
+        EXPECT_EQ(run.errors.find(". The wallpaper change is skipped.\n"), run.errors.size() - 35)
             << c.name << ": " << run.errors;
+        EXPECT_EQ(test_support::Occurrences(run.errors, "\n"), 1u) << c.name << ": " << run.errors;
         if (other) {
             EXPECT_GE(run.duration, std::chrono::milliseconds(kWaitMs)) << c.name;
         }
@@ -511,6 +560,145 @@ TEST_F(DaltoCfgTest, AChangeWithoutItsLockIsSkippedAndToldOnStderr)
         EXPECT_EQ(StoredImageTime(), 45000.5) << c.name;
         EXPECT_FALSE(fs::exists(WallpaperFile())) << c.name;
         std::remove(c.lock.c_str());
+    }
+}
+
+// A data folder that is full (a small tmpfs) or read-only: the change is not
+// made, one line says why with the file system's own cause, "Wallpaper.BMP"
+// and the schedule stay as they were, and the trace's last line tells the
+// status. Once the folder takes files again, the next run shows the picture
+// this one should have shown.
+TEST_F(DaltoCfgTest, AFullOrReadOnlyDataFolderLeavesTheWallpaperAndTheScheduleAsTheyWere)
+{
+    DALTO_SKIP_UNLESS(::geteuid() == 0, "needs to mount a small file system");
+    test_support::CXvfbServer server("320x240x24");
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
+    WritePlainChangeOptions({"Sunset.bmp", "Night.pcx", "Tiles.gif", "Aurora.jpg"});
+    const std::string dataFolder = folder.File("data/dalto");
+    const std::string oldWallpaper = "the wallpaper of yesterday";
+    struct TCase {
+        const char* name;
+        bool used; // a wallpaper from before is on it
+        bool readOnly;
+        std::string told;
+    };
+    const std::vector<TCase> cases = {
+        {"full", true, false,
+         "The wallpaper is not changed: Cannot write " + WallpaperFile() + ": " + std::strerror(ENOSPC) + ".\n"},
+        {"read-only", true, true,
+         "Cannot open the lock file " + dataFolder + "/.Wallpaper.BMP.lock: " + std::strerror(EROFS) +
+             ". The wallpaper change is skipped.\n"},
+        {"read-only, never used", false, true,
+         "Cannot make the folder " + dataFolder + ": " + std::strerror(EROFS) + ". The wallpaper change is skipped.\n"},
+    };
+    for (const TCase& c : cases) {
+        const test_support::CSmallMount mount(folder.File("data"), "size=64k,mode=0755");
+        DALTO_SKIP_UNLESS(mount.Mounted(), "cannot mount a tmpfs");
+        if (c.used) {
+            ASSERT_TRUE(fs::create_directory(dataFolder));
+            ASSERT_TRUE(test_support::WriteBytes(WallpaperFile(), oldWallpaper));
+        }
+        if (c.readOnly) {
+            ASSERT_TRUE(mount.MakeReadOnly()) << c.name;
+        }
+        WriteImageState(2);
+        for (const bool traced : {false, true}) {
+            const TRun run = Run({"-ChangeNow"}, server.DisplayName(),
+                                 traced ? std::vector<std::string>{"DALTO_TRACE=1"} : std::vector<std::string>{});
+            ASSERT_TRUE(run.finished) << c.name << ": " << run.errors;
+            EXPECT_EQ(run.exitCode, 1) << c.name << ": " << run.errors;
+            if (traced) {
+                const std::string last = "Exit status 1: not done\n";
+                EXPECT_EQ(run.errors.rfind(last), run.errors.size() - last.size()) << c.name << ": " << run.errors;
+            } else {
+                EXPECT_EQ(run.errors, c.told) << c.name;
+            }
+        }
+        EXPECT_EQ(fs::exists(WallpaperFile()), c.used) << c.name;
+        if (c.used) {
+            EXPECT_EQ(ReadBytes(WallpaperFile()), oldWallpaper) << c.name;
+        }
+        EXPECT_EQ(test_support::TemporaryFilesBeside(WallpaperFile()), 0u) << c.name;
+        EXPECT_EQ(test_support::TemporaryFilesBeside(ProgramFolder() + "TmpWPImg.BMP"), 0u) << c.name;
+        EXPECT_EQ(StoredImageIndex(), 2) << c.name;
+        EXPECT_EQ(StoredImageTime(), 45000.5) << c.name;
+    }
+    const TRun run = Run({"-ChangeNow"}, server.DisplayName());
+    ASSERT_TRUE(run.finished) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(StoredImageIndex(), 3);
+    EXPECT_TRUE(fs::exists(WallpaperFile()));
+}
+
+// A change that is due with no picture to show from the image scheme says why
+// in one line and ends with status 1, the schedule as it was; with the
+// wallpaper changer off none is due, and the run ends with 0 without a word.
+TEST_F(DaltoCfgTest, ADueChangeWithoutAPictureToChooseFromSaysWhyAndEndsWithStatus1)
+{
+    test_support::CXvfbServer server("320x240x24");
+    DALTO_SKIP_UNLESS(!server.DisplayName().empty(), "no Xvfb");
+    const std::string scheme = ProgramFolder() + "config/Test.ims";
+    const auto replaceIn = [](const std::string& file, const std::string& what, const std::string& by) {
+        std::string text = ReadBytes(file);
+        const size_t at = text.find(what);
+        ASSERT_NE(at, std::string::npos) << file;
+        ASSERT_TRUE(test_support::WriteBytes(file, text.replace(at, what.size(), by)));
+    };
+    struct TCase {
+        const char* name;
+        std::function<void()> make;
+        int exitCode;
+        std::string told;
+    };
+    const std::vector<TCase> cases = {
+        {"scheme missing", [&] { fs::remove(scheme); }, 1,
+         "The wallpaper is not changed: the image scheme " + scheme + " does not exist.\n"},
+        {"scheme empty", [&] { WriteScheme({}); }, 1,
+         "The wallpaper is not changed: the image scheme " + scheme + " holds no picture.\n"},
+        {"scheme no XML", [&] { ASSERT_TRUE(test_support::WriteBytes(scheme, "<ImageSet")); }, 1,
+         "The wallpaper is not changed: the image scheme " + scheme + " does not load.\n"},
+        {"wallpaper changer off",
+         [&] {
+             replaceIn(ProgramFolder() + "config/DaltoOpts.xml", "</DaltoOptions>",
+                       "<EnableWallpaperChanger>False</EnableWallpaperChanger></DaltoOptions>");
+         },
+         0, ""},
+    };
+    for (const TCase& c : cases) {
+        WritePlainChangeOptions({"Sunset.bmp"});
+        c.make();
+        WriteImageState(2);
+        const TRun run = Run({"-ChangeNow"}, server.DisplayName());
+        ASSERT_TRUE(run.finished) << c.name << ": " << run.errors;
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.errors;
+        EXPECT_EQ(run.errors, c.told) << c.name;
+        EXPECT_FALSE(fs::exists(WallpaperFile())) << c.name;
+        EXPECT_EQ(StoredImageIndex(), 2) << c.name;
+        EXPECT_EQ(StoredImageTime(), 45000.5) << c.name;
+    }
+}
+
+// Without a display the settings window would never show: the run ends at
+// once with one line and status 1.
+TEST_F(DaltoCfgTest, TheSettingsWindowWithoutADisplayEndsAtOnceWithStatus1)
+{
+    const std::string display = ":4711";
+    if (fs::exists("/tmp/.X11-unix/X4711")) GTEST_SKIP() << "display " << display << " exists";
+    struct TCase {
+        std::string display;
+        std::string told;
+    };
+    const std::vector<TCase> cases = {
+        {"", "The settings window is not opened: no display is named (DISPLAY and WAYLAND_DISPLAY are not set).\n"},
+        {display, "The settings window is not opened: the display " + display + " could not be opened.\n"},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = Run({}, c.display);
+        ASSERT_TRUE(run.finished) << c.display << ": " << run.errors;
+        EXPECT_EQ(run.exitCode, 1) << c.display;
+        EXPECT_EQ(run.errors, c.told);
+        EXPECT_LT(run.duration, kRunLimit / 2) << c.display;
     }
 }
 

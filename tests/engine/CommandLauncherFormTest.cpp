@@ -294,6 +294,9 @@ TEST_F(CommandLauncherFormTest, ABoxComesOnlyOnceTheStateIsWrittenAndTheLockGive
 // A store that cannot be read: the run goes on from the state a failed read
 // leaves (now, now, 1, 1), tells so once, in the error box in the settings
 // window and on stderr in a scheduled run, and writes nothing over the store.
+// Here the desktop is not asked either (the style is recorded in the store
+// first), and no root window shows the picture: the change is told as not
+// made as well.
 TEST_F(CommandLauncherFormTest, AnUnreadableStoreIsToldOnceAndTheChangeGoesOnWithoutIt)
 {
     UseAcceptingDesktop();
@@ -322,7 +325,7 @@ TEST_F(CommandLauncherFormTest, AnUnreadableStoreIsToldOnceAndTheChangeGoesOnWit
         const std::string printed = testing::internal::GetCapturedStderr();
         std::string told = printed;
         if (c.settingsWindow) {
-            ASSERT_EQ(dialogs.texts.size(), 1u) << c.label;
+            ASSERT_EQ(dialogs.texts.size(), 2u) << c.label;
             told = dialogs.texts[0];
             EXPECT_EQ(printed.find(kScheduleUnread), std::string::npos) << c.label << ": " << printed;
         } else {
@@ -331,8 +334,8 @@ TEST_F(CommandLauncherFormTest, AnUnreadableStoreIsToldOnceAndTheChangeGoesOnWit
         }
         EXPECT_NE(told.find(kScheduleUnread), std::string::npos) << c.label << ": " << told;
         EXPECT_NE(told.find(blocked), std::string::npos) << c.label << ": " << told;
+        EXPECT_EQ(launcher->ExitStatus(), EExitStatus::NotDone) << c.label;
         // From index 1 the next picture is the third.
-        EXPECT_EQ(launcher->LastChgImgIndex, 2) << c.label;
         EXPECT_TRUE(WallpaperShowsCanvas(*launcher)) << c.label;
         EXPECT_EQ(launcher->WallpaperBitmap.Pixel(0, 0), kBlue) << c.label;
         EXPECT_EQ(test_support::ReadBytes(blocked), "not a folder") << c.label;
@@ -351,11 +354,13 @@ TEST_F(CommandLauncherFormTest, CommandNamesAreMatchedWithoutRegardToCase)
         {"ChangeNow", true}, {"changenow", true}, {"CHANGENOW", true},
         {"Change Now", false}, {"ChangeNow2", false}, {"Refresh", false},
     };
+    UseAcceptingDesktop();
     for (const TCase& c : cases) {
         iconCalls.clear();
         auto launcher = MakeLauncher();
         UsePictures(*launcher, Uniform(4, 4, qRgb(255, 0, 0)));
         launcher->ExecuteCommandList(*Commands({c.name}));
+        EXPECT_EQ(launcher->ExitStatus(), EExitStatus::Done) << c.name;
         // A change moves to the second picture; the desktop icon step always runs.
         const TState state = ReadState();
         EXPECT_EQ(state.imageIndex, c.runsChangeNow ? 1 : 0) << c.name;
@@ -493,27 +498,38 @@ TEST_F(CommandLauncherFormTest, SetWallpaperFindsARelativePictureFromTheProgramF
 
 // ---- setting the wallpaper: verdicts, boxes and the temporary file ----
 
+// Where nothing shows the wallpaper, a preview says so in its box and its
+// change counts; a scheduled change says so in one line on stderr, ends with
+// NotDone, and leaves the schedule where it was, so that the next run makes it.
 TEST_F(CommandLauncherFormTest, OnlyAPreviewTellsThatTheWallpaperWasNotSet)
 {
     struct TCase {
         const char* command;
         std::vector<std::string> boxes;
         bool iconStep;
+        std::string printed;
+        int imageIndex;
+        EExitStatus status;
     };
     const std::vector<TCase> cases = {
-        {"ChangePreview", {"Setting wallpaper image failed.\n"}, false},
-        {"ChangeNow", {}, true},
+        {"ChangePreview", {"Setting wallpaper image failed.\n"}, false, "", 1, EExitStatus::Done},
+        {"ChangeNow", {}, true,
+         "The wallpaper is not changed: " + WallpaperFile() +
+             " was written, but neither the desktop nor the X root window took it.\n",
+         0, EExitStatus::NotDone},
     };
     for (const TCase& c : cases) {
         dialogs.texts.clear();
         iconCalls.clear();
         auto launcher = MakeLauncher();
         UsePictures(*launcher, Uniform(8, 8, qRgb(255, 0, 0)));
+        testing::internal::CaptureStderr();
         launcher->ExecuteCommandList(*Commands({c.command}));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed) << c.command;
+        EXPECT_EQ(launcher->ExitStatus(), c.status) << c.command;
         EXPECT_EQ(dialogs.texts, c.boxes) << c.command;
         EXPECT_EQ(!iconCalls.empty(), c.iconStep) << c.command;
-        // The change itself counts: the state moves on.
-        EXPECT_EQ(ReadState().imageIndex, 1) << c.command;
+        EXPECT_EQ(ReadState().imageIndex, c.imageIndex) << c.command;
         EXPECT_EQ(launcher->WallpaperBitmap.Pixel(0, 0), kRed) << c.command;
         EXPECT_FALSE(FileExists(TempWallpaperFile())) << c.command;
     }

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "../support/FileSizeLimit.h"
 #include "../support/RecordingRunner.h"
 #include "../support/QtApplication.h"
 #include "../support/ClearedRootTest.h"
@@ -18,6 +19,8 @@
 
 #include <QImage>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -229,19 +232,36 @@ TEST_F(WallpaperUtilsTest, AFailedCopyOrAnUnresolvedAutoKeepsTheCurrentWallpaper
         std::string file;
         int style;
         std::function<QSize()> screen;
+        // The write failure told, with the system's cause.
+        std::string told;
+        // A file size limit during the change, or none.
+        rlim_t sizeLimit = 0;
     };
     const auto screen = [] { return QSize(100, 100); };
+    const std::string other = Bitmap(PatternPicture(5, 5, 2), "other.BMP");
+    const std::string big = Bitmap(PatternPicture(40, 40, 3), "big.BMP");
+    const std::string autoFailed = ": it does not load as a bitmap, or the screen size is unknown";
     const std::vector<TCase> cases = {
-        {"missing file", folder.File("program/missing.BMP"), CWallpaperStyleEx::CENTER, screen},
-        {"a folder", folder.File("program"), CWallpaperStyleEx::TILE, screen},
-        {"AUTO on a picture that is no bitmap", folder.File("program/photo.jpg"), CWallpaperStyleEx::AUTO, screen},
-        {"AUTO without a screen", Bitmap(PatternPicture(5, 5, 2), "other.BMP"), CWallpaperStyleEx::AUTO,
-         [] { return QSize(); }},
+        {"missing file", folder.File("program/missing.BMP"), CWallpaperStyleEx::CENTER, screen,
+         "Cannot write " + Target() + ": " + std::strerror(ENOENT)},
+        {"a folder", folder.File("program"), CWallpaperStyleEx::TILE, screen,
+         "Cannot write " + Target() + ": " + std::strerror(EISDIR)},
+        {"AUTO on a picture that is no bitmap", folder.File("program/photo.jpg"), CWallpaperStyleEx::AUTO, screen,
+         "The style AUTO cannot be worked out for " + folder.File("program/photo.jpg") + autoFailed},
+        {"AUTO without a screen", other, CWallpaperStyleEx::AUTO, [] { return QSize(); },
+         "The style AUTO cannot be worked out for " + other + autoFailed},
+        {"no room for the whole copy", big, CWallpaperStyleEx::CENTER, screen,
+         "Cannot write " + Target() + ": " + std::strerror(EFBIG), 1000},
     };
     for (const TCase& c : cases) {
         utils->PrimaryScreenSize = c.screen;
         runner.commands.clear();
-        EXPECT_FALSE(utils->SetWallpaperFile(c.file, CWallpaperStyleEx(c.style))) << c.name;
+        {
+            std::unique_ptr<test_support::CFileSizeLimit> limit;
+            if (c.sizeLimit) limit = std::make_unique<test_support::CFileSizeLimit>(c.sizeLimit);
+            EXPECT_FALSE(utils->SetWallpaperFile(c.file, CWallpaperStyleEx(c.style))) << c.name;
+        }
+        EXPECT_EQ(utils->WriteFailure(), c.told) << c.name;
         EXPECT_TRUE(ReadBytes(Target()) == ReadBytes(current)) << c.name;
         EXPECT_EQ(DesktopValue("TileWallpaper"), "kept") << c.name;
         EXPECT_EQ(DesktopValue("WallpaperStyle"), "kept") << c.name;
@@ -256,6 +276,7 @@ TEST_F(WallpaperUtilsTest, AWindowsFolderThatCannotBeMadeRefusesTheChange)
 {
     WriteBytes(folder.File("data"), "a file where the folder belongs");
     EXPECT_FALSE(utils->SetWallpaperFile(Bitmap(PatternPicture(4, 4, 1)), CWallpaperStyleEx(CWallpaperStyleEx::CENTER)));
+    EXPECT_EQ(utils->WriteFailure(), "Cannot make the folder " + folder.File("data/dalto/") + ": " + std::strerror(EEXIST));
     EXPECT_TRUE(runner.commands.empty());
 }
 

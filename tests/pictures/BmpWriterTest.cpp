@@ -1,11 +1,14 @@
 #include "engine/pictures/BmpReader.h"
 #include "engine/pictures/BmpWriter.h"
 
+#include "../support/FileSizeLimit.h"
 #include "../support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -139,6 +142,24 @@ TEST(BmpWriterTest, FailuresGiveAReasonAndLeaveNoFile)
     }
     struct stat info {};
     EXPECT_NE(::stat(folder.File("empty.bmp").c_str(), &info), 0);
+}
+
+// A file system that takes the headers and not the pixels: the writes stay in
+// the stream's buffer up to its last flush, which is where the failure shows.
+TEST(BmpWriterTest, AFailedLastFlushIsToldWithItsCauseAndLeavesNoFile)
+{
+    TempFolder folder;
+    const std::string path = folder.File("Wallpaper.BMP");
+    std::string reason;
+    bool saved = true;
+    {
+        // 54 bytes of headers, 10 rows of 32 bytes.
+        const test_support::CFileSizeLimit limit(100);
+        saved = SaveBitmapToBmpFile(Pattern(10, 10), path, reason);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(reason, "Cannot write file \"" + path + "\". " + std::strerror(EFBIG));
+    EXPECT_FALSE(test_support::FileExists(path));
 }
 
 } // namespace

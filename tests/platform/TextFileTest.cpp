@@ -1,9 +1,12 @@
 #include "platform/Conversions.h"
+#include "platform/ReplacementFile.h"
 #include "platform/TemporaryFile.h"
 #include "platform/TextFile.h"
 
 #include "../support/TestFolders.h"
 
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -148,6 +151,28 @@ TEST(SaveStringToFileAtomically, FailureKeepsTheOldContentAndRemovesTheTemporary
 
     EXPECT_FALSE(SaveStringToFileAtomically(folder.File("no/such/folder.xml"), "x", 0600, reason));
     EXPECT_FALSE(reason.empty());
+}
+
+// The rename is the last step that can fail: the target turned into a folder
+// after the new content was written. The old content stays, the failure and
+// its cause are told, and no temporary file is left.
+TEST(ReplacementFile, AFailedRenameIsToldAndLeavesTheOldContentAndNoTemporaryFile)
+{
+    TempFolder folder;
+    const std::string path = folder.File("ImgOpts.xml");
+    WriteBytes(path, "old");
+    {
+        CReplacementFile file(path, 0644);
+        ASSERT_TRUE(file.IsOpen()) << file.Reason();
+        ASSERT_TRUE(file.Write("new"));
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+        WriteBytes(path + "/inside", "kept");
+        EXPECT_FALSE(file.Commit());
+        EXPECT_EQ(file.Reason(), "Cannot replace " + path + ": " + std::strerror(EISDIR));
+    }
+    EXPECT_EQ(ReadBytes(path + "/inside"), "kept");
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"ImgOpts.xml"});
 }
 
 // Temporary files left by saves that were killed: the next save of the same

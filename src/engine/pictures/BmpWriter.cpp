@@ -119,9 +119,14 @@ bool SaveBitmapToBmpFile(const TBitmap32& bitmap, const std::string& path, std::
         ok = put(kHeadersSize + uint64_t(height - bottom) * rowSize, band.data(), size_t(bottom - top) * rowSize);
     }
     ok = std::fflush(file.get()) == 0 && ok && drawn;
+    int error = errno;
+    // Closing may still report a write the file system put off.
+    if (std::fclose(file.release()) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
     if (!ok) {
-        reason = drawn ? "Cannot write file \"" + path + "\". " + std::strerror(errno) : "the picture was not drawn";
-        file.reset();
+        reason = drawn ? "Cannot write file \"" + path + "\". " + std::strerror(error) : "the picture was not drawn";
         std::remove(path.c_str());
         return false;
     }

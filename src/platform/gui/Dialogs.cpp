@@ -321,6 +321,18 @@ bool HasInteractiveDisplay()
     return platform != "offscreen" && platform != "minimal";
 }
 
+std::string NoDisplayReason()
+{
+    const auto value = [](const char* name) {
+        const char* text = std::getenv(name);
+        return std::string(text ? text : "");
+    };
+    const std::string x11 = value("DISPLAY"), wayland = value("WAYLAND_DISPLAY");
+    if (x11.empty() && wayland.empty()) return "no display is named (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return x11.empty() ? "the Wayland display " + wayland + " could not be opened"
+                       : "the display " + x11 + " could not be opened";
+}
+
 IDialogs& Dialogs()
 {
     static CConsoleDialogs console;

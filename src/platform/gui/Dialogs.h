@@ -46,5 +46,8 @@ void SetDialogs(IDialogs* dialogs);
 
 // Whether a box can be shown to a person: a Qt application with a real display.
 bool HasInteractiveDisplay();
+// Why there is none, in words for a line on stderr: no display named, or the
+// one named that could not be opened.
+std::string NoDisplayReason();
 
 } // namespace platform

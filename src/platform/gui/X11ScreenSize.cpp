@@ -79,6 +79,14 @@ bool DefaultX11PrimaryMonitor(TX11Desktop& monitor)
     return AskDefaultScreen(monitor, [](const std::vector<TX11Desktop>& monitors) { return monitors.front(); });
 }
 
+bool X11DisplayAnswers()
+{
+    xcb_connection_t* const connection = xcb_connect(nullptr, nullptr);
+    const bool answers = !xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    return answers;
+}
+
 bool DefaultX11ScreenSize(int& width, int& height)
 {
     TX11Desktop desktop;

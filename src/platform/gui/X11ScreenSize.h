@@ -23,6 +23,10 @@ bool DefaultX11Desktop(TX11Desktop& desktop);
 // itself, in the server's pixels; asked as DefaultX11Desktop asks.
 bool DefaultX11PrimaryMonitor(TX11Desktop& monitor);
 
+// Whether the X display in $DISPLAY takes a connection (one of its own, ended
+// at once).
+bool X11DisplayAnswers();
+
 // The size of DefaultX11Desktop.
 bool DefaultX11ScreenSize(int& width, int& height);
 
