@@ -1,6 +1,6 @@
 // The real settings window on a desktop with a window manager, as a screen
-// reader and a switch user meet it: driven through AT-SPI by
-// settings-window-a11y.py beside this file.
+// reader and a switch user meet it: driven through AT-SPI by the
+// settings-window-*.py scripts beside this file.
 #include "../support/ProgramFolderLayout.h"
 #include "../support/ProgramRun.h"
 #include "../support/TestFolders.h"
@@ -26,7 +26,7 @@ using test_support::ReadBytes;
 using test_support::TempFolder;
 
 const char kPython[] = "/usr/bin/python3";
-const char kRequirements[] = "dbus-run-session, xdotool, xprop, xwd, ImageMagick or python3-pyatspi is not installed";
+const char kRequirements[] = "dbus-run-session, xdotool, xprop, xwininfo or python3-pyatspi is not installed";
 
 class SettingsWindowDesktopTest : public ::testing::Test {
 protected:
@@ -77,7 +77,7 @@ protected:
 
     static bool ScriptRequirementsInstalled()
     {
-        for (const char* program : {"dbus-run-session", "xdotool", "xprop", "xwd", "convert"})
+        for (const char* program : {"dbus-run-session", "xdotool", "xprop", "xwininfo"})
             if (CXvfbServer::FindOnPath(program).empty()) return false;
         return fs::exists("/usr/lib/python3/dist-packages/pyatspi") && fs::exists(kPython);
     }
@@ -102,6 +102,15 @@ TEST_F(SettingsWindowDesktopTest, TheListsFramesAreWholeOnScaledScreens)
     DALTO_SKIP_UNLESS(ScriptRequirementsInstalled(), kRequirements);
     std::string errors;
     EXPECT_EQ(RunScript("settings-window-frames.py", {"120", "144"}, errors), 0) << errors;
+}
+
+// The open-picture dialog, the colour chooser and a question box, each opened
+// over the settings window, show on the screen with their buttons drawn.
+TEST_F(SettingsWindowDesktopTest, ItsDialogsShowOnTheScreen)
+{
+    DALTO_SKIP_UNLESS(ScriptRequirementsInstalled(), kRequirements);
+    std::string errors;
+    EXPECT_EQ(RunScript("settings-window-dialogs.py", {}, errors), 0) << errors;
 }
 
 } // namespace

@@ -5,7 +5,7 @@ Usage: settings-window-frames.py PROGRAM DPI...
 Run inside a session bus of its own (dbus-run-session) on a display with a window
 manager. For each DPI sets the display's Xft.dpi (96 is scale 1), starts PROGRAM,
 shows the Images, Proverbs and Email Checker pages through their side buttons,
-reads the screen back (xwd) and checks that the list each page shows has its
+reads the screen back and checks that the list each page shows has its
 frame line on all four sides. Prints each fault found and exits with 1 when
 there was any, 2 when the window could not be reached.
 """
@@ -15,7 +15,7 @@ import time
 
 import pyatspi
 
-from settings_window import SettingsWindow, do_action, find_all, has_state, side_buttons, wait_until
+from settings_window import SettingsWindow, do_action, find_all, has_state, screen, side_buttons, wait_until
 
 PAGES = ("Images", "Proverbs", "Email CHK")
 # How far (device pixels) from where the scale puts a list's edge its line may lie.
@@ -25,32 +25,6 @@ SLACK = 3
 def set_dpi(dpi):
     subprocess.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
                     f"Xft.dpi:\t{dpi}"], check=True)
-
-
-def screen():
-    """The screen's pixels: (width, height, rgb bytes)."""
-    picture = subprocess.run("xwd -root -silent | convert xwd:- ppm:-", shell=True, check=True,
-                             stdout=subprocess.PIPE).stdout
-    # A binary PPM: "P6", width, height, 255, between them white space and comments.
-    fields, at = [], 0
-    while len(fields) < 4:
-        if picture[at:at + 1].isspace():
-            at += 1
-        elif picture[at:at + 1] == b"#":
-            at = picture.index(b"\n", at)
-        else:
-            end = at
-            while not picture[end:end + 1].isspace():
-                end += 1
-            fields.append(picture[at:end])
-            at = end
-    if fields[0] != b"P6" or fields[3] != b"255":
-        raise ValueError(f"not an 8-bit PPM: {fields}")
-    width, height = int(fields[1]), int(fields[2])
-    pixels = picture[at + 1:]
-    if len(pixels) != 3 * width * height:
-        raise ValueError(f"{len(pixels)} bytes for {width} x {height} pixels")
-    return width, height, pixels
 
 
 def screen_pixels():

@@ -1,5 +1,6 @@
 """The settings window of a real daltocfg run, reached through AT-SPI: shared by
 the scripts beside this file that check it on a desktop with a window manager."""
+import ctypes
 import os
 import subprocess
 import time
@@ -86,6 +87,62 @@ def main_stack(app):
 def shown_page(stack):
     shown = [i for i, page in enumerate(children(stack)) if has_state(page, pyatspi.STATE_SHOWING)]
     return shown[0] if len(shown) == 1 else None
+
+
+class _XImage(ctypes.Structure):
+    """The head of Xlib's XImage, up to the colour masks."""
+    _fields_ = [(name, ctypes.c_int) for name in ("width", "height", "xoffset", "format")] + [
+        ("data", ctypes.c_void_p)] + [(name, ctypes.c_int) for name in (
+            "byte_order", "bitmap_unit", "bitmap_bit_order", "bitmap_pad", "depth", "bytes_per_line",
+            "bits_per_pixel")] + [(name, ctypes.c_ulong) for name in ("red_mask", "green_mask", "blue_mask")]
+
+
+def screen():
+    """The screen's pixels as the X server shows them: (width, height, rgb bytes).
+
+    One GetImage of the whole root window. Not `xwd -root`: with windows of more
+    than one colormap on the screen (every Qt window has one of its own) it reads
+    each colormap's area through the lowest window that has it, so a dialog lying
+    inside its Qt parent window is read through that window, where the server
+    blanks what other windows cover, and comes out black while the screen shows it.
+    """
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XGetImage.restype = ctypes.POINTER(_XImage)
+    xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                               ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    xlib.XFree.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    for name in ("XDisplayWidth", "XDisplayHeight"):
+        getattr(xlib, name).argtypes = [ctypes.c_void_p, ctypes.c_int]
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        raise OSError("no X display")
+    try:
+        width, height = xlib.XDisplayWidth(display, 0), xlib.XDisplayHeight(display, 0)
+        all_planes, z_pixmap = 0xFFFFFFFF, 2
+        image = xlib.XGetImage(display, xlib.XDefaultRootWindow(display), 0, 0, width, height, all_planes, z_pixmap)
+        if not image:
+            raise OSError("GetImage of the root window failed")
+        head = image.contents
+        try:
+            # The layout of a 24-bit TrueColor screen: 0x00RRGGBB in 32 bits, lowest byte first.
+            if (head.bits_per_pixel, head.byte_order, head.red_mask, head.green_mask, head.blue_mask) != (
+                    32, 0, 0xFF0000, 0xFF00, 0xFF) or head.bytes_per_line != 4 * width:
+                raise ValueError("not a 24-bit TrueColor screen image")
+            raw = ctypes.string_at(head.data, head.bytes_per_line * height)
+        finally:
+            xlib.XFree(head.data)
+            xlib.XFree(image)
+    finally:
+        xlib.XCloseDisplay(display)
+    rgb = bytearray(3 * width * height)
+    for channel, at in enumerate((2, 1, 0)):
+        rgb[channel::3] = raw[at::4]
+    return width, height, bytes(rgb)
 
 
 def click(node):
