@@ -48,7 +48,7 @@
 const char TMainForm::kOldStartupLinkName[] = "Dalto! changer.lnk";
 const char TMainForm::kStartupLinkName[] = "Morvale Wallpaper Changer.lnk";
 const char TMainForm::kStartupQuestion[] =
-    "There is no shortcut for \"Morvale wallpaper changer\" in the Windows startup menu,\n"
+    "There is no shortcut for \"Morvale wallpaper changer\" in the log-in (autostart) entries,\n"
     "this will make the program no chance to change your wallpaper at startup.\n\n"
     "Do you wish to add the shortcut to fix the problem now?";
 

@@ -493,7 +493,7 @@ TEST_F(FrameTest, StartupShortcutIsKeptInPlace)
         EXPECT_EQ(link.WorkingDirectory, exeFolder) << c.what;
     }
     EXPECT_EQ(std::string(TMainForm::kStartupQuestion),
-              "There is no shortcut for \"Morvale wallpaper changer\" in the Windows startup menu,\n"
+              "There is no shortcut for \"Morvale wallpaper changer\" in the log-in (autostart) entries,\n"
               "this will make the program no chance to change your wallpaper at startup.\n\n"
               "Do you wish to add the shortcut to fix the problem now?");
 }
