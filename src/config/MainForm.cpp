@@ -9,6 +9,7 @@
 #include "config/OptionsPage.h"
 #include "config/ImagesPage.h"
 #include "config/ProverbsPage.h"
+#include "config/SchemeFile.h"
 #include "engine/CommandLauncherForm.h"
 #include "engine/DesktopCtrl.h"
 #include "engine/Functions.h"
@@ -129,21 +130,10 @@ void SaveModel(AXMLSerializable& model, const std::string& file, std::vector<std
     if (!model.SaveToXMLFile(file)) failures.push_back(file + ": " + SaveFailureReason(model.GetErrMsg()));
 }
 
-// An empty list written over a scheme file that exists but does not load would
-// lose pictures or proverbs that are only unreadable for now (a damaged or
-// half-written file the user may still repair).
-template <class TSet>
-bool WouldReplaceUnreadableScheme(const TSet& set, const std::string& file)
-{
-    if (set.GetCount() > 0 || !QFileInfo::exists(QString::fromStdString(file))) return false;
-    TSet stored;
-    return !stored.LoadFromXMLFile(file);
-}
-
 template <class TSet>
 void SaveScheme(TSet& set, const std::string& file, std::vector<std::string>& failures)
 {
-    if (!WouldReplaceUnreadableScheme(set, file)) SaveModel(set, file, failures);
+    if (!KeepSchemeFile(set, file)) SaveModel(set, file, failures);
 }
 
 void MakeFolder(const std::string& folder)

@@ -270,6 +270,32 @@ TEST_F(FrameTest, SaveAllKeepsASchemeFileThatDidNotLoad)
     }
 }
 
+// An image scheme as installed names its pictures relative to the program
+// folder; a save of the window with the scheme left as it was keeps its file
+// as it is.
+TEST_F(FrameTest, SaveAllLeavesAnImageSchemeTheUserDidNotChangeAsItIs)
+{
+    const CPrjEnv& env = *CPrjEnv::GetInstance();
+    const std::string relativePicture = "config/" + SchemeName() + ".bmp";
+    ASSERT_TRUE(QImage(8, 6, QImage::Format_RGB32)
+                    .save(QString::fromStdString(env.GetInstallPath() + relativePicture), "BMP"));
+    CImageOptions options;
+    options.SchemeName = SchemeName();
+    options.GlassPaneName = "(None)";
+    ASSERT_TRUE(options.SaveToXMLFile(env.GetImgOptsFileName()));
+    const std::string imageScheme = env.GetImageSchemePath() + SchemeName() + env.GetImageSchemeExt();
+    const std::string installed =
+        "<ImageSet Version=\"1\">\n    <ImageRec ImageFileName=\"" + relativePicture + "\" />\n</ImageSet>\n";
+    WriteText(imageScheme, installed);
+
+    TMainForm& form = Open();
+    ASSERT_EQ(Find<QTreeWidget>("ImgListView")->topLevelItemCount(), 1);
+    EXPECT_TRUE(form.SaveAllOptions().empty());
+    QFile stored(QString::fromStdString(imageScheme));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll().toStdString(), installed);
+}
+
 TEST_F(FrameTest, CancelWritesNothingAndSaveAndExitWritesEveryOptionFile)
 {
     RemoveOptionFiles();
