@@ -8,6 +8,7 @@
 #include "model/ImageSchemeRead.h"
 #include "config/ListHelpers.h"
 #include "config/SchemeCombo.h"
+#include "config/SchemeFile.h"
 #include "config/SettingsFrame.h"
 #include "config/SettingsModels.h"
 #include "engine/Functions.h"
@@ -49,6 +50,11 @@ using platform::EMsgType;
 
 constexpr EBeep kQuestionBeep = EBeep::Question;
 constexpr EBeep kAsteriskBeep = EBeep::Asterisk;
+
+// A row listed from the scheme's file keeps here the name the file gives its
+// picture, where that is not the full name the row shows (a name relative to
+// the program folder, as the installed schemes have): the file gets it back.
+constexpr int kSchemeNameRole = Qt::UserRole;
 
 // Each thread checks at least this many pictures: fewer are not worth one.
 constexpr size_t kLookUpsPerThread = 2048;
@@ -381,19 +387,30 @@ void TImagesPage::ImageSetToListView()
             else if (!CFileNameSet::SameName(nameFoundBy(held - names.data()), nameFoundBy(index))) duplicates = true;
         }
     }
+    std::vector<std::string> schemeNames(listed.size());
     for (size_t row = 0; row < listed.size(); ++row) {
+        const std::string& schemeName = m_models.ImageSet.GetAt(static_cast<int>(listed[row]))->ImageFileName;
+        if (schemeName != names[listed[row]]) schemeNames[row] = schemeName;
         if (row != listed[row]) names[row] = std::move(names[listed[row]]);
     }
     names.resize(listed.size());
-    AddListRows(std::move(names), ImgListViewMgr->Count() == 0, duplicates);
+    AddListRows(std::move(names), ImgListViewMgr->Count() == 0, duplicates, std::move(schemeNames));
 }
 
+// Each picture goes back by the name the scheme's file gave it, the others by
+// the full name they were added with.
 void TImagesPage::ListViewToImageSet()
 {
     CImageSet& set = m_models.ImageSet;
     set.Clear();
-    for (const CImageRec* record : ImgListViewMgr->Records()) {
-        if (!record->ImageFileName.empty()) set.AddOwned(new CImageRec(*record));
+    const QTreeWidget& view = *m_ui->ImgListView;
+    for (int row = 0; row < view.topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = view.topLevelItem(row);
+        const CImageRec* record = ListViewManager<CImageRec>::RecordOf(item);
+        if (record == nullptr || record->ImageFileName.empty()) continue;
+        const QVariant schemeName = item->data(0, kSchemeNameRole);
+        set.AddOwned(new CImageRec(schemeName.isValid() ? schemeName.toByteArray().toStdString()
+                                                        : record->ImageFileName));
     }
 }
 
@@ -407,7 +424,8 @@ bool TImagesPage::IsSupportedImageFile(const std::string& fileName)
 
 void TImagesPage::AddImageFiles(const std::vector<std::string>& files) { AddListRows(files, false); }
 
-void TImagesPage::AddListRows(std::vector<std::string> files, bool distinctFullNames, bool duplicatesLeftOut)
+void TImagesPage::AddListRows(std::vector<std::string> files, bool distinctFullNames, bool duplicatesLeftOut,
+                              std::vector<std::string> schemeNames)
 {
     if (files.empty()) return;
     const CChangeDetacher detached(*this);
@@ -431,7 +449,12 @@ void TImagesPage::AddListRows(std::vector<std::string> files, bool distinctFullN
         if (distinctFullNames || listed->Add(record->ImageFileName)) added.push_back(std::move(record));
         else duplicates = true;
     }
-    ImgListViewMgr->AddItems(std::move(added));
+    // With distinctFullNames every file became a row, in order.
+    if (!distinctFullNames) schemeNames.clear();
+    ImgListViewMgr->AddItems(std::move(added), [&schemeNames](QTreeWidgetItem& row, size_t index) {
+        if (index < schemeNames.size() && !schemeNames[index].empty())
+            row.setData(0, kSchemeNameRole, QByteArray::fromStdString(schemeNames[index]));
+    });
     if (duplicates) ShowMessageDlg(kQuestionBeep, EMsgType::Information, kDuplicateImages, EMsgButtons::Ok);
     SelectListRow(*m_ui->ImgListView, ImgListViewMgr->Count() - 1);
 }
@@ -574,6 +597,7 @@ void TImagesPage::SaveListToScheme(const std::string& name)
 {
     if (name == m_unreadableScheme && m_ui->ImgListView->topLevelItemCount() == 0) return;
     ListViewToImageSet();
+    if (KeepSchemeFile(m_models.ImageSet, m_schemes->FileOf(name))) return;
     if (m_schemes->Save(m_models.ImageSet, name) && name == m_unreadableScheme) m_unreadableScheme.clear();
 }
 

@@ -124,7 +124,10 @@ private:
     // AddImageFiles; distinctFullNames: every name is full and plain, and none
     // matches another or a listed row in any letter case, so no look-up is made.
     // duplicatesLeftOut: the caller left some out, told as those met here are.
-    void AddListRows(std::vector<std::string> files, bool distinctFullNames, bool duplicatesLeftOut = false);
+    // schemeNames: with distinctFullNames, the name the scheme's file gives each
+    // file where it is not that full name (empty elsewhere).
+    void AddListRows(std::vector<std::string> files, bool distinctFullNames, bool duplicatesLeftOut = false,
+                     std::vector<std::string> schemeNames = {});
     bool IsCurrentPage() const;
     void ShowNewSchemeHint(const std::string& name);
     TColor BackgroundColor() const;

@@ -130,13 +130,18 @@ public:
     QTreeWidgetItem* AddItem(const T& record) { return AddItem(std::make_unique<T>(record)); }
 
     // Appends a row for each record, in order, as AddItem does, but hands them
-    // to the view at once: a long list is not laid out row by row.
-    void AddItems(std::vector<std::unique_ptr<T>> records)
+    // to the view at once: a long list is not laid out row by row. prepare, when
+    // given, readies each new row, with its record's index in records, before
+    // the view has it.
+    void AddItems(std::vector<std::unique_ptr<T>> records,
+                  const std::function<void(QTreeWidgetItem& row, size_t index)>& prepare = nullptr)
     {
         QList<QTreeWidgetItem*> items;
         items.reserve(static_cast<qsizetype>(records.size()));
-        for (std::unique_ptr<T>& record : records) {
-            if (record) items.append(MakeItem(std::move(record)));
+        for (size_t index = 0; index < records.size(); ++index) {
+            if (!records[index]) continue;
+            items.append(MakeItem(std::move(records[index])));
+            if (prepare) prepare(*items.back(), index);
         }
         m_view.addTopLevelItems(items);
     }

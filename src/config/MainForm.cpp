@@ -9,6 +9,7 @@
 #include "config/OptionsPage.h"
 #include "config/ImagesPage.h"
 #include "config/ProverbsPage.h"
+#include "config/SchemeFile.h"
 #include "engine/CommandLauncherForm.h"
 #include "engine/DesktopCtrl.h"
 #include "engine/Functions.h"
@@ -48,7 +49,7 @@
 const char TMainForm::kOldStartupLinkName[] = "Dalto! changer.lnk";
 const char TMainForm::kStartupLinkName[] = "Morvale Wallpaper Changer.lnk";
 const char TMainForm::kStartupQuestion[] =
-    "There is no shortcut for \"Morvale wallpaper changer\" in the Windows startup menu,\n"
+    "There is no shortcut for \"Morvale wallpaper changer\" in the log-in (autostart) entries,\n"
     "this will make the program no chance to change your wallpaper at startup.\n\n"
     "Do you wish to add the shortcut to fix the problem now?";
 
@@ -129,21 +130,10 @@ void SaveModel(AXMLSerializable& model, const std::string& file, std::vector<std
     if (!model.SaveToXMLFile(file)) failures.push_back(file + ": " + SaveFailureReason(model.GetErrMsg()));
 }
 
-// An empty list written over a scheme file that exists but does not load would
-// lose pictures or proverbs that are only unreadable for now (a damaged or
-// half-written file the user may still repair).
-template <class TSet>
-bool WouldReplaceUnreadableScheme(const TSet& set, const std::string& file)
-{
-    if (set.GetCount() > 0 || !QFileInfo::exists(QString::fromStdString(file))) return false;
-    TSet stored;
-    return !stored.LoadFromXMLFile(file);
-}
-
 template <class TSet>
 void SaveScheme(TSet& set, const std::string& file, std::vector<std::string>& failures)
 {
-    if (!WouldReplaceUnreadableScheme(set, file)) SaveModel(set, file, failures);
+    if (!KeepSchemeFile(set, file)) SaveModel(set, file, failures);
 }
 
 void MakeFolder(const std::string& folder)

@@ -270,6 +270,32 @@ TEST_F(FrameTest, SaveAllKeepsASchemeFileThatDidNotLoad)
     }
 }
 
+// An image scheme as installed names its pictures relative to the program
+// folder; a save of the window with the scheme left as it was keeps its file
+// as it is.
+TEST_F(FrameTest, SaveAllLeavesAnImageSchemeTheUserDidNotChangeAsItIs)
+{
+    const CPrjEnv& env = *CPrjEnv::GetInstance();
+    const std::string relativePicture = "config/" + SchemeName() + ".bmp";
+    ASSERT_TRUE(QImage(8, 6, QImage::Format_RGB32)
+                    .save(QString::fromStdString(env.GetInstallPath() + relativePicture), "BMP"));
+    CImageOptions options;
+    options.SchemeName = SchemeName();
+    options.GlassPaneName = "(None)";
+    ASSERT_TRUE(options.SaveToXMLFile(env.GetImgOptsFileName()));
+    const std::string imageScheme = env.GetImageSchemePath() + SchemeName() + env.GetImageSchemeExt();
+    const std::string installed =
+        "<ImageSet Version=\"1\">\n    <ImageRec ImageFileName=\"" + relativePicture + "\" />\n</ImageSet>\n";
+    WriteText(imageScheme, installed);
+
+    TMainForm& form = Open();
+    ASSERT_EQ(Find<QTreeWidget>("ImgListView")->topLevelItemCount(), 1);
+    EXPECT_TRUE(form.SaveAllOptions().empty());
+    QFile stored(QString::fromStdString(imageScheme));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll().toStdString(), installed);
+}
+
 TEST_F(FrameTest, CancelWritesNothingAndSaveAndExitWritesEveryOptionFile)
 {
     RemoveOptionFiles();
@@ -493,7 +519,7 @@ TEST_F(FrameTest, StartupShortcutIsKeptInPlace)
         EXPECT_EQ(link.WorkingDirectory, exeFolder) << c.what;
     }
     EXPECT_EQ(std::string(TMainForm::kStartupQuestion),
-              "There is no shortcut for \"Morvale wallpaper changer\" in the Windows startup menu,\n"
+              "There is no shortcut for \"Morvale wallpaper changer\" in the log-in (autostart) entries,\n"
               "this will make the program no chance to change your wallpaper at startup.\n\n"
               "Do you wish to add the shortcut to fix the problem now?");
 }
@@ -707,15 +733,18 @@ TEST_F(FrameTest, HintFlashesTheButtonRedWhileTheWindowIsDisabled)
 }
 
 // Each path to a hint box, answered on a desktop whose window manager hands the
-// activation back to the settings window when the box closes: every box shows
-// once, and the window ends enabled.
-TEST_F(FrameTest, EveryHintBoxShowsOnceWhenTheWindowIsActivatedAgain)
+// activation back to the settings window when a box closes: each case shows
+// exactly its boxes, in order, and the window ends enabled. The activation that
+// ends one hint box starts no other.
+TEST_F(FrameTest, EachPathToAHintBoxShowsExactlyItsBoxesWhenTheWindowIsActivatedAgain)
 {
     const CPrjEnv& env = *CPrjEnv::GetInstance();
     const std::string picture = folder.File("pictures/sea.bmp");
     QDir().mkpath(QString::fromStdString(folder.File("pictures")));
     ASSERT_TRUE(QImage(8, 6, QImage::Format_RGB32).save(QString::fromStdString(picture), "BMP"));
     const std::string imageScheme = env.GetImageSchemePath() + SchemeName() + env.GetImageSchemeExt();
+    const std::string newScheme = SchemeName() + "-new";
+    const std::string newSchemeFile = env.GetImageSchemePath() + newScheme + env.GetImageSchemeExt();
     const auto useImageScheme = [&] {
         CImageOptions options;
         options.SchemeName = SchemeName();
@@ -728,30 +757,48 @@ TEST_F(FrameTest, EveryHintBoxShowsOnceWhenTheWindowIsActivatedAgain)
         images.Add(CImageRec(picture));
         ASSERT_TRUE(images.SaveToXMLFile(imageScheme));
     };
+    const std::string firstRunTail = "\nHint:\nWhen you add a wallpaper image to Dalto, it only records the\n"
+                                     "absolute path and filename to your source image.\n";
+    const std::string pressNew = "Press \"New\" button to create a new image scheme and then add\n"
+                                 "wallpaper images to this scheme.\n" + firstRunTail;
+    const std::string pressAdd = "Press \"Add\" button to add wallpaper images to current scheme.\n" + firstRunTail;
+    const std::string newSchemeHint =
+        "New image scheme \"" + newScheme + "\" was created.\n\nPress \"Add\" button to add images to the list.\n";
+    test_support::CX11Probe probe(session->DisplayName());
+    const auto settled = [&](CModalBoxes& boxes) {
+        return boxes.open == 0 && window->isEnabled() && !boxes.boxes.empty();
+    };
+    const auto pressNewScheme = [&](CModalBoxes& boxes) {
+        boxes.names = {newScheme};
+        Find<QAbstractButton>("ImgSchemeNewBtn")->click();
+    };
 
     struct Case {
         const char* what;
+        bool loginEntry;
         std::function<void()> prepare;
         std::function<void(CModalBoxes&)> act;
-        std::vector<std::string> shownOnce; // starts of the box texts expected once each
+        std::vector<std::string> boxes; // each box's text, or its start where it ends in "..."
     };
     const std::vector<Case> cases = {
-        {"first start with an empty list", [] {}, [](CModalBoxes&) {}, {"Press \""}},
-        {"new image scheme",
-         oneImageInTheScheme,
+        {"first start with an empty list", true, [] {}, [](CModalBoxes&) {}, {pressNew}},
+        {"first start without the log-in entry", false, [] {}, [](CModalBoxes&) {},
+         {std::string(TMainForm::kStartupQuestion), pressNew}},
+        {"new image scheme", true, oneImageInTheScheme, pressNewScheme, {newSchemeHint}},
+        {"new image scheme after the first-run hint", true, [] {},
          [&](CModalBoxes& boxes) {
-             boxes.names = {SchemeName() + "-new"};
-             Find<QAbstractButton>("ImgSchemeNewBtn")->click();
+             ASSERT_TRUE(test_support::ProcessEventsUntil([&] { return settled(boxes); }));
+             ASSERT_TRUE(test_support::SettleWithWindowManager(probe, window->winId()));
+             pressNewScheme(boxes);
          },
-         {"New image scheme \""}},
-        {"image scheme that fails to load",
+         {pressNew, newSchemeHint}},
+        {"image scheme that fails to load", true,
          [&] {
              useImageScheme();
              WriteText(imageScheme, "<ImageSet Version=\"1\"><ImageRec FileName=\"/a.jpg\"");
          },
-         [](CModalBoxes&) {},
-         {"Press \"Add\""}},
-        {"proverb already in the list",
+         [](CModalBoxes&) {}, {"Parse XML error:\n...", pressAdd}},
+        {"proverb already in the list", true,
          [&] {
              oneImageInTheScheme();
              CProverbOptions options;
@@ -767,8 +814,8 @@ TEST_F(FrameTest, EveryHintBoxShowsOnceWhenTheWindowIsActivatedAgain)
              Find<QPlainTextEdit>("PvbOriginMemo")->setPlainText("Proverb");
              Find<QAbstractButton>("PvbAddBtn")->click();
          },
-         {"This proverb already exist"}},
-        {"mail account already in the list",
+         {"This proverb already exist in the list...."}},
+        {"mail account already in the list", true,
          [&] {
              oneImageInTheScheme();
              CEmailAcntSet accounts;
@@ -784,37 +831,40 @@ TEST_F(FrameTest, EveryHintBoxShowsOnceWhenTheWindowIsActivatedAgain)
              Find<QLineEdit>("EMCPortEdit")->setText("110");
              Find<QAbstractButton>("EMCAddBtn")->click();
          },
-         {"Email account already exist"}},
+         {"Email account already exist in the list...."}},
     };
-    PlaceStartupEntry();
-    test_support::CX11Probe probe(session->DisplayName());
+    // A text as a case expects it: whole, or its start up to the "...".
+    const auto asExpected = [](const std::string& text, const std::string& expected) {
+        const size_t dots = expected.size() >= 3 ? expected.rfind("...") : std::string::npos;
+        if (dots == std::string::npos || dots != expected.size() - 3) return text;
+        return text.substr(0, std::min(dots, text.size())) + "...";
+    };
 
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         RemoveOptionFiles();
-        QFile::remove(QString::fromStdString(imageScheme));
+        for (const std::string& file : {imageScheme, newSchemeFile}) QFile::remove(QString::fromStdString(file));
+        if (c.loginEntry) PlaceStartupEntry();
+        else QFile::remove(QString::fromStdString(UserFolder() + "Morvale Wallpaper Changer.desktop"));
         TMainForm::ActivateHintShown = false;
         c.prepare();
         CModalBoxes boxes;
         window = std::make_unique<TMainForm>();
-        ASSERT_TRUE(test_support::ShowActive(*window)) << c.what;
+        ASSERT_TRUE(test_support::ShowActive(*window));
         c.act(boxes);
-        const auto settled = [&] { return boxes.open == 0 && window->isEnabled() && !boxes.boxes.empty(); };
-        EXPECT_TRUE(test_support::ProcessEventsUntil(settled)) << c.what;
+        EXPECT_TRUE(test_support::ProcessEventsUntil([&] { return settled(boxes); }));
         // The window manager hands the activation back once more; whatever the
         // window does about it has happened once both have handled all before.
-        EXPECT_TRUE(test_support::ProcessEventsUntil([&] { return window->isActiveWindow(); })) << c.what;
-        ASSERT_TRUE(test_support::SettleWithWindowManager(probe, window->winId())) << c.what;
-        EXPECT_TRUE(test_support::ProcessEventsUntil(settled)) << c.what;
+        EXPECT_TRUE(test_support::ProcessEventsUntil([&] { return window->isActiveWindow(); }));
+        ASSERT_TRUE(test_support::SettleWithWindowManager(probe, window->winId()));
+        EXPECT_TRUE(test_support::ProcessEventsUntil([&] { return settled(boxes); }));
 
-        EXPECT_TRUE(window->isEnabled()) << c.what;
-        std::map<std::string, int> shown;
-        for (const std::string& text : boxes.BoxTexts()) ++shown[text];
-        for (const auto& [text, count] : shown) EXPECT_EQ(count, 1) << c.what << ": " << text;
-        for (const std::string& start : c.shownOnce) {
-            const auto starts = [&](const std::string& text) { return text.rfind(start, 0) == 0; };
-            const auto texts = boxes.BoxTexts();
-            EXPECT_EQ(std::count_if(texts.begin(), texts.end(), starts), 1) << c.what << ": " << start;
-        }
+        EXPECT_TRUE(window->isEnabled());
+        const std::vector<std::string> texts = boxes.BoxTexts();
+        std::vector<std::string> shown;
+        for (size_t i = 0; i < texts.size(); ++i)
+            shown.push_back(i < c.boxes.size() ? asExpected(texts[i], c.boxes[i]) : texts[i]);
+        EXPECT_EQ(shown, c.boxes);
         window.reset();
     }
     platform::SetDialogs(&dialogs);

@@ -269,11 +269,12 @@ TEST_F(ImagesPageTest, RelativePathsAreFoundUnderTheProgramFolderAndMissingPictu
     EXPECT_EQ(dialogs.boxes[0].text, "One or more wallpaper images are missing, they are removed from the list.");
 
     page->ListViewToImageSet();
-    EXPECT_EQ(FilesOf(models.ImageSet), (Files{PictureFolder() + "near.bmp"}));
+    EXPECT_EQ(FilesOf(models.ImageSet), (Files{"pictures/near.bmp"}));
 
     ChooseScheme("Other");
     EXPECT_EQ(dialogs.boxes.size(), 1u) << "the warning shows once per run";
-    EXPECT_EQ(ReadScheme("Mixed"), (Files{PictureFolder() + "near.bmp"})) << "the switch stored the full path";
+    EXPECT_EQ(ReadScheme("Mixed"), (Files{"pictures/near.bmp"}))
+        << "the switch dropped the missing pictures and kept the name the file gave";
 }
 
 // The same name in another letter case is left out silently; the same picture
@@ -366,6 +367,111 @@ TEST_F(ImagesPageTest, ChoosingASchemeSavesTheShownListFirstButARefillSavesNothi
     EXPECT_EQ(ReadScheme("Summer"),
               (Files{PictureFolder() + "beach.bmp", PictureFolder() + "sun.bmp", PictureFolder() + "shell.bmp"}));
     EXPECT_EQ(Listed(), (Files{PictureFolder() + "snow.bmp", PictureFolder() + "ice.bmp"}));
+}
+
+// An installed scheme names its pictures relative to the program folder, so
+// that the folder can move. Nothing the user did not change rewrites it: its
+// file keeps its bytes, while the list shows the full names.
+TEST_F(ImagesPageTest, AnUnchangedSchemeKeepsItsFileByteForByte)
+{
+    const Files shown = {PictureFolder() + "Aurora.bmp", PictureFolder() + "Meadow.bmp",
+                         PictureFolder() + "Sunset.bmp"};
+    for (const std::string& picture : shown) Picture(picture.substr(PictureFolder().size()));
+    // As the install lays it out: line feeds, names as written by hand.
+    const std::string installed = "<ImageSet Version=\"1\">\n"
+                                  "    <ImageRec ImageFileName=\"pictures/Aurora.bmp\" />\n"
+                                  "    <ImageRec ImageFileName=\"" + shown[1] + "\" />\n"
+                                  "    <ImageRec ImageFileName=\"pictures/../pictures/Sunset.bmp\" />\n"
+                                  "</ImageSet>\n";
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> boxes;
+    };
+    const std::vector<Case> cases = {
+        {"New pressed",
+         [&] {
+             dialogs.names = {std::string("Fresh")};
+             page->ImgSchemeNewBtnClick();
+         },
+         {}},
+        {"New naming the scheme shown",
+         [&] {
+             dialogs.names = {std::string("Default")};
+             page->ImgSchemeNewBtnClick();
+         },
+         {"Scheme already exists!"}},
+        {"another scheme chosen", [&] { ChooseScheme("Winter"); }, {}},
+        {"another scheme chosen and back",
+         [&] {
+             ChooseScheme("Winter");
+             ChooseScheme("Default");
+         },
+         {}},
+        {"a row moved down and up again",
+         [&] {
+             ClickRow(0);
+             page->ImgDownBtnClick();
+             page->ImgUpBtnClick();
+             ChooseScheme("Winter");
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(QString::fromStdString(SchemeFile("Fresh")));
+        ASSERT_TRUE(WriteBytes(SchemeFile("Default"), installed));
+        WriteScheme("Winter", {Picture("snow.bmp")});
+        const std::string winter = ReadBytes(SchemeFile("Winter"));
+        models.ImageOptions.SchemeName = "Default";
+        Open();
+        EXPECT_EQ(Listed(), shown);
+        EXPECT_EQ(List().topLevelItem(0)->text(2).toStdString(), program.File("pictures"));
+
+        c.act();
+        ChooseScheme("Default");
+        EXPECT_EQ(Listed(), shown);
+        EXPECT_EQ(ReadBytes(SchemeFile("Default")), installed);
+        EXPECT_EQ(ReadBytes(SchemeFile("Winter")), winter);
+        EXPECT_EQ(dialogs.BoxTexts(), c.boxes);
+        dialogs.boxes.clear();
+    }
+}
+
+// A scheme the user edits is written, each picture by the name it came with:
+// the scheme's own names as its file gives them, the added ones in full.
+TEST_F(ImagesPageTest, AnEditedSchemeKeepsTheNamesItsFileGivesThePicturesLeftInIt)
+{
+    Picture("Aurora.bmp");
+    Picture("Meadow.bmp");
+    Picture("Sunset.bmp");
+    const std::string added = Picture("shell.bmp");
+    WriteScheme("Default", {"pictures/Aurora.bmp", "pictures/./Meadow.bmp", "pictures/Sunset.bmp"});
+    WriteScheme("Winter", {Picture("snow.bmp")});
+    models.ImageOptions.SchemeName = "Default";
+    Open();
+
+    page->AddImageFiles({added});
+    ClickRow(0);
+    page->ImgDownBtnClick();
+    ClickRow(2);
+    dialogs.answers = {EMsgResult::Yes};
+    page->ImgRemoveBtnClick();
+    const Files shown = Listed();
+    ASSERT_EQ(shown, (Files{PictureFolder() + "Meadow.bmp", PictureFolder() + "Aurora.bmp", added}));
+
+    ChooseScheme("Winter");
+    EXPECT_EQ(ReadScheme("Default"), (Files{"pictures/./Meadow.bmp", "pictures/Aurora.bmp", added}));
+    ChooseScheme("Default");
+    EXPECT_EQ(Listed(), shown);
+
+    // A sort moves the names with their rows too.
+    emit List().header()->sectionClicked(0);
+    dialogs.names = {std::string("Copy")};
+    page->ImgSchemeSaveBtnClick();
+    EXPECT_EQ(ReadScheme("Copy"), (Files{"pictures/Aurora.bmp", "pictures/./Meadow.bmp", added}));
+    page->ListViewToImageSet();
+    EXPECT_EQ(FilesOf(models.ImageSet), ReadScheme("Copy"));
 }
 
 // The rows of the scheme shown before are neither selected nor previewed on

@@ -6,7 +6,9 @@
 
 #include "../support/QtApplication.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 
 #include <algorithm>
 #include <climits>
@@ -157,6 +159,55 @@ TEST_F(ProverbRenderTest, LinesAreWrappedToTheRectangleWidth)
     narrow.RectWidth = 100;
     EXPECT_GT(LayoutProverb(1024, 768, proverb, narrow).Text.Lines.size(),
               LayoutProverb(1024, 768, proverb, Options()).Text.Lines.size());
+}
+
+// The wrap width is that of an edit box of the rectangle's width: inside its
+// 3-D border and text margins, 8 pixels in all. A line exactly as wide as that
+// stays whole, one a pixel wider breaks; its width measured here on its own,
+// in the font the renderer gives the section, at 96 dots per inch.
+TEST_F(ProverbRenderTest, ALineExactlyAsWideAsTheRectangleAllowsStaysOnOneLine)
+{
+    constexpr int kEditFrame = 8;
+    const std::string text = "Still waters run deep";
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(3780);
+    device.setDotsPerMeterY(3780);
+    struct Case {
+        const char* what;
+        bool origin;
+        TFont font;
+    };
+    const Case cases[] = {
+        {"text", false, TFont{"DejaVu Sans", 12, TFontStyles(), kTextColor}},
+        {"bold text", false, TFont{"Liberation Serif", 15, TFontStyles(TFontStyle::fsBold), kTextColor}},
+        {"origin", true, TFont{"DejaVu Sans", 10, TFontStyles(), kOriginColor}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int width = QFontMetrics(ToQFont(c.font), &device).horizontalAdvance(QString::fromStdString(text));
+        ASSERT_GT(width, 0);
+        for (const int extra : {0, 1}) {
+            CProverbOptions options = Options();
+            const CProverbRec proverb(c.origin ? "" : text, c.origin ? text : "");
+            (c.origin ? options.OriginFont : options.TextFont) = c.font;
+            options.RectWidth = width + kEditFrame - extra;
+            const TProverbLayout layout = LayoutProverb(1024, 768, proverb, options);
+            const TProverbSection& section = c.origin ? layout.Origin : layout.Text;
+            if (extra == 0) {
+                EXPECT_EQ(section.Lines, std::vector<std::string>{text});
+                EXPECT_EQ(layout.Block.Width(), width + 1);
+            } else {
+                EXPECT_EQ(section.Lines, (std::vector<std::string>{"Still waters run", "deep"}));
+            }
+            // What is drawn: one line of ink, or two.
+            TBitmap32 canvas = Canvas(1024, 768);
+            RenderProverb(canvas, proverb, options);
+            const TRect32 ink = InkBox(canvas, c.font.Color);
+            ASSERT_FALSE(ink.Empty());
+            if (extra == 0) EXPECT_LE(ink.Height(), section.LineHeight);
+            else EXPECT_GT(ink.Height(), section.LineHeight);
+        }
+    }
 }
 
 TEST_F(ProverbRenderTest, BlockSizeComesFromTheWidestLineOfBothSections)

@@ -156,7 +156,7 @@ TEST_F(DialogsTest, FontDialogAnswersKeysAndKeepsAFontConfirmedAsShown)
 }
 
 const char kStartupQuestion[] =
-    "There is no shortcut for \"Morvale wallpaper changer\" in the Windows startup menu,\n"
+    "There is no shortcut for \"Morvale wallpaper changer\" in the log-in (autostart) entries,\n"
     "this will make the program no chance to change your wallpaper at startup.\n\n"
     "Do you wish to add the shortcut to fix the problem now?";
 
