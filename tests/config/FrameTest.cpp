@@ -1,5 +1,6 @@
 #include "config/MainForm.h"
 
+#include "config/ColorPanel.h"
 #include "config/OptionsPage.h"
 #include "engine/ChangeLock.h"
 #include "engine/DesktopCtrl.h"
@@ -417,7 +418,7 @@ TEST_F(FrameTest, UnsupportedDesktopOverridesTheFileAndIsSavedSo)
     EXPECT_FALSE(Open().DesktopOptionsUnsupported());
     EXPECT_TRUE(Find<QCheckBox>("OptHideAllIconsCB")->isChecked());
     EXPECT_TRUE(Find<QCheckBox>("OptHideAllIconsCB")->isEnabled());
-    EXPECT_EQ(Find<QLabel>("OptIconTxtForColorPanel")->text(), "");
+    EXPECT_EQ(Find<CColorPanel>("OptIconTxtForColorPanel")->text(), "");
 
     UseDesktop(false);
     TMainForm& form = Open();
@@ -425,8 +426,8 @@ TEST_F(FrameTest, UnsupportedDesktopOverridesTheFileAndIsSavedSo)
     EXPECT_FALSE(Find<QCheckBox>("OptEnableDesktopOptionsCB")->isEnabled());
     EXPECT_FALSE(Find<QCheckBox>("OptHideAllIconsCB")->isChecked());
     EXPECT_TRUE(Find<QCheckBox>("OptEnableDesktopCB")->isChecked());
-    EXPECT_EQ(Find<QLabel>("OptIconTxtForColorPanel")->text(), "N/A");
-    EXPECT_EQ(Find<QLabel>("OptIconTxtBkgColorPanel")->text(), "N/A");
+    EXPECT_EQ(Find<CColorPanel>("OptIconTxtForColorPanel")->text(), "N/A");
+    EXPECT_EQ(Find<CColorPanel>("OptIconTxtBkgColorPanel")->text(), "N/A");
 
     form.SaveAllOptions();
     CDaltoOptions saved;
