@@ -109,8 +109,7 @@ def named_control_faults(app):
     for role, name in NAMED_CONTROLS:
         found = find_all(app, lambda n: n.getRole() == role and n.name == name)
         if len(found) != 1:
-            faults.append(f"{len(found)} controls of role {pyatspi.Accessible.getRoleName(found[0]) if found else role}"
-                          f" named '{name}', wanted one")
+            faults.append(f"{len(found)} controls of role {role} named '{name}', wanted one")
     return faults
 
 
