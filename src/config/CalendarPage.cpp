@@ -89,12 +89,11 @@ void TCalendarPage::ConnectHandlers()
     connect(ui->CldBlendAlphaTB, &QSlider::valueChanged, this, [this] { CldBlendAlphaTBChange(); });
     connect(ui->CldTextFontBnt, &QPushButton::clicked, this, [this] { CldTextFontBntClick(); });
 
-    for (QWidget* panel : {static_cast<QWidget*>(ui->CldTextColorPanel), static_cast<QWidget*>(ui->CldTitleBkgColorPanel),
-                           static_cast<QWidget*>(ui->CldTitleTextColorPanel), static_cast<QWidget*>(ui->CldBkgColorPanel),
-                           static_cast<QWidget*>(ui->CldTrailingTextColorPanel)}) {
-        OnClick(*panel, [this, panel] { CldColorPanelsClick(*panel); });
+    for (CColorPanel* panel : {ui->CldTextColorPanel, ui->CldTitleBkgColorPanel, ui->CldTitleTextColorPanel,
+                               ui->CldBkgColorPanel, ui->CldTrailingTextColorPanel}) {
+        connect(panel, &CColorPanel::clicked, this, [this, panel] { CldColorPanelsClick(*panel); });
     }
-    OnClick(*ui->CldShadowColorPanel, [this] { CldShadowColorPanelClick(); });
+    connect(ui->CldShadowColorPanel, &CColorPanel::clicked, this, [this] { CldShadowColorPanelClick(); });
 
     connect(ui->CldShadowDistanceEdit, &QLineEdit::textChanged, this, [this] { CldShowTodayCBClick_PreviewRefresh(); });
     for (QCheckBox* box : {ui->CldBlendTransparencyCB, ui->CldShowTodayCB, ui->CldShowTodayCircleCB, ui->CldWeekNumCB}) {

@@ -1,6 +1,6 @@
 // Events that Qt widgets do not offer as signals but the settings pages react
 // to: the keyboard focus entering or leaving a control, a click on a plain
-// control such as a colour panel, and a key released on a control.
+// control such as a link label, and a key released on a control.
 #pragma once
 
 #include <functional>

@@ -264,7 +264,7 @@ void TImagesPage::ConnectHandlers()
     OnKeyUp(*ui.ImgListView, [this](int key) { ImgListViewKeyUp(key); });
 
     OnChecked(*m_styleGroup, [this] { ImgWallpaperStyleRadioBtnsClick(); });
-    OnClick(*ui.ImgBkgColorPanel, [this] { ImgBkgColorPanelClick(); });
+    connect(ui.ImgBkgColorPanel, &CColorPanel::clicked, this, [this] { ImgBkgColorPanelClick(); });
     connect(ui.ImgApplyWallpaperBtn, &QPushButton::clicked, this, [this] { ImgApplyWallpaperBtnClick(); });
     connect(ui.ImgClearWallpaperBtn, &QPushButton::clicked, this, [this] { ImgClearWallpaperBtnClick(); });
     connect(m_optionsTab, &TImageOptionsTab::ResetToDefaultConfirmed, this, [this] { ResetImageOptions(); });

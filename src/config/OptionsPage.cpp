@@ -114,8 +114,8 @@ void TOptionsPage::ConnectHandlers()
     connect(ui->OptDesktopOptionsApplyNowBtn, &QPushButton::clicked, this,
             [this] { OptDesktopOptionsApplyNowBtnClick(); });
     connect(ui->OptResetToDefaultBtn, &QPushButton::clicked, this, [this] { OptResetToDefaultBtnClick(); });
-    OnClick(*ui->OptIconTxtForColorPanel, [this] { OptIconTextColorPanelsClick(*ui->OptIconTxtForColorPanel); });
-    OnClick(*ui->OptIconTxtBkgColorPanel, [this] { OptIconTextColorPanelsClick(*ui->OptIconTxtBkgColorPanel); });
+    for (CColorPanel* panel : {ui->OptIconTxtForColorPanel, ui->OptIconTxtBkgColorPanel})
+        connect(panel, &CColorPanel::clicked, this, [this, panel] { OptIconTextColorPanelsClick(*panel); });
     OnFocusLeave(*ui->OptScrWaitTimeEdit, [this] { OptScrWaitTimeEditExit(); });
 }
 
@@ -256,7 +256,7 @@ void TOptionsPage::OptHideAllIconsCBClick()
     ui->OptDesktopMyComputerLabel->setVisible(visible);
 }
 
-void TOptionsPage::OptIconTextColorPanelsClick(QLabel& panel)
+void TOptionsPage::OptIconTextColorPanelsClick(CColorPanel& panel)
 {
     if (!panel.isEnabled()) return;
     if (ChooseControlColor(panel)) ShowPreviewLabelColors();

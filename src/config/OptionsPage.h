@@ -14,7 +14,7 @@ struct CSettingsModels;
 class ISettingsFrame;
 class CToolTipFilter;
 class CUpDownEdit;
-class QLabel;
+class CColorPanel;
 
 namespace Ui {
 class TOptionsPage;
@@ -40,7 +40,7 @@ public:
     bool CalendarRenderChecked() const;
 
     // Handlers, public so the window's tests can drive them as a user would.
-    void OptIconTextColorPanelsClick(QLabel& panel);
+    void OptIconTextColorPanelsClick(CColorPanel& panel);
     void OptDesktopOptionsApplyNowBtnClick();
     void OptScrWaitTimeEditExit();
     void OptResetToDefaultBtnClick();

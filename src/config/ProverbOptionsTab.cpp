@@ -103,7 +103,7 @@ void TProverbOptionsTab::ConnectHandlers()
     connect(ui->PvbOptAntiAliasCB, &QCheckBox::toggled, this, [this] { PvbOptEffectPreviewRefreshFromControl(); });
     connect(ui->PvbOptShowOriginCB, &QCheckBox::toggled, this, [this] { PvbOptEffectPreviewRefreshFromControl(); });
     connect(ui->PvbOptResetToDefaultBtn, &QPushButton::clicked, this, [this] { PvbOptResetToDefaultBtnClick(); });
-    OnClick(*ui->PvbOptShadowColorPanel, [this] { PvbOptShadowColorPanelClick(); });
+    connect(ui->PvbOptShadowColorPanel, &CColorPanel::clicked, this, [this] { PvbOptShadowColorPanelClick(); });
 
     OnFocusLeave(*ui->PvbOptPeriodicalUnitCountEdit, [this] { PvbOptPeriodicalUnitCountEditExit(); });
     OnFocusLeave(*ui->PvbOptSpecifiedDaySpecifiedDayEdit, [this] { PvbOptSpecifiedDaySpecifiedDayEditExit(); });

@@ -69,6 +69,9 @@ protected:
     {
         QWidget* panel = Find<QWidget>(panelName);
         const QPointF centre(panel->width() / 2.0, panel->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, centre, panel->mapToGlobal(centre), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel, &press);
         QMouseEvent release(QEvent::MouseButtonRelease, centre, panel->mapToGlobal(centre), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(panel, &release);
@@ -364,20 +367,26 @@ TEST_F(CalendarPageTest, AlphaBarUpdatesLabelAndPreviewAtOnce)
     EXPECT_NE(Preview(), before);
 }
 
+// Only a shadowed calendar takes a shadow colour: otherwise the panel is
+// disabled and a click on it opens no dialog.
 TEST_F(CalendarPageTest, ShadowColourRefreshesThePreviewOnlyWhenShadowed)
 {
     struct Case {
         int effect;
-        bool refreshed;
+        bool chosen;
     };
     for (const Case& c : std::vector<Case>{{CCalendarEffect::BLEND, false}, {CCalendarEffect::SHADOW, true}}) {
         models.CalendarOptions.CalendarEffect.Type = c.effect;
         page->CalendarOptionsToControls();
         const QImage before = Preview();
-        dialogs.chosenColor = c.effect == CCalendarEffect::SHADOW ? RGBToColor(255, 0, 255) : RGBToColor(0, 0, 255);
+        const TColor shown = ControlColor(*Find<QWidget>("CldShadowColorPanel"));
+        dialogs.offeredColors.clear();
+        dialogs.chosenColor = RGBToColor(255, 0, 255);
         ClickPanel("CldShadowColorPanel");
-        EXPECT_EQ(ControlColor(*Find<QWidget>("CldShadowColorPanel")), dialogs.chosenColor);
-        EXPECT_EQ(Preview() != before, c.refreshed) << c.effect;
+        EXPECT_EQ(dialogs.offeredColors.size(), c.chosen ? 1u : 0u) << c.effect;
+        EXPECT_EQ(ControlColor(*Find<QWidget>("CldShadowColorPanel")), c.chosen ? dialogs.chosenColor : shown)
+            << c.effect;
+        EXPECT_EQ(Preview() != before, c.chosen) << c.effect;
     }
 }
 

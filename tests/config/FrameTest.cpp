@@ -1,5 +1,6 @@
 #include "config/MainForm.h"
 
+#include "config/ColorPanel.h"
 #include "config/OptionsPage.h"
 #include "engine/ChangeLock.h"
 #include "engine/DesktopCtrl.h"
@@ -26,12 +27,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -443,7 +447,7 @@ TEST_F(FrameTest, UnsupportedDesktopOverridesTheFileAndIsSavedSo)
     EXPECT_FALSE(Open().DesktopOptionsUnsupported());
     EXPECT_TRUE(Find<QCheckBox>("OptHideAllIconsCB")->isChecked());
     EXPECT_TRUE(Find<QCheckBox>("OptHideAllIconsCB")->isEnabled());
-    EXPECT_EQ(Find<QLabel>("OptIconTxtForColorPanel")->text(), "");
+    EXPECT_EQ(Find<CColorPanel>("OptIconTxtForColorPanel")->text(), "");
 
     UseDesktop(false);
     TMainForm& form = Open();
@@ -451,8 +455,8 @@ TEST_F(FrameTest, UnsupportedDesktopOverridesTheFileAndIsSavedSo)
     EXPECT_FALSE(Find<QCheckBox>("OptEnableDesktopOptionsCB")->isEnabled());
     EXPECT_FALSE(Find<QCheckBox>("OptHideAllIconsCB")->isChecked());
     EXPECT_TRUE(Find<QCheckBox>("OptEnableDesktopCB")->isChecked());
-    EXPECT_EQ(Find<QLabel>("OptIconTxtForColorPanel")->text(), "N/A");
-    EXPECT_EQ(Find<QLabel>("OptIconTxtBkgColorPanel")->text(), "N/A");
+    EXPECT_EQ(Find<CColorPanel>("OptIconTxtForColorPanel")->text(), "N/A");
+    EXPECT_EQ(Find<CColorPanel>("OptIconTxtBkgColorPanel")->text(), "N/A");
 
     form.SaveAllOptions();
     CDaltoOptions saved;
@@ -609,6 +613,72 @@ TEST_F(FrameTest, SideButtonsSwitchPageAndTitle)
     EXPECT_EQ(Find<QAbstractButton>("SaveAndPreviewBtn")->toolTip(), "Save changes and preview");
     EXPECT_EQ(Find<QAbstractButton>("CancelBtn")->toolTip(), "Discard changes and exit");
     EXPECT_EQ(window->windowTitle(), "Morvale WallpaperChanger");
+}
+
+// The mnemonics (Alt+letter) of what the window shows, each with the controls
+// that bear it: buttons, check and radio boxes, group boxes, labels with a
+// buddy, and the tabs of tab bars.
+std::map<QString, std::vector<std::string>> ShownMnemonics(const QWidget& window)
+{
+    std::map<QString, std::vector<std::string>> shown;
+    const auto add = [&shown](const QWidget& control, const QString& text) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (!key.isEmpty()) shown[key.toString()].push_back(control.objectName().toStdString() + " \"" +
+                                                          text.toStdString() + "\"");
+    };
+    for (const QWidget* control : window.findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(&window)) continue;
+        if (auto* button = qobject_cast<const QAbstractButton*>(control)) add(*button, button->text());
+        if (auto* group = qobject_cast<const QGroupBox*>(control)) add(*group, group->title());
+        if (auto* label = qobject_cast<const QLabel*>(control); label != nullptr && label->buddy() != nullptr)
+            add(*label, label->text());
+        if (auto* tabs = qobject_cast<const QTabBar*>(control)) {
+            for (int i = 0; i < tabs->count(); ++i) add(*tabs, tabs->tabText(i));
+        }
+    }
+    return shown;
+}
+
+// Shows in turn each tab of the page controls inside scope, down to the
+// innermost, and runs check with each combination shown.
+void ForEachShownTab(const QWidget& window, QWidget& scope, const std::function<void()>& check)
+{
+    for (QTabWidget* tabs : scope.findChildren<QTabWidget*>()) {
+        if (!tabs->isVisibleTo(&window)) continue;
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            ForEachShownTab(window, *tabs->widget(i), check);
+        }
+        return;
+    }
+    check();
+}
+
+// On every page and every tab, each Alt+letter belongs to one control: none is
+// shared with the window's own buttons or another control shown beside it,
+// where the keys would only move the focus between them.
+TEST_F(FrameTest, EachPageAndTabHasMnemonicsOfItsOwn)
+{
+    Open();
+    auto* pages = Find<QStackedWidget>("MainPageControl");
+    int views = 0;
+    for (const char* side :
+         {"SpeedButton1", "SpeedButton4", "SpeedButton6", "SpeedButton5", "SpeedButton2", "SpeedButton3"}) {
+        Find<QAbstractButton>(side)->click();
+        ForEachShownTab(*window, *pages->currentWidget(), [&] {
+            ++views;
+            const auto shown = ShownMnemonics(*window);
+            EXPECT_EQ(shown.count(QKeySequence::mnemonic("Save && &Preview").toString()), 1u) << side;
+            for (const auto& [key, controls] : shown) {
+                std::string names;
+                for (const std::string& control : controls) names += " " + control;
+                EXPECT_EQ(controls.size(), 1u) << side << ": " << key.toStdString() << " is shared by" << names;
+            }
+        });
+    }
+    // Images with its two tabs, the second's glass pane with two more; Proverbs
+    // and Email CHK with two tabs each; Calendar, Options and About.
+    EXPECT_EQ(views, 10);
 }
 
 // The drawn part of an icon shown at size: the box around its visible pixels.

@@ -5,6 +5,7 @@
 // Every test works in a program folder of its own (a fresh temporary folder
 // with "config/", "glasspanes/" and "pictures/"), handed to the page.
 
+#include "config/ColorPanel.h"
 #include "config/ImageOptionsTab.h"
 #include "config/ImagesPage.h"
 #include "config/SettingsModels.h"
@@ -1476,7 +1477,7 @@ TEST_F(ImagesPageTest, ThePreviewRedrawsOnlyForANewColourOrStyleAndReloadsOnlyFo
     OpenWithSchemes("Summer");
     const std::string sun = PictureFolder() + "sun.bmp";
     ASSERT_EQ(page->Preview().LoadedFile(), sun);
-    const TColor start = ControlColor(Child<QFrame>("ImgBkgColorPanel"));
+    const TColor start = ControlColor(Child<CColorPanel>("ImgBkgColorPanel"));
     // The file is now unreadable: redrawing must not read it again.
     WriteBytes(sun, "not a bitmap");
 
@@ -1607,7 +1608,7 @@ TEST_F(ImagesPageTest, ApplyRunsSetWallpaperWithTheCheckedStyleAndClearRunsClear
 {
     OpenWithSchemes("Summer");
     const std::string sun = PictureFolder() + "sun.bmp";
-    SetControlColor(Child<QFrame>("ImgBkgColorPanel"), RGBToColor(0x12, 0xAB, 0x0F));
+    SetControlColor(Child<CColorPanel>("ImgBkgColorPanel"), RGBToColor(0x12, 0xAB, 0x0F));
     const std::vector<std::pair<const char*, const char*>> styles = {
         {"ImgWSCenterRB", "Center"}, {"ImgWSTileRB", "Tile"},   {"ImgWSStretchRB", "Stretch"},
         {"ImgWSBestFitRB", "Bestfit"}, {"ImgWSAutoRB", "Auto"},

@@ -1,4 +1,5 @@
 #include "config/AboutPage.h"
+#include "config/ColorPanel.h"
 #include "config/ListHelpers.h"
 #include "config/OptionsPage.h"
 #include "config/SettingsModels.h"
@@ -216,8 +217,8 @@ TEST_F(OptionsPageTest, UnsupportedDesktopForcesItsStatesAtEveryChance)
         EXPECT_FALSE(Box("OptHideAllIconsCB")->isChecked()) << when;
         EXPECT_TRUE(Box("OptEnableDesktopCB")->isChecked()) << when;
         for (const char* name : kDesktopControls) EXPECT_FALSE(Find<QWidget>(name)->isEnabled()) << when << name;
-        EXPECT_EQ(Find<QLabel>("OptIconTxtForColorPanel")->text(), "N/A") << when;
-        EXPECT_EQ(Find<QLabel>("OptIconTxtBkgColorPanel")->text(), "N/A") << when;
+        EXPECT_EQ(Find<CColorPanel>("OptIconTxtForColorPanel")->text(), "N/A") << when;
+        EXPECT_EQ(Find<CColorPanel>("OptIconTxtBkgColorPanel")->text(), "N/A") << when;
     };
     expectForced("after the window's switch");
 
@@ -263,8 +264,8 @@ TEST_F(OptionsPageTest, PreviewFollowsTheIconOptions)
 TEST_F(OptionsPageTest, ColourPanelClickRecoloursThePreviewOnlyWhenChosen)
 {
     page->ProgramOptionsToControls();
-    QLabel* foreground = Find<QLabel>("OptIconTxtForColorPanel");
-    QLabel* background = Find<QLabel>("OptIconTxtBkgColorPanel");
+    CColorPanel* foreground = Find<CColorPanel>("OptIconTxtForColorPanel");
+    CColorPanel* background = Find<CColorPanel>("OptIconTxtBkgColorPanel");
     QLabel* computer = Find<QLabel>("OptDesktopMyComputerLabel");
 
     dialogs.chosenColor = RGBToColor(1, 2, 3);

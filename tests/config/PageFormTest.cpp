@@ -1,17 +1,25 @@
 // The forms of the settings pages as a person meets them: the Tab key walks
-// each page through its controls in their designed order, and a number's
-// up-down arrows sit against its edit on every page.
+// each page through its controls in their designed order, a colour panel opens
+// its dialog from the keyboard and a screen reader as from the mouse, and a
+// number's up-down arrows sit against its edit on every page.
 #include "config/AboutPage.h"
 #include "config/CalendarPage.h"
+#include "config/ColorPanel.h"
 #include "config/EmailCheckerPage.h"
 #include "config/ImagesPage.h"
+#include "config/ListHelpers.h"
 #include "config/OptionsPage.h"
 #include "config/ProverbsPage.h"
 #include "config/SettingsModels.h"
 
 #include "RecordingFrame.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QWidget>
@@ -26,6 +34,9 @@
 
 // Last: Xlib's macros would clash with the headers above.
 #include "../support/WindowManagerTest.h"
+// Xlib's event names, macros, would hide Qt's.
+#undef KeyPress
+#undef KeyRelease
 
 namespace {
 
@@ -82,7 +93,7 @@ TEST_F(PageFormTest, TabFollowsEachPageFromTopToBottom)
          Make<TImagesPage>(),
          {"ImgSchemeCB", "ImgSchemeNewBtn", "ImgSchemeSaveBtn", "ImgSchemeDeleteBtn", "ImgListView", "ImgUpBtn",
           "ImgDownBtn", "ImgRemoveBtn", "ImgRemoveAllBtn", "ImgAddBtn", "ImgWSCenterRB", "ImgWSTileRB",
-          "ImgWSStretchRB", "ImgWSBestFitRB", "ImgWSAutoRB", "ImgApplyWallpaperBtn", "ImgClearWallpaperBtn"}},
+          "ImgWSStretchRB", "ImgWSBestFitRB", "ImgWSAutoRB", "ImgBkgColorPanel", "ImgApplyWallpaperBtn", "ImgClearWallpaperBtn"}},
         {"Image Options: sequence, frequency, glass pane, default folder, grey scale, reset",
          Make<TImagesPage>(),
          {"ImgOptChgOdrSequentialRB", "ImgOptChgOdrRandomRB", "ImgOptStartupRB", "ImgOptPeriodicalRB",
@@ -105,14 +116,16 @@ TEST_F(PageFormTest, TabFollowsEachPageFromTopToBottom)
           "PvbOptPosRBBtn", "PvbOptStartupRB", "PvbOptPeriodicalRB", "PvbOptPeriodicalUnitCountEdit",
           "PvbOptPeriodicalDateUnitCB", "PvbOptSpecifiedDayRB", "PvbOptSpecifiedDayDateUnitCB",
           "PvbOptSpecifiedDaySpecifiedDayEdit", "PvbOptSameAsImgRB", "PvbOptEffectTypeNoneRB",
-          "PvbOptEffectTypeShadowedRB", "PvbOptShadowDistanceEdit", "PvbOptRectWidthEdit", "PvbOptMarginEdit",
+          "PvbOptEffectTypeShadowedRB", "PvbOptShadowDistanceEdit", "PvbOptShadowColorPanel", "PvbOptRectWidthEdit", "PvbOptMarginEdit",
           "PvbOptReservedBottomMarginEdit", "PvbOptAntiAliasCB", "PvbOptShowOriginCB", "PvbOptResetToDefaultBtn"}},
         {"Calendar: position, font and colours, margins, effect, shadow, blend, reset",
          Make<TCalendarPage>(),
          {"CldOptPosLTBtn", "CldOptPosTCBtn", "CldOptPosRTBtn", "CldOptPosLCBtn", "CldOptPosCBtn", "CldOptPosRCBtn",
-          "CldOptPosLBBtn", "CldOptPosBCBtn", "CldOptPosRBBtn", "CldTextFontBnt", "CldWeekNumCB", "CldShowTodayCB",
-          "CldShowTodayCircleCB", "CldMarginToImageEdit", "CldReservedBottomMarginEdit", "CldEffectNoneRB",
-          "CldEffectShadowedRB", "CldEffectBlendRB", "CldShadowDistanceEdit", "CldBlendAlphaTB",
+          "CldOptPosLBBtn", "CldOptPosBCBtn", "CldOptPosRBBtn", "CldTextFontBnt", "CldTextColorPanel",
+          "CldTitleBkgColorPanel", "CldTitleTextColorPanel", "CldBkgColorPanel", "CldTrailingTextColorPanel",
+          "CldWeekNumCB", "CldShowTodayCB", "CldShowTodayCircleCB", "CldMarginToImageEdit",
+          "CldReservedBottomMarginEdit", "CldEffectNoneRB", "CldEffectShadowedRB", "CldEffectBlendRB",
+          "CldShadowDistanceEdit", "CldShadowColorPanel", "CldBlendAlphaTB",
           "CldBlendTransparencyCB", "CldResetToDefaultBtn"}},
         {"Email Accounts: list, the account's fields with its port, then up, down and the four buttons",
          Make<TEmailCheckerPage>(),
@@ -129,7 +142,8 @@ TEST_F(PageFormTest, TabFollowsEachPageFromTopToBottom)
          Make<TOptionsPage>(),
          {"OptChangerHideOnRunCB", "OptHideChangerWhenCheckEMailCB", "OptEnableWallpaperChangerCB",
           "OptEnableWallpaperProverbRenderCB", "OptEnableWallpaperCalendarRenderCB", "OptEnableEMailCheckerCB",
-          "OptEnableDesktopOptionsCB", "OptHideAllIconsCB", "OptEnableDesktopCB", "OptTransparentIconTextCB",
+          "OptEnableDesktopOptionsCB", "OptHideAllIconsCB", "OptEnableDesktopCB", "OptIconTxtForColorPanel",
+          "OptIconTxtBkgColorPanel", "OptTransparentIconTextCB",
           "OptDesktopOptionsApplyNowBtn", "OptMinimizeAllWhenPreviewCB", "OptMiscShowFlyHintCB",
           "OptScrWaitTimeEdit", "OptScrWaitTimeUnitCB", "OptScrTransitionCLB", "OptResetToDefaultBtn"}},
     };
@@ -138,6 +152,100 @@ TEST_F(PageFormTest, TabFollowsEachPageFromTopToBottom)
         config_test::CRecordingFrame frame;
         const std::unique_ptr<QWidget> page = c.make(models, frame);
         EXPECT_EQ(TabOrder(*page, c.order), c.order) << c.page;
+    }
+}
+
+// The ways a person opens a colour panel's dialog once the panel has the focus.
+enum class EPanelOpening { Space, Enter, Return, PressAction, MouseClick };
+
+void SendKey(QWidget& widget, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "\r");
+    QCoreApplication::sendEvent(&widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, key == Qt::Key_Space ? " " : "\r");
+    QCoreApplication::sendEvent(&widget, &release);
+}
+
+void Open(QWidget& panel, EPanelOpening way)
+{
+    switch (way) {
+    case EPanelOpening::Space: return SendKey(panel, Qt::Key_Space);
+    case EPanelOpening::Enter: return SendKey(panel, Qt::Key_Enter);
+    case EPanelOpening::Return: return SendKey(panel, Qt::Key_Return);
+    case EPanelOpening::PressAction: {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&panel);
+        QAccessibleActionInterface* actions = accessible ? accessible->actionInterface() : nullptr;
+        ASSERT_NE(actions, nullptr);
+        ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        return actions->doAction(QAccessibleActionInterface::pressAction());
+    }
+    case EPanelOpening::MouseClick: {
+        const QPointF centre(panel.width() / 2.0, panel.height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, centre, panel.mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&panel, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, panel.mapToGlobal(centre), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&panel, &release);
+    }
+    }
+}
+
+// Every colour panel, focused as Tab leaves it, opens the colour dialog preset
+// to its colour on Space, Enter and Return and on a screen reader's Press
+// action, once each, as a click does; the panel then shows the colour chosen.
+TEST_F(PageFormTest, ColourPanelsOpenTheirDialogFromTheKeyboardAndTheirAction)
+{
+    struct Case {
+        PageFactory make;
+        const char* tabs;     // the page control showing them, or null
+        int tab;
+        const char* enabler;  // the button whose check enables the panels, or null
+        std::vector<std::string> panels;
+    };
+    const std::vector<Case> cases = {
+        {Make<TImagesPage>(), "ImagesPageControl", 0, nullptr, {"ImgBkgColorPanel"}},
+        {Make<TCalendarPage>(), nullptr, 0, "CldEffectShadowedRB",
+         {"CldTextColorPanel", "CldTitleBkgColorPanel", "CldTitleTextColorPanel", "CldBkgColorPanel",
+          "CldTrailingTextColorPanel", "CldShadowColorPanel"}},
+        {Make<TProverbsPage>(), "ProverbsPageControl", 1, "PvbOptEffectTypeShadowedRB", {"PvbOptShadowColorPanel"}},
+        {Make<TOptionsPage>(), nullptr, 0, "OptEnableDesktopOptionsCB",
+         {"OptIconTxtForColorPanel", "OptIconTxtBkgColorPanel"}},
+    };
+    const std::vector<std::pair<EPanelOpening, const char*>> ways = {
+        {EPanelOpening::MouseClick, "click"},   {EPanelOpening::Space, "Space"},
+        {EPanelOpening::Enter, "Enter"},        {EPanelOpening::Return, "Return"},
+        {EPanelOpening::PressAction, "Press action"},
+    };
+    for (const Case& c : cases) {
+        CSettingsModels models;
+        config_test::CRecordingFrame frame;
+        test_support::CRecordingDialogs dialogs;
+        const std::unique_ptr<QWidget> page = c.make(models, frame);
+        if (c.tabs != nullptr) page->findChild<QTabWidget*>(c.tabs)->setCurrentIndex(c.tab);
+        if (c.enabler != nullptr) page->findChild<QAbstractButton*>(c.enabler)->setChecked(true);
+        ASSERT_TRUE(test_support::ShowActive(*page));
+        for (const std::string& name : c.panels) {
+            auto* panel = page->findChild<CColorPanel*>(QString::fromStdString(name));
+            ASSERT_NE(panel, nullptr) << name;
+            for (size_t turn = 0; turn < ways.size(); ++turn) {
+                const char* way = ways[turn].second;
+                panel->setFocus(Qt::TabFocusReason);
+                ASSERT_TRUE(test_support::ProcessEventsUntil([panel] { return panel->hasFocus(); })) << name;
+                const TColor shown = ControlColor(*panel);
+                dialogs.chosenColor = RGBToColor(uint8_t(40 * turn), 100, uint8_t(200 - turn));
+                const size_t opened = dialogs.offeredColors.size();
+                Open(*panel, ways[turn].first);
+                ASSERT_TRUE(test_support::ProcessEventsUntil([&] { return dialogs.offeredColors.size() > opened; }))
+                    << name << ": " << way << " opened no colour dialog";
+                EXPECT_EQ(dialogs.offeredColors.size(), opened + 1) << name << ": " << way;
+                EXPECT_EQ(dialogs.offeredColors.back(), shown) << name << ": " << way;
+                EXPECT_EQ(ControlColor(*panel), dialogs.chosenColor) << name << ": " << way;
+            }
+        }
+        // An action's click comes late; none comes twice.
+        test_support::ProcessEventsFor(200);
+        EXPECT_EQ(dialogs.offeredColors.size(), c.panels.size() * ways.size()) << c.panels.front();
     }
 }
 
