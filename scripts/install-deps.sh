@@ -9,7 +9,7 @@ PKGS=(
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev libbenchmark-dev qt6-declarative-dev
   xvfb xauth x11-apps x11-utils openbox xdotool
-  dovecot-pop3d desktop-file-utils
+  dovecot-pop3d desktop-file-utils xdg-utils
   clang-14 libclang-rt-14-dev
   imagemagick libjpeg-turbo-progs
   xwallpaper time xautolock

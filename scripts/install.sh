@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs Dalto for daily use:
 #   ./scripts/install.sh [program folder]     (default ~/.local/opt/dalto)
+#   ./scripts/install.sh --help               (this text)
 # The folder gets the two programs and, once, the samples: pictures in
 # images/ (the default image folder the options name), glass panes, a proverb
 # scheme, the sample pictures as the image scheme "Default" and a sound as the
@@ -22,7 +23,8 @@ set -euo pipefail
 here=$(dirname "$0")
 # shellcheck source=lib/daily-install.sh
 . "$here/lib/daily-install.sh"
-target=$(resolved_folder "${1:-$default_folder}")
+read_command_line "" "$@"
+target=$(resolved_folder "${folder_argument:-$default_folder}")
 cd "$here/.."
 build=${BUILD_DIR:-build}
 
@@ -36,34 +38,8 @@ done
 
 mkdir -p "$target"
 record=$target/$record_name
-# Installs before this one put a sample picture "images/X" as "pictures/X".
-earlier_name() { printf '%s' "${1/#"$image_folder"\//pictures/}"; }
 added() { [ -f "$record" ] && grep -Fxq -e "$1" -e "$(earlier_name "$1")" -- "$record"; }
 note_added() { printf '%s\n' "$1" >>"$record"; }
-
-# The samples: each file of data/ and its name in the program folder. The
-# sample pictures go to the default image folder; the demo's image scheme and
-# the sample sound take the names the default options give them.
-samples() {
-  local file
-  for file in data/pictures/*; do
-    printf '%s\t%s\n' "$file" "$image_folder/${file#data/pictures/}"
-  done
-  for file in data/glasspanes/* data/proverbs/*; do
-    printf '%s\t%s\n' "$file" "${file#data/}"
-  done
-  printf '%s\t%s\n' data/config/Demo.ims config/Default.ims data/sound/Chime.wav sound/YouHaveMail.wav
-}
-
-# A sample's bytes as installed: the image scheme names the pictures where
-# the install puts them.
-sample_bytes() { # source, name
-  if [ "$2" = config/Default.ims ]; then
-    sed "s|ImageFileName=\"pictures/|ImageFileName=\"$image_folder/|" -- "$1"
-  else
-    cat -- "$1"
-  fi
-}
 
 # Installs made before the record was kept: what they laid out counts as added.
 if [ ! -f "$record" ] && [ -e "$target/daltocfg" ]; then

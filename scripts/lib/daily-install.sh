@@ -11,6 +11,111 @@ programs=(daltocfg DaltoScr)
 image_folder=images
 # In the program folder: what the install added, one name a line (see install.sh).
 record_name=.install-record
+# The user's settings store (the registry), and the folder of the wallpaper the
+# desktop is handed.
+settings_store=${XDG_CONFIG_HOME:-$HOME/.config}/dalto
+wallpaper_folder=${XDG_DATA_HOME:-$HOME/.local/share}/dalto
+# The folder of the sources the install takes its samples from.
+source_folder=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# The script's head comment is its usage.
+usage() { sed -n '2,/^[^#]/s/^# \{0,1\}//p' -- "$0"; }
+
+# Ends the script: without a complaint (--help) with the usage and status 0,
+# else with the complaint and the usage on standard error and status 2.
+end_with_usage() { # [complaint]
+  if [ $# = 0 ]; then usage; exit 0; fi
+  { printf '%s: %s\n' "$(basename "$0")" "$1"; usage; } >&2
+  exit 2
+}
+
+# Reads the command line: the options the script takes, then at most one
+# program folder ("--" before a folder whose name starts with "-"). Sets
+# given_options (the options given, each with a blank either side) and
+# folder_argument. --help and -h print the usage; any other word that starts
+# with "-", or a second folder, ends the script before it changes anything.
+read_command_line() { # options taken (blank-separated), then the arguments
+  local taken=" $1 " argument options_ended=0 folders=0
+  shift
+  given_options=" " folder_argument=
+  for argument; do
+    if [ "$options_ended" = 0 ]; then
+      case $argument in
+        --) options_ended=1; continue ;;
+        -h | --help) end_with_usage ;;
+        -*)
+          [[ $taken == *" $argument "* ]] || end_with_usage "unknown option: $argument"
+          given_options+="$argument "
+          continue
+          ;;
+      esac
+    fi
+    [ "$folders" = 0 ] || end_with_usage "one program folder only, not also: $argument"
+    folder_argument=$argument folders=1
+  done
+}
+
+# The samples: each file of data/ and its name in the program folder. The
+# sample pictures go to the default image folder; the demo's image scheme and
+# the sample sound take the names the default options give them.
+samples() {
+  local file data=$source_folder/data
+  for file in "$data"/pictures/*; do
+    printf '%s\t%s\n' "$file" "$image_folder/${file#"$data"/pictures/}"
+  done
+  for file in "$data"/glasspanes/* "$data"/proverbs/*; do
+    printf '%s\t%s\n' "$file" "${file#"$data"/}"
+  done
+  printf '%s\t%s\n' "$data"/config/Demo.ims config/Default.ims "$data"/sound/Chime.wav sound/YouHaveMail.wav
+}
+
+# A sample's bytes as installed: the image scheme names the pictures where
+# the install puts them.
+sample_bytes() { # source, name
+  if [ "$2" = config/Default.ims ]; then
+    sed "s|ImageFileName=\"pictures/|ImageFileName=\"$image_folder/|" -- "$1"
+  else
+    cat -- "$1"
+  fi
+}
+
+# Installs before the sample pictures went to the default image folder put a
+# sample picture "images/X" as "pictures/X".
+earlier_name() { printf '%s' "${1/#"$image_folder"\//pictures/}"; }
+
+# A text as the settings store writes it between double quotes.
+store_text() {
+  local LC_ALL=C text=$1 out='' c i hex
+  for ((i = 0; i < ${#text}; i++)); do
+    c=${text:i:1}
+    case $c in
+      \\) out+="\\\\" ;;
+      \") out+='\"' ;;
+      $'\n') out+='\n' ;;
+      $'\r') out+='\r' ;;
+      $'\t') out+='\t' ;;
+      [[:cntrl:]]) printf -v hex '\\x%02x' "'$c"; out+=$hex ;;
+      *) out+=$c ;;
+    esac
+  done
+  printf '%s' "$out"
+}
+
+# Whether the settings store belongs to the install in the folder: the
+# settings window records its program folder there, as the text "InstallPath"
+# of the key Software\Morvale\Dalto of HKEY_LOCAL_MACHINE.
+store_belongs_to() { # folder
+  local file=$settings_store/registry/HKEY_LOCAL_MACHINE.reg
+  [ -f "$file" ] || return 1
+  value="\"$(store_text "$1/")\"" awk '
+    { line = $0; sub(/^[ \t]+/, "", line); sub(/[ \t\r]+$/, "", line) }
+    line ~ /^\[/ { here = (tolower(line) == "[software\\morvale\\dalto]"); next }
+    here {
+      equals = index(line, "=")
+      if (tolower(substr(line, 1, equals)) == "\"installpath\"=" && substr(line, equals + 1) == ENVIRON["value"]) found = 1
+    }
+    END { exit !found }' "$file"
+}
 
 # The absolute, resolved path of a folder that may not exist yet; the
 # programs know their folder by its resolved path too.

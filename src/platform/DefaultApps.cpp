@@ -6,7 +6,9 @@
 #include "platform/TextFile.h"
 #include "platform/XdgDirs.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace platform {
@@ -46,29 +48,38 @@ bool ReadSmallFile(const std::string& path, std::string& text)
 
 // ---- where the lists and the entries lie ----
 
-std::vector<std::string> MimeappsFileNames()
+std::vector<std::string> DesktopSpecificNames()
 {
     std::vector<std::string> names;
     const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
     for (const std::string& desktop : Split(desktops ? desktops : "", ':'))
         names.push_back(AsciiLower(desktop) + "-mimeapps.list");
-    names.push_back("mimeapps.list");
     return names;
 }
 
-std::vector<std::string> MimeappsFolders()
+// A folder that may hold mimeapps.list files; the "applications" folders hold the
+// desktop entries too.
+struct TMimeappsFolder {
+    std::string path;
+    bool holdsEntries;
+};
+
+// Most important first.
+std::vector<TMimeappsFolder> MimeappsFolders()
 {
-    std::vector<std::string> folders{XdgConfigHome()};
-    for (const std::string& folder : XdgConfigDirs()) folders.push_back(folder);
-    folders.push_back(XdgDataHome() + "/applications");
-    for (const std::string& folder : XdgDataDirs()) folders.push_back(folder + "/applications");
+    std::vector<TMimeappsFolder> folders{{XdgConfigHome(), false}};
+    for (const std::string& folder : XdgConfigDirs()) folders.push_back({folder, false});
+    folders.push_back({XdgDataHome() + "/applications", true});
+    for (const std::string& folder : XdgDataDirs()) folders.push_back({folder + "/applications", true});
     return folders;
 }
 
 std::vector<std::string> ApplicationFolders()
 {
-    std::vector<std::string> folders{XdgDataHome() + "/applications"};
-    for (const std::string& folder : XdgDataDirs()) folders.push_back(folder + "/applications");
+    std::vector<std::string> folders;
+    for (const TMimeappsFolder& folder : MimeappsFolders()) {
+        if (folder.holdsEntries) folders.push_back(folder.path);
+    }
     return folders;
 }
 
@@ -105,21 +116,103 @@ bool FindDesktopEntry(const std::string& id, TDesktopEntry& entry)
     return false;
 }
 
+bool FindFirstInstalled(const std::vector<std::string>& ids, TDesktopEntry& entry)
+{
+    for (const std::string& id : ids) {
+        if (FindDesktopEntry(id, entry)) return true;
+    }
+    return false;
+}
+
+// The desktop ids a list file gives the type in [group]; none when the file is missing.
+std::vector<std::string> ListedIds(const std::string& path, const char* group, const std::string& mimeType)
+{
+    std::string text, ids;
+    if (!ReadSmallFile(path, text) || !FindIniValue(text, group, mimeType, ids)) return {};
+    return Split(ids, ';');
+}
+
+// The ids of the entries of an applications folder that name the type in their
+// MimeType key: as the folder's mimeinfo.cache lists them, or, without a cache,
+// read from the entries themselves in the order of their names.
+std::vector<std::string> EntriesOfType(const std::string& folder, const std::string& mimeType)
+{
+    const std::string cache = folder + "/mimeinfo.cache";
+    if (FileExists(cache)) return ListedIds(cache, "MIME Cache", mimeType);
+    std::vector<std::string> ids;
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(folder, error)) {
+        const std::string id = file.path().filename().string();
+        TDesktopEntry entry;
+        if (!IsPlainDesktopId(id) || !ReadSmallFile(file.path().string(), entry.text)) continue;
+        for (const std::string& type : Split(EntryValue(entry, "MimeType"), ';')) {
+            if (AsciiLower(type) == mimeType) ids.push_back(id);
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+bool Contains(const std::vector<std::string>& ids, const std::string& id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// The first installed id of the [Default Applications] lines, the desktop-specific
+// list of a folder before its mimeapps.list, folder by folder.
+bool FindSetDefault(const std::string& mimeType, TDesktopEntry& entry)
+{
+    std::vector<std::string> names = DesktopSpecificNames();
+    names.push_back("mimeapps.list");
+    for (const TMimeappsFolder& folder : MimeappsFolders()) {
+        for (const std::string& name : names) {
+            if (FindFirstInstalled(ListedIds(folder.path + "/" + name, "Default Applications", mimeType), entry))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The programs associated with the type, most preferred first: folder by folder
+// the [Added Associations] of its mimeapps.list, then, in an applications folder,
+// its entries that name the type. A [Removed Associations] line takes the program
+// out of what this folder and the less important ones add. What a list says of an
+// id holds only where no more important applications folder has an entry of that
+// id: that entry speaks for itself.
+std::vector<std::string> AssociatedIds(const std::string& mimeType)
+{
+    std::vector<std::string> associated, removed, moreImportant;
+    const auto masked = [&moreImportant](const std::string& id) {
+        for (const std::string& folder : moreImportant) {
+            if (FileExists(folder + "/" + id)) return true;
+        }
+        return false;
+    };
+    const auto add = [&](const std::vector<std::string>& ids) {
+        for (const std::string& id : ids) {
+            if (!masked(id) && !Contains(removed, id) && !Contains(associated, id)) associated.push_back(id);
+        }
+    };
+    for (const TMimeappsFolder& folder : MimeappsFolders()) {
+        const std::string list = folder.path + "/mimeapps.list";
+        add(ListedIds(list, "Added Associations", mimeType));
+        for (const std::string& id : ListedIds(list, "Removed Associations", mimeType)) {
+            if (!masked(id)) removed.push_back(id);
+        }
+        if (!folder.holdsEntries) continue;
+        add(EntriesOfType(folder.path, mimeType));
+        moreImportant.push_back(folder.path);
+    }
+    return associated;
+}
+
+// The desktop's default program for the type: the set default, else the most
+// preferred associated program that is installed.
 bool FindDefaultEntry(const std::string& scheme, TDesktopEntry& entry)
 {
     if (scheme.empty()) return false;
     const std::string mimeType = "x-scheme-handler/" + AsciiLower(scheme);
-    for (const std::string& folder : MimeappsFolders()) {
-        for (const std::string& name : MimeappsFileNames()) {
-            std::string text, ids;
-            if (!ReadSmallFile(folder + "/" + name, text)) continue;
-            if (!FindIniValue(text, "Default Applications", mimeType, ids)) continue;
-            for (const std::string& id : Split(ids, ';')) {
-                if (FindDesktopEntry(id, entry)) return true;
-            }
-        }
-    }
-    return false;
+    return FindSetDefault(mimeType, entry) || FindFirstInstalled(AssociatedIds(mimeType), entry);
 }
 
 // ---- the Exec value ----

@@ -11,12 +11,16 @@ namespace platform {
 // Windows "shell\open\command" value has (see ExecToCommandLine); empty when no
 // default is set or no desktop entry of the ones named is installed.
 //
-// The mimeapps.list files are read in the order of the XDG rules: in
+// The handler is found as the desktop finds it. The mimeapps.list files lie in
 // $XDG_CONFIG_HOME, each of $XDG_CONFIG_DIRS, $XDG_DATA_HOME/applications and each
-// of $XDG_DATA_DIRS/applications, in each folder "<desktop>-mimeapps.list" for the
-// names of $XDG_CURRENT_DESKTOP before "mimeapps.list". The first listed program
-// whose desktop entry is found in an "applications" folder of $XDG_DATA_HOME or
-// $XDG_DATA_DIRS wins. Entries marked Hidden count as not installed.
+// of $XDG_DATA_DIRS/applications, in that order; in each folder the lists
+// "<desktop>-mimeapps.list" for the names of $XDG_CURRENT_DESKTOP come before
+// "mimeapps.list". The first installed program of a [Default Applications] line
+// wins; without one, the first installed program associated with the type: by
+// [Added Associations] less [Removed Associations], and by the MimeType key of the
+// entries (through an applications folder's mimeinfo.cache where it has one).
+// Desktop entries are looked up in the "applications" folders of $XDG_DATA_HOME
+// and $XDG_DATA_DIRS; entries marked Hidden count as not installed.
 std::string FindDefaultSchemeCommand(const std::string& scheme);
 
 // The arguments that start the default program for "x-scheme-handler/<scheme>"

@@ -143,6 +143,40 @@ TEST_F(FunctionsTest, LaunchDefaultEMailClientWithoutAMailProgramSaysSoInOneLine
     }
 }
 
+// A mail program freshly installed, with no [Default Applications] line
+// anywhere: the desktop finds it through the desktop database or an added
+// association, and so does the launcher.
+TEST_F(FunctionsTest, LaunchDefaultEMailClientStartsTheProgramTheDesktopAssociatesWithMailto)
+{
+    struct TCase {
+        const char* name;
+        const char* file;
+        const char* text;
+    };
+    const std::vector<TCase> cases = {
+        {"the desktop database", "usr/applications/mimeinfo.cache",
+         "[MIME Cache]\nx-scheme-handler/mailto=mailer.desktop;\n"},
+        {"an added association", "config/mimeapps.list",
+         "[Added Associations]\nx-scheme-handler/mailto=mailer.desktop;\n"},
+    };
+    for (const TCase& c : cases) {
+        test_support::TempFolder tree;
+        const ScopedEnv configHome("XDG_CONFIG_HOME", tree.File("config"));
+        const ScopedEnv dataDirs("XDG_DATA_DIRS", tree.File("usr"));
+        ASSERT_TRUE(platform::ForceDirectories(tree.File("usr/applications"), 0700));
+        ASSERT_TRUE(platform::ForceDirectories(tree.File("config"), 0700));
+        WriteBytes(tree.File("usr/applications/mailer.desktop"),
+                   "[Desktop Entry]\nType=Application\nName=Mailer\nExec=mailer %u\n");
+        WriteBytes(tree.File(c.file), c.text);
+        runner_.calls.clear();
+        ::testing::internal::CaptureStderr();
+        LaunchDefaultEMailClient();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.name;
+        ASSERT_EQ(runner_.calls.size(), 1u) << c.name;
+        EXPECT_EQ(runner_.calls[0], Started("mailer")) << c.name;
+    }
+}
+
 // The desktop's default mailto handler starts as the desktop starts it with no
 // address: its whole Exec line, the address codes removed.
 class DesktopMailProgramTest : public FunctionsTest {

@@ -11,6 +11,7 @@
 #include "model/ProverbSet.h"
 #include "platform/DesktopEntry.h"
 #include "platform/IniText.h"
+#include "platform/Registry.h"
 
 #include "../support/LeftProcesses.h"
 #include "../support/ProgramRun.h"
@@ -38,6 +39,7 @@
 using test_support::CProgramRun;
 using test_support::FileExists;
 using test_support::ReadBytes;
+using test_support::ScopedEnv;
 using test_support::TempFolder;
 using test_support::WriteBytes;
 
@@ -186,6 +188,20 @@ protected:
         if (run.exitCode == 0 && run.output.empty()) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << entry << ": exit code " << run.exitCode << "\n" << run.output;
     }
+
+    // The settings store as the settings window leaves it: it records its
+    // program folder as the install's (empty: no install recorded).
+    void WriteSettingsStore(const std::string& installFolder) const
+    {
+        const ScopedEnv configHome("XDG_CONFIG_HOME", folder.File("config"));
+        platform::CRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(platform::RootKey::HKEY_LOCAL_MACHINE, "\\Software\\Morvale\\Dalto", true));
+        if (!installFolder.empty()) registry.WriteString("InstallPath", installFolder + "/");
+        registry.WriteString("Other", "x");
+    }
+
+    // Every file of the test's folder but the output of the runs.
+    TFiles Everything() const { return Snapshot(folder.Path(), {"output.txt", "errors.txt"}); }
 
     TempFolder folder;
     const std::string marker = test_support::UniqueRunMarker();
@@ -441,7 +457,7 @@ TEST_F(InstallTest, UninstallAllLeavesOnlyTheUsersOwnFilesAndTheEntriesOfAnother
     // What a change leaves in the program folder, and the settings store.
     ASSERT_TRUE(WriteBytes(InFolder("TmpWPImg.BMP"), "BM"));
     ASSERT_TRUE(WriteBytes(InFolder(".TmpWPImg.BMP.lock"), ""));
-    ASSERT_TRUE(fs::create_directories(SettingsStore() + "/registry"));
+    WriteSettingsStore(ProgramFolder());
     // The wallpaper, the copies handed to the desktop, and a file of the user's own.
     const std::string wallpapers = folder.File("data/dalto/");
     ASSERT_TRUE(fs::create_directories(wallpapers));
@@ -459,6 +475,142 @@ TEST_F(InstallTest, UninstallAllLeavesOnlyTheUsersOwnFilesAndTheEntriesOfAnother
     EXPECT_TRUE(Unchanged(entriesBefore, Snapshot(folder.File("config/autostart"))));
     EXPECT_TRUE(Unchanged(menuBefore, Snapshot(folder.File("data/applications"))));
     EXPECT_TRUE(HoldsTheBuiltPrograms(other));
+}
+
+TEST_F(InstallTest, HelpPrintsTheUsageAndAnUnknownOptionIsRefusedWithNothingWritten)
+{
+    ASSERT_TRUE(Succeeded(Script("install.sh", {ProgramFolder()})));
+    WriteSettingsStore(ProgramFolder());
+    struct TCase {
+        const char* script;
+        std::vector<std::string> arguments;
+        bool succeeds;
+        const char* said; // besides the usage
+    };
+    const TCase cases[] = {
+        {"install.sh", {"--help"}, true, ""},
+        {"install.sh", {"-h"}, true, ""},
+        {"uninstall.sh", {"--help"}, true, ""},
+        {"uninstall.sh", {"-h"}, true, ""},
+        {"uninstall.sh", {"--all", "--help", ProgramFolder()}, true, ""},
+        {"install.sh", {"--all"}, false, "unknown option: --all"},
+        {"install.sh", {"-x", ProgramFolder()}, false, "unknown option: -x"},
+        {"uninstall.sh", {"--al", ProgramFolder()}, false, "unknown option: --al"},
+        {"uninstall.sh", {"--all", "-"}, false, "unknown option: -"},
+        {"install.sh", {ProgramFolder(), "more"}, false, "one program folder only"},
+    };
+    const TFiles before = Everything();
+    for (const TCase& c : cases) {
+        std::string command = c.script;
+        for (const std::string& argument : c.arguments) command += " " + argument;
+        SCOPED_TRACE(command);
+        const TRun run = Script(c.script, c.arguments, true, folder.File("work"));
+        EXPECT_EQ(run.exitCode == 0, c.succeeds) << run.output;
+        EXPECT_NE(run.exitCode, -1) << run.output;
+        EXPECT_NE(run.output.find(std::string("./scripts/") + c.script + " ["), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+        EXPECT_TRUE(Unchanged(before, Everything()));
+    }
+}
+
+TEST_F(InstallTest, UninstallRemovesNothingFromAFolderWithoutAnInstall)
+{
+    ASSERT_TRUE(Succeeded(Script("install.sh", {ProgramFolder()})));
+    WriteSettingsStore(ProgramFolder());
+    ASSERT_TRUE(fs::create_directories(folder.File("data/dalto")));
+    ASSERT_TRUE(WriteBytes(folder.File("data/dalto/Wallpaper-1.BMP"), "BM"));
+    // A folder of the user's with files of the names an install has.
+    const std::string others = folder.File("work/others");
+    for (const char* name : {"config/DaltoOpts.xml", "images/Meadow.jpg", "TmpWPImg.BMP"}) {
+        fs::create_directories(fs::path(others + "/" + name).parent_path());
+        ASSERT_TRUE(WriteBytes(others + "/" + name, "the user's"));
+    }
+    struct TCase {
+        const char* what;
+        std::vector<std::string> arguments;
+    };
+    const TCase cases[] = {
+        {"a mistyped folder", {"--all", folder.File("opt/dalto-typo")}},
+        {"a mistyped folder, without --all", {folder.File("opt/dalto-typo")}},
+        {"a folder of other files", {"--all", others}},
+        {"the default folder, where nothing is installed", {"--all"}},
+    };
+    const TFiles before = Everything();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TRun run = Script("uninstall.sh", c.arguments);
+        EXPECT_NE(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.exitCode, -1) << run.output;
+        EXPECT_NE(run.output.find("holds no install"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("nothing removed"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("removed "), std::string::npos) << run.output;
+        EXPECT_TRUE(Unchanged(before, Everything()));
+    }
+    EXPECT_FALSE(FileExists(folder.File("opt/dalto-typo")));
+}
+
+TEST_F(InstallTest, UninstallAllRemovesTheSettingsStoreOnlyWhereItRecordsThatInstall)
+{
+    ASSERT_TRUE(fs::create_directories(folder.File("data/dalto")));
+    const std::string copy = folder.File("data/dalto/Wallpaper-2.BMP");
+    struct TCase {
+        const char* what;
+        std::string programFolder, recordedFolder;
+        bool storeRemoved;
+    };
+    const TCase cases[] = {
+        {"the store of this install", ProgramFolder(), ProgramFolder(), true},
+        {"a folder whose name the store escapes", folder.File("opt/it's \"my\" \\ dalto\t1"),
+         folder.File("opt/it's \"my\" \\ dalto\t1"), true},
+        {"the store of another install", ProgramFolder(), folder.File("opt/other"), false},
+        {"the store of an install in a folder of a longer name", ProgramFolder(), ProgramFolder() + "2", false},
+        {"a store that records no install", ProgramFolder(), "", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(SettingsStore());
+        ASSERT_TRUE(Succeeded(Script("install.sh", {c.programFolder})));
+        WriteSettingsStore(c.recordedFolder);
+        ASSERT_TRUE(WriteBytes(copy, "BM"));
+        const TFiles store = Snapshot(SettingsStore());
+
+        const TRun run = Script("uninstall.sh", {"--all", c.programFolder});
+        ASSERT_TRUE(Succeeded(run));
+        EXPECT_FALSE(FileExists(c.programFolder + "/daltocfg"));
+        EXPECT_EQ(FileExists(SettingsStore()), !c.storeRemoved) << run.output;
+        EXPECT_EQ(FileExists(copy), !c.storeRemoved);
+        if (!c.storeRemoved) {
+            EXPECT_TRUE(Unchanged(store, Snapshot(SettingsStore())));
+            EXPECT_NE(run.output.find("kept the settings store " + SettingsStore()), std::string::npos) << run.output;
+        }
+    }
+}
+
+// An install made before the record was kept and before the sample pictures
+// went to the default image folder.
+TEST_F(InstallTest, UninstallAllOverAnOldInstallWithoutARecordRemovesTheSamplesByNameAndContent)
+{
+    const std::string samples = std::string(DALTO_SOURCE_DIR) + "/data/";
+    const std::vector<std::string> pictures = test_support::FolderNames(samples + "pictures");
+    ASSERT_GE(pictures.size(), 2u);
+    for (const bool uninstalledBefore : {false, true}) {
+        SCOPED_TRACE(uninstalledBefore ? "uninstalled without --all first" : "--all at once");
+        fs::remove_all(ProgramFolder());
+        ASSERT_TRUE(Succeeded(Script("install.sh", {ProgramFolder()})));
+        fs::rename(InFolder(ImageFolder()), InFolder("pictures"));
+        ASSERT_TRUE(fs::remove(InFolder(kRecord)));
+        // The user's own: a picture of a sample's name, another picture, a glass pane.
+        ASSERT_TRUE(WriteBytes(InFolder("pictures/" + pictures[0]), "a picture of the user's own"));
+        ASSERT_TRUE(WriteBytes(InFolder("pictures/Mine.jpg"), "another"));
+        ASSERT_TRUE(WriteBytes(InFolder("glasspanes/Mine.jpg"), "a pane"));
+        if (uninstalledBefore) ASSERT_TRUE(Succeeded(Script("uninstall.sh", {ProgramFolder()})));
+
+        ASSERT_TRUE(Succeeded(Script("uninstall.sh", {"--all", ProgramFolder()})));
+        EXPECT_EQ(test_support::FolderNames(ProgramFolder()), (std::vector<std::string>{"glasspanes", "pictures"}));
+        EXPECT_EQ(test_support::FolderNames(InFolder("pictures")), (std::vector<std::string>{pictures[0], "Mine.jpg"}));
+        EXPECT_EQ(ReadBytes(InFolder("pictures/" + pictures[0])), "a picture of the user's own");
+        EXPECT_EQ(test_support::FolderNames(InFolder("glasspanes")), std::vector<std::string>{"Mine.jpg"});
+    }
 }
 
 TEST_F(InstallTest, TheIdleCommandTheInstallPrintsStartsTheScreenSaver)

@@ -2,13 +2,20 @@
 #include "platform/Registry.h"
 #include "platform/TextFile.h"
 
+#include "../support/ProgramRun.h"
+#include "../support/Requirement.h"
 #include "../support/TestFolders.h"
 #include "../support/XdgFoldersTest.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include <unistd.h>
+
 using namespace platform;
 using test_support::ScopedEnv;
+using test_support::TempFolder;
 using test_support::WriteBytes;
 
 namespace {
@@ -41,6 +48,98 @@ protected:
     ScopedEnv twoConfigDirs_{"XDG_CONFIG_DIRS", folder_.File("etc") + ":" + folder_.File("etc2")};
     ScopedEnv desktop_{"XDG_CURRENT_DESKTOP", "XFCE"};
 };
+
+// ---- the desktop's own tools as the reference ----
+
+// A file of a private XDG tree: config/, etc/ and etc2/ (XDG_CONFIG_DIRS), data/,
+// usr/ and usr2/ (XDG_DATA_DIRS). Files of the same path are joined.
+struct TTreeFile {
+    std::string path;
+    std::string text;
+};
+
+// An installed program "<name>.desktop" whose Exec names it: "true <name> %u".
+TTreeFile Entry(const std::string& dataFolder, const std::string& name, bool namesMailto)
+{
+    return {dataFolder + "/applications/" + name + ".desktop",
+            "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=true " + name + " %u\n" +
+                (namesMailto ? "MimeType=text/plain;x-scheme-handler/mailto;\n" : "")};
+}
+TTreeFile MailtoLine(const std::string& path, const std::string& group, const std::string& ids)
+{
+    return {path, "[" + group + "]\nx-scheme-handler/mailto=" + ids + "\n"};
+}
+TTreeFile Default(const std::string& path, const std::string& ids) { return MailtoLine(path, "Default Applications", ids); }
+TTreeFile Added(const std::string& path, const std::string& ids) { return MailtoLine(path, "Added Associations", ids); }
+TTreeFile Removed(const std::string& path, const std::string& ids) { return MailtoLine(path, "Removed Associations", ids); }
+TTreeFile Cache(const std::string& dataFolder, const std::string& ids)
+{
+    return MailtoLine(dataFolder + "/applications/mimeinfo.cache", "MIME Cache", ids);
+}
+
+enum class Reference { XdgMime, Gio };
+
+class PrivateXdgTree {
+public:
+    PrivateXdgTree(const std::vector<TTreeFile>& files, const std::string& desktop) : desktop_(desktop)
+    {
+        std::map<std::string, std::string> texts;
+        for (const TTreeFile& file : files) texts[file.path] += file.text;
+        for (const auto& [path, text] : texts) {
+            const std::string full = folder_.File(path);
+            EXPECT_TRUE(ForceDirectories(full.substr(0, full.rfind('/')), 0700));
+            WriteBytes(full, text);
+        }
+    }
+
+    // The desktop id our lookup answers, from the Exec value "true <name> %u".
+    std::string OurAnswer() const
+    {
+        const ScopedEnv configHome{"XDG_CONFIG_HOME", folder_.File("config")};
+        const ScopedEnv configDirs{"XDG_CONFIG_DIRS", folder_.File("etc") + ":" + folder_.File("etc2")};
+        const ScopedEnv dataHome{"XDG_DATA_HOME", folder_.File("data")};
+        const ScopedEnv dataDirs{"XDG_DATA_DIRS", folder_.File("usr") + ":" + folder_.File("usr2")};
+        const ScopedEnv desktop{"XDG_CURRENT_DESKTOP", desktop_.empty() ? nullptr : desktop_.c_str()};
+        const std::string command = FindDefaultSchemeCommand("mailto");
+        const std::string prefix = "\"true\" ", suffix = " %1";
+        if (command.size() < prefix.size() + suffix.size() || command.compare(0, prefix.size(), prefix) != 0)
+            return command;
+        return command.substr(prefix.size(), command.size() - prefix.size() - suffix.size()) + ".desktop";
+    }
+
+    // What "xdg-mime query default" or GLib's "gio mime" answer in the same tree.
+    std::string ReferenceAnswer(Reference reference) const
+    {
+        const std::string output = folder_.File("reference.out"), errors = folder_.File("reference.err");
+        const std::string query = reference == Reference::XdgMime ? "xdg-mime query default x-scheme-handler/mailto"
+                                                                  : "gio mime x-scheme-handler/mailto";
+        std::vector<std::string> environment = {
+            "PATH=/usr/bin:/bin", "HOME=" + folder_.Path(), "LC_ALL=C",
+            "XDG_CONFIG_HOME=" + folder_.File("config"),
+            "XDG_CONFIG_DIRS=" + folder_.File("etc") + ":" + folder_.File("etc2"),
+            "XDG_DATA_HOME=" + folder_.File("data"),
+            "XDG_DATA_DIRS=" + folder_.File("usr") + ":" + folder_.File("usr2")};
+        if (!desktop_.empty()) environment.push_back("XDG_CURRENT_DESKTOP=" + desktop_);
+        test_support::CProgramRun run("/bin/sh", {"-c", "exec " + query + " >'" + output + "'"}, environment, errors);
+        const test_support::TRun ended = test_support::FinishRun(run, errors, std::chrono::seconds(20));
+        if (!ended.finished) return "(did not end)";
+        const std::string text = test_support::ReadBytes(output);
+        const std::string line = text.substr(0, text.find('\n'));
+        if (reference == Reference::XdgMime) return line;
+        // "Default application for "x-scheme-handler/mailto": b.desktop", or "No default ..."
+        if (line.rfind("Default application for", 0) != 0) return "";
+        return line.substr(line.rfind(": ") + 2);
+    }
+
+private:
+    TempFolder folder_;
+    std::string desktop_;
+};
+
+bool HasReferenceTools()
+{
+    return ::access("/usr/bin/xdg-mime", X_OK) == 0 && ::access("/usr/bin/gio", X_OK) == 0;
+}
 
 } // namespace
 
@@ -137,7 +236,7 @@ TEST_F(DefaultAppsTest, WithoutAUsableDefaultTheKeyDoesNotExist)
     };
     const std::vector<Case> cases = {
         {"no list", ""},
-        {"other group", "[Added Associations]\nx-scheme-handler/mailto=mail.desktop\n"},
+        {"other group", "[Removed Associations]\nx-scheme-handler/mailto=mail.desktop\n"},
         {"other type", Defaults("x-scheme-handler/https=mail.desktop\n")},
         {"entry not installed", Defaults("x-scheme-handler/mailto=missing.desktop\n")},
         {"id with a path", Defaults("x-scheme-handler/mailto=../applications/mail.desktop\n")},
@@ -170,4 +269,81 @@ TEST_F(DefaultAppsTest, StoredKeyWinsAndAWriteKeepsTheDesktopAnswer)
     registry.WriteString("", "\"stored\" %1");
     WriteEntry("data", "web.desktop", "Exec=changed %u\n");
     EXPECT_EQ(AnsweredCommand(kWebCommandKey), "\"stored\" %1");
+}
+
+TEST(DefaultMailProgram, IsFoundAsTheDesktopFindsIt)
+{
+    DALTO_SKIP_UNLESS(HasReferenceTools(), "xdg-mime (xdg-utils) or gio (libglib2.0-bin) is not installed");
+    struct Case {
+        const char* what;
+        const char* desktop; // XDG_CURRENT_DESKTOP
+        std::vector<TTreeFile> files;
+        const char* expected; // the desktop id; "" for none
+        Reference reference;
+    };
+    // xdg-mime's generic mode reads only [Default Applications], and only the first
+    // id of a line; from a mimeinfo.cache it takes the first id, installed or not,
+    // removed or not. Where that differs from the associations the desktop's lists
+    // give, GLib's "gio mime" (which follows them) is the reference instead.
+    const std::vector<Case> cases = {
+        {"only [Default Applications] in the user's config", "",
+         {Default("config/mimeapps.list", "b.desktop"), Entry("usr", "a", true), Entry("usr", "b", false),
+          Cache("usr", "a.desktop")},
+         "b.desktop", Reference::XdgMime},
+        {"desktop-specific list first, for each desktop name", "X-Work:XFCE",
+         {Default("config/mimeapps.list", "b.desktop"), Default("config/xfce-mimeapps.list", "a.desktop"),
+          Entry("usr", "a", false), Entry("usr", "b", false)},
+         "a.desktop", Reference::XdgMime},
+        {"default naming a missing entry: the next list", "",
+         {Default("config/mimeapps.list", "gone.desktop"), Default("etc/mimeapps.list", "b.desktop"),
+          Entry("usr", "b", false)},
+         "b.desktop", Reference::XdgMime},
+        {"default naming a missing entry: the next id of the line", "",
+         {Default("config/mimeapps.list", "gone.desktop;b.desktop;"), Entry("usr", "b", false)}, "b.desktop",
+         Reference::Gio},
+        {"XDG_CONFIG_DIRS in order", "",
+         {Default("etc2/mimeapps.list", "b.desktop"), Default("etc/mimeapps.list", "a.desktop"),
+          Entry("usr", "a", false), Entry("usr", "b", false)},
+         "a.desktop", Reference::XdgMime},
+        {"a default in a data folder outranks an added association", "",
+         {Added("config/mimeapps.list", "a.desktop"), Default("usr2/applications/mimeapps.list", "b.desktop"),
+          Entry("usr", "a", false), Entry("usr2", "b", false)},
+         "b.desktop", Reference::XdgMime},
+        {"[Added Associations] only", "",
+         {Added("config/mimeapps.list", "b.desktop"), Entry("usr", "b", false)}, "b.desktop", Reference::Gio},
+        {"added less removed, removed in a more important list", "",
+         {Removed("config/mimeapps.list", "a.desktop"), Added("etc/mimeapps.list", "a.desktop;b.desktop"),
+          Entry("usr", "a", false), Entry("usr", "b", false)},
+         "b.desktop", Reference::Gio},
+        {"an added association outranks the entries' MimeType", "",
+         {Added("config/mimeapps.list", "b.desktop"), Cache("usr", "a.desktop"), Entry("usr", "a", true),
+          Entry("usr", "b", false)},
+         "b.desktop", Reference::Gio},
+        {"a removed association takes out an entry's own MimeType", "",
+         {Removed("config/mimeapps.list", "a.desktop"), Cache("usr", "a.desktop;b.desktop;"),
+          Entry("usr", "a", true), Entry("usr", "b", true)},
+         "b.desktop", Reference::Gio},
+        {"mimeinfo.cache only", "", {Cache("usr", "b.desktop;a.desktop;"), Entry("usr", "a", true), Entry("usr", "b", true)},
+         "b.desktop", Reference::XdgMime},
+        {"a cache naming a missing entry", "", {Cache("usr", "gone.desktop;b.desktop;"), Entry("usr", "b", true)},
+         "b.desktop", Reference::Gio},
+        {"XDG_DATA_DIRS in order", "",
+         {Cache("usr2", "b.desktop;"), Cache("usr", "a.desktop;"), Entry("usr", "a", true), Entry("usr2", "b", true)},
+         "a.desktop", Reference::XdgMime},
+        // GLib reads no MimeType key without a cache.
+        {"MimeType key only, no cache", "",
+         {Entry("usr", "a", false), Entry("usr", "b", true), Entry("usr", "c", true)}, "b.desktop", Reference::XdgMime},
+        {"MimeType key only: the user's entries first", "",
+         {Entry("data", "c", true), Entry("usr", "b", true)}, "c.desktop", Reference::XdgMime},
+        {"a user's entry of the same id speaks for itself", "",
+         {Cache("usr", "a.desktop;b.desktop;"), Entry("usr", "a", true), Entry("usr", "b", true),
+          Entry("data", "a", false)},
+         "b.desktop", Reference::Gio},
+        {"nothing set, nothing associated", "", {Entry("usr", "a", false)}, "", Reference::XdgMime},
+    };
+    for (const Case& c : cases) {
+        const PrivateXdgTree tree(c.files, c.desktop);
+        EXPECT_EQ(tree.OurAnswer(), c.expected) << c.what;
+        EXPECT_EQ(tree.ReferenceAnswer(c.reference), c.expected) << c.what;
+    }
 }
