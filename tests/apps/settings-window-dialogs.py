@@ -36,20 +36,8 @@ def named(app, role, name):
 
 
 def colour_swatch(app):
-    """The background colour swatch: the frame right of the label "BkgColor:"."""
-    label = named(app, pyatspi.ROLE_LABEL, "BkgColor:")
-    if label is None:
-        return None
-    lx, ly, lw, lh = label.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    middle = ly + lh // 2
-
-    def beside(node):
-        if node.getRole() != pyatspi.ROLE_FRAME:
-            return False
-        x, y, _, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        return x >= lx + lw and y <= middle < y + h
-    found = find_all(app, beside)
-    return found[0] if found else None
+    """The background colour swatch: the button named after its label "BkgColor:"."""
+    return named(app, pyatspi.ROLE_PUSH_BUTTON, "BkgColor")
 
 
 def dialog_node(app, title):
