@@ -500,7 +500,7 @@ void TCommandLauncherForm::ChangeNow()
 void TCommandLauncherForm::TellNoPictureChosen(const TPreparedChange& change)
 {
     if (!DaltoOptions.EnableWallpaperChanger) return;
-    if (change.noDesktop) ChangeNotMade(EExitStatus::NotDone, "there is no display: " + platform::NoDisplayReason());
+    if (change.noDesktop) ChangeNotMade(EExitStatus::NotDone, platform::NoDisplayReason());
     else if (change.notFound) ChangeNotMade(EExitStatus::NotDone, "no picture file of the image scheme was found");
     else ChangeNotMade(EExitStatus::NotDone, WhySchemeHasNoPicture());
 }

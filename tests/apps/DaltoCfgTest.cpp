@@ -407,7 +407,7 @@ TEST_F(DaltoCfgTest, AnUnknownFirstArgumentIsRefusedWithoutALauncher)
             // Without a display no wallpaper is built: the fresh state stays at
             // index 1, and the change that was due is not made.
             EXPECT_EQ(run.exitCode, 1) << first;
-            EXPECT_EQ(run.errors, "The wallpaper is not changed: there is no display: no display is named "
+            EXPECT_EQ(run.errors, "The wallpaper is not changed: no display is named "
                                   "(DISPLAY and WAYLAND_DISPLAY are not set).\n");
             EXPECT_EQ(StoredImageIndex(), 1) << first;
             EXPECT_FALSE(fs::exists(WallpaperFile())) << first;
@@ -465,7 +465,7 @@ TEST_F(DaltoCfgTest, ADisplayThatDoesNotAnswerCountsAsNoDisplay)
         EXPECT_EQ(run.exitCode, c.accepted ? 1 : 2) << c.argument << ": " << run.errors;
         EXPECT_EQ(run.errors.find("Unrecogonized command: '-bogus'.") != std::string::npos, !c.accepted)
             << run.errors;
-        EXPECT_EQ(run.errors.find("The wallpaper is not changed: there is no display: the display " + display +
+        EXPECT_EQ(run.errors.find("The wallpaper is not changed: the display " + display +
                                   " could not be opened.\n") != std::string::npos,
                   c.accepted)
             << run.errors;
