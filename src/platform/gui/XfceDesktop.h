@@ -19,4 +19,16 @@ public:
     void SetIconTextTransparent(bool) override {}
 };
 
+// xfdesktop 4.18 leaves the session bus once its file icons have been hidden
+// about five times ("g_object_unref: assertion failed" on the way): from then
+// on it takes none of its settings, neither the picture nor the icon style,
+// and no "--quit", while its window stays up with what it drew last.
+// Before a change to its settings, such an xfdesktop of $DISPLAY (its window
+// up, its name gone from the bus that this process uses) is ended and started
+// again as its session had started it, and waited for (a few seconds at most)
+// until it is back on the bus with its window up; it then reads every setting
+// anew. One that runs on the bus, or is still starting, is left alone; the
+// check costs one question to the bus.
+void RestartXfdesktopOffTheBus();
+
 } // namespace platform
