@@ -27,8 +27,9 @@ public:
 // up, its name gone from the bus that this process uses) is ended and started
 // again as its session had started it, and waited for (a few seconds at most)
 // until it is back on the bus with its window up; it then reads every setting
-// anew. One that runs on the bus, or is still starting, is left alone; the
-// check costs one question to the bus.
+// anew. One that runs on the bus, is still starting, or uses another bus is
+// left alone. Without an xfdesktop on $DISPLAY the check reads the process
+// list only; with one it asks the bus once, and waits only to restart.
 void RestartXfdesktopOffTheBus();
 
 } // namespace platform
