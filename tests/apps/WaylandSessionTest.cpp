@@ -3,6 +3,7 @@
 // it; elsewhere the wallpaper file is still written, and the run says that the
 // picture could not be shown and where it is, instead of setting XWayland's
 // root window, which no one sees.
+#include "engine/WallpaperUtils.h"
 #include "engine/pictures/BmpReader.h"
 #include "modules/gr32/Bitmap32.h"
 #include "platform/Registry.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,39 @@ TEST_F(WaylandSessionTest, AnUnknownCompositorGetsTheFileAndOneLineSayingItIsNot
     const test_support::CX11Probe probe(session_.XDisplay());
     ASSERT_TRUE(probe.IsOpen());
     EXPECT_EQ(probe.PixmapProperty("_XROOTPMAP_ID"), Pixmap(None));
+}
+
+// Clearing there, as the command ClearWallpaper does, in this process with the
+// session's environment: nothing takes it, and XWayland's root window keeps the
+// picture that a program of the session had put there.
+TEST_F(WaylandSessionTest, AnUnknownCompositorLeavesXWaylandsRootAloneWhenCleared)
+{
+    struct TCase {
+        const char* name;
+        // $WAYLAND_DISPLAY empty: only $XDG_SESSION_TYPE tells the session.
+        bool sessionTypeOnly;
+    };
+    const std::vector<TCase> cases = {
+        {"with XWayland", false},
+        {"with XWayland, named by the session type only", true},
+    };
+    test_support::CX11Probe probe(session_.XDisplay());
+    ASSERT_TRUE(probe.IsOpen());
+    for (const TCase& c : cases) {
+        const Pixmap shown = probe.PublishLivePixmap();
+        std::vector<std::unique_ptr<test_support::ScopedEnv>> environment;
+        for (const std::string& entry : session_.Environment()) {
+            const size_t equals = entry.find('=');
+            environment.push_back(std::make_unique<test_support::ScopedEnv>(entry.substr(0, equals).c_str(),
+                                                                            entry.substr(equals + 1)));
+        }
+        if (c.sessionTypeOnly) environment.push_back(std::make_unique<test_support::ScopedEnv>("WAYLAND_DISPLAY", ""));
+        environment.push_back(std::make_unique<test_support::ScopedEnv>("DISPLAY", session_.XDisplay()));
+        environment.push_back(std::make_unique<test_support::ScopedEnv>("XDG_CURRENT_DESKTOP", nullptr));
+        EXPECT_FALSE(CWallpaperUtils::GetInstance()->ClearDesktopWallpaper()) << c.name;
+        CWallpaperUtils::ReleaseInstance();
+        EXPECT_EQ(probe.PixmapProperty("_XROOTPMAP_ID"), shown) << c.name;
+    }
 }
 
 // An output at twice the scale (a mode of 3200 x 1800 device pixels, 1600 x 900

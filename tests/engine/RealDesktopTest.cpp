@@ -566,4 +566,80 @@ TEST_F(RealDesktopTest, TheIconOptionsShowOnTheDesktops)
     DALTO_SKIP_UNLESS(missing.empty(), kNotInstalled << missing);
 }
 
+// How many pixels of the area differ from the picture's at the same place.
+int DifferingPixels(const QImage& screen, const QImage& picture, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (!Near(screen.pixel(x, y), picture.pixel(x, y))) ++count;
+    return count;
+}
+
+// The desktop processes of the kind on the session's display.
+std::vector<pid_t> DesktopProcesses(const CDesktopSession& session, const TDrawingDesktop& desktop)
+{
+    std::vector<pid_t> found;
+    for (const platform::OwnProcess& process : platform::ListOwnProcessesWithIds(session.DisplayName().c_str())) {
+        if (platform::DetectDesktop(desktop.currentDesktop, {process.arguments}).kind != platform::DesktopFound().kind)
+            found.push_back(process.pid);
+    }
+    return found;
+}
+
+// xfdesktop leaves the session bus once its icons have been hidden a few times
+// and then takes no further setting while its window stays up: without care
+// every later change would leave the picture before it on the screen. Each
+// change here shows a new picture and hides or shows the icons, as a change
+// applies the options, and the screen shows both after every one; a desktop
+// started again is one process, started as the session started it.
+TEST_F(RealDesktopTest, XfdesktopShowsEveryPictureWhileItsIconsComeAndGo)
+{
+    const TDrawingDesktop& desktop = DrawingDesktop("XFCE");
+    std::string missing;
+    DALTO_SKIP_UNLESS(Installed(desktop, missing), kNotInstalled << missing);
+    const TIconSession& where = IconSession("XFCE");
+    CDesktopSession session(where.screen, where.monitors);
+    ASSERT_EQ(session.Problem(), "");
+    const ScopedEnv named("XDG_CURRENT_DESKTOP", "XFCE");
+    test_support::WriteBytes(session.Folder().File("home/Desktop/note.txt"), "note");
+    ASSERT_TRUE(StartDesktop(session, desktop));
+    test_support::CX11Probe probe(session.DisplayName());
+    ASSERT_TRUE(probe.IsOpen());
+    const QRect screen = probe.ReadRoot().rect();
+    const QRect column = where.iconColumns.front();
+    // Enough rounds for xfdesktop 4.18 to leave the bus more than once.
+    constexpr int kChanges = 14;
+    std::vector<int> oldPicture, wrongIcons;
+    for (int change = 1; change <= kChanges; ++change) {
+        SCOPED_TRACE("change " + std::to_string(change));
+        // A picture of its own for each change: one before it on the screen is told apart.
+        const QImage picture = DesktopPicture(screen.width(), screen.height(), 20 + change * 15);
+        const std::string file = SaveBmp(session, "picture.bmp", picture);
+        const bool showIcons = change % 2 == 0;
+        const pid_t before = DesktopProcess(session, desktop);
+        bool set = false;
+        EXPECT_CLEAN_CHANGE(TraceChange([&] {
+            set = CWallpaperUtils::GetInstance()->SetWallpaperFile(file, CWallpaperStyleEx(CWallpaperStyleEx::CENTER));
+            CDesktopCtrl* ctrl = CDesktopCtrl::GetInstance();
+            ASSERT_NE(ctrl, nullptr);
+            ctrl->ApplyIconOptions(showIcons, true, RGBToColor(255, 255, 255), RGBToColor(0, 0, 0), false);
+        }));
+        ASSERT_TRUE(set);
+        // The icons differ from the picture; hidden, the picture shows where they were.
+        bool pictureShown = false;
+        const auto asAsked = [&] {
+            const QImage now = probe.ReadRoot();
+            pictureShown = Mismatch(now, picture, QPoint(), screen).empty();
+            const int differing = DifferingPixels(now, picture, column);
+            return pictureShown && (showIcons ? differing >= 20 : differing == 0);
+        };
+        if (!PollUntil(asAsked, std::chrono::seconds(5))) (pictureShown ? wrongIcons : oldPicture).push_back(change);
+        EXPECT_EQ(DesktopProcesses(session, desktop).size(), 1u);
+        EXPECT_TRUE(DesktopAfterChange(session, desktop, before, true));
+    }
+    EXPECT_EQ(oldPicture, std::vector<int>{}) << "changes after which the screen kept the picture before";
+    EXPECT_EQ(wrongIcons, std::vector<int>{}) << "changes after which the icons were not as asked";
+}
+
 } // namespace

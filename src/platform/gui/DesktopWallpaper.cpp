@@ -8,6 +8,7 @@
 #include "platform/gui/ScreenImage.h"
 #include "platform/gui/WaylandSession.h"
 #include "platform/gui/X11RootWallpaper.h"
+#include "platform/gui/XfceDesktop.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -370,6 +371,12 @@ bool CanReach(EDesktop desktop)
     return desktop == EDesktop::Lxde || HasSessionBus();
 }
 
+// A desktop program that no longer takes its settings is started again first.
+void ReadyToTakeSettings(EDesktop desktop)
+{
+    if (desktop == EDesktop::Xfce) RestartXfdesktopOffTheBus();
+}
+
 // ---- the fresh copy the desktop is given ----
 
 // A file "<folder>/<stem><ext>" and its copies "<folder>/<stem>-<n><ext>".
@@ -503,6 +510,7 @@ bool SetDesktopSettingWallpaper(const std::string& bmpFile, EWallpaperPlacement 
     const std::vector<std::string> olderCopies = ExistingCopies(names, highest);
     std::string copy;
     if (!MakeFreshCopy(FreshPicture(desktop, placement, bmpFile), names, highest, copy)) return false;
+    ReadyToTakeSettings(desktop);
     const bool accepted = RunCommands(SetCommands(desktop, copy, placement));
     if (accepted) {
         KeepPcmanfmWallpaper(desktop, PcmanfmMode(desktop, placement), copy);
@@ -516,7 +524,9 @@ bool SetDesktopSettingWallpaper(const std::string& bmpFile, EWallpaperPlacement 
 bool ClearDesktopSettingWallpaper()
 {
     const EDesktop desktop = CurrentDesktop();
-    if (!CanReach(desktop) || !RunCommands(ClearCommands(desktop))) return false;
+    if (!CanReach(desktop)) return false;
+    ReadyToTakeSettings(desktop);
+    if (!RunCommands(ClearCommands(desktop))) return false;
     KeepPcmanfmWallpaper(desktop, kPcmanfmNoWallpaperMode, std::string());
     return true;
 }

@@ -31,7 +31,8 @@ EDesktop CurrentDesktop();
 // a fresh copy of the file, "<name>-<n><ext>" beside it (n one more than any
 // such copy there). Once the desktop accepts the copy, the older copies are
 // removed; a refused copy is removed and the older ones, which the desktop may
-// still show, stay.
+// still show, stay. An xfdesktop that no longer takes its settings is started
+// again before they change (RestartXfdesktopOffTheBus), here and in clearing.
 bool SetDesktopSettingWallpaper(const std::string& bmpFile, EWallpaperPlacement placement);
 // The running desktop's setting without a picture.
 bool ClearDesktopSettingWallpaper();

@@ -5,6 +5,7 @@
 #include "platform/TextFile.h"
 #include "platform/XdgDirs.h"
 #include "platform/gui/ProcessRunner.h"
+#include "platform/gui/WaitUntil.h"
 #include "platform/gui/X11Monitors.h"
 #include "platform/gui/X11Windows.h"
 
@@ -12,7 +13,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <sys/stat.h>
-#include <thread>
 
 namespace platform {
 
@@ -23,16 +23,8 @@ constexpr size_t kMaxSettingsSize = 1024 * 1024;
 constexpr int kProgramTimeoutMs = 5000;
 // How long a program whose desktop went off is given to end (one with windows
 // open runs on), and a desktop started to show its window.
-constexpr int kProgramEndWaitMs = 3000;
+constexpr std::chrono::milliseconds kProgramEndWait(3000);
 const char* const kDefaultShadow = "#000000";
-
-// Polls until done() holds or kProgramEndWaitMs have passed.
-template <typename TDone> void WaitUntil(TDone done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramEndWaitMs);
-    while (!done() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-}
 
 bool IsQt(const PcmanfmFlavour& flavour) { return &flavour == &PcmanfmFlavour::Qt(); }
 
@@ -189,7 +181,7 @@ void CPcmanfmDesktop::KeepWallpaper(const std::string& mode, const std::string& 
     // pcmanfm takes its command and writes the first monitor's file a moment
     // after the command has ended: a desktop turned off before that would
     // start again with the old picture. Once it has, that file needs nothing.
-    if (flavour_.perMonitor) WaitUntil([&] { return ChangedSettings(0, values) == LoadSettings(0); });
+    if (flavour_.perMonitor) WaitUntil([&] { return ChangedSettings(0, values) == LoadSettings(0); }, kProgramEndWait);
     ChangeEverySettingsFile(values);
 }
 
@@ -256,7 +248,7 @@ void CPcmanfmDesktop::TurnDesktopOff()
     ProcessRunner().Run(flavour_.program, {"--profile=" + profile_, "--desktop-off"}, output, kProgramTimeoutMs);
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return;
-    WaitUntil([&] { return !DesktopProgramRuns(display); });
+    WaitUntil([&] { return !DesktopProgramRuns(display); }, kProgramEndWait);
 }
 
 bool CPcmanfmDesktop::DesktopProgramRuns(const char* display) const
@@ -273,7 +265,7 @@ void CPcmanfmDesktop::StartDesktop(const CSessionProcess& desktop)
     if (!ProcessRunner().StartAgain(desktop)) return;
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return;
-    WaitUntil([&] { return ProgramShowsWindow(flavour_.program); });
+    WaitUntil([&] { return ProgramShowsWindow(flavour_.program); }, kProgramEndWait);
 }
 
 // This flavour's desktop of this profile among the processes on $DISPLAY (on

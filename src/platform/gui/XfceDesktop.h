@@ -19,4 +19,17 @@ public:
     void SetIconTextTransparent(bool) override {}
 };
 
+// xfdesktop 4.18 leaves the session bus once its file icons have been hidden
+// about five times ("g_object_unref: assertion failed" on the way): from then
+// on it takes none of its settings, neither the picture nor the icon style,
+// and no "--quit", while its window stays up with what it drew last.
+// Before a change to its settings, such an xfdesktop of $DISPLAY (its window
+// up, its name gone from the bus that this process uses) is ended and started
+// again as its session had started it, and waited for (a few seconds at most)
+// until it is back on the bus with its window up; it then reads every setting
+// anew. One that runs on the bus, is still starting, or uses another bus is
+// left alone. Without an xfdesktop on $DISPLAY the check reads the process
+// list only; with one it asks the bus once, and waits only to restart.
+void RestartXfdesktopOffTheBus();
+
 } // namespace platform
