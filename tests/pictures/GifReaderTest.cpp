@@ -169,8 +169,9 @@ TEST(GifReader, RefusesBadFilesAndLeavesTargetUnchanged)
         TBitmap32 target;
         target.SetSize(1, 1);
         target.ScanLine(0)[0] = 0x12345678u;
+        const Bytes& bytes = file;  // a lambda may not capture a structured binding in C++17
         const int64_t grown =
-            PeakMemoryGrowth([&] { EXPECT_FALSE(ReadGifPicture(file.data(), file.size(), target)); });
+            PeakMemoryGrowth([&] { EXPECT_FALSE(ReadGifPicture(bytes.data(), bytes.size(), target)); });
         EXPECT_TRUE(grown >= 0 && grown < kMostMemoryOfARefusal) << grown;
         ASSERT_EQ(target.Width(), 1);
         EXPECT_EQ(target.ScanLine(0)[0], 0x12345678u);

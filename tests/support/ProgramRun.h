@@ -1,8 +1,10 @@
-// A real program run by a test, with only the environment the test gives it.
+// A real program run by a test, with only the environment the test gives it
+// (and the sanitizers' options of the test's own run).
 #pragma once
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,6 +17,18 @@
 
 namespace test_support {
 
+// A build under the sanitizers runs its programs with the options the test run
+// has (ASAN_OPTIONS=detect_leaks=0, say): without them a program that ends
+// normally would report the toolkit's allocations kept to its end as leaks and
+// end with a status of the sanitizer's.
+inline void PassSanitizerOptions(std::vector<std::string>& environment)
+{
+    for (const std::string name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"}) {
+        const char* value = std::getenv(name.c_str());
+        if (value) environment.push_back(name + "=" + value);
+    }
+}
+
 // One run of the program: no input, no output, its errors into errorFile;
 // killed if still running when destroyed.
 class CProgramRun {
@@ -25,6 +39,7 @@ public:
         std::vector<std::string> args = {program};
         args.insert(args.end(), arguments.begin(), arguments.end());
         std::vector<std::string> env = environment;
+        PassSanitizerOptions(env);
         std::vector<char*> argv, envp;
         for (std::string& arg : args) argv.push_back(&arg[0]);
         argv.push_back(nullptr);
