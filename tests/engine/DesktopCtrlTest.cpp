@@ -120,6 +120,42 @@ TEST_F(DesktopCtrlTest, NoSupportedDesktopMeansNotFound)
     EXPECT_EQ(CDesktopCtrl::GetInstance(), nullptr);
 }
 
+// A run without any display (a cron job, a console) reaches no desktop, not
+// even the one desktop program of the user that runs on some display.
+TEST_F(DesktopCtrlTest, WithoutADisplayNoDesktopOfAnyDisplayIsReached)
+{
+    const std::string display = ":dalto-icons-" + std::to_string(::getpid());
+    const std::string variable = "DISPLAY=" + display;
+    // Listed as "pcmanfm-qt --desktop"; the shell stays to run the sleep.
+    char* const argv[] = {const_cast<char*>("pcmanfm-qt"), const_cast<char*>("-c"),
+                          const_cast<char*>("sleep 30; :"), const_cast<char*>("--desktop"), nullptr};
+    char* const envp[] = {const_cast<char*>(variable.c_str()), nullptr};
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, "/bin/sh", nullptr, &attributes, argv, envp), 0);
+    ::posix_spawnattr_destroy(&attributes);
+    platform::SetDesktopIconBackendFinder(nullptr);
+    test_support::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "LXQt");
+    test_support::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    bool foundOnItsDisplay = false;
+    {
+        test_support::ScopedEnv on("DISPLAY", display.c_str());
+        for (int tries = 0; tries < 500 && !foundOnItsDisplay; ++tries) {
+            foundOnItsDisplay = CDesktopCtrl::GetInstance() != nullptr;
+            if (!foundOnItsDisplay) ::usleep(10000);
+        }
+    }
+    CDesktopCtrl::ReleaseInstance();
+    test_support::ScopedEnv none("DISPLAY", nullptr);
+    const bool foundWithoutDisplay = CDesktopCtrl::GetInstance() != nullptr;
+    ::kill(-child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(foundOnItsDisplay);
+    EXPECT_FALSE(foundWithoutDisplay);
+}
+
 struct DetectCase {
     const char* currentDesktop;
     std::vector<ProcessArguments> processes;

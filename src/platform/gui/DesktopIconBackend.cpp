@@ -113,8 +113,11 @@ std::unique_ptr<IDesktopIconBackend> FindDesktopIconBackend()
 {
     if (Finder()) return Finder()();
     const char* currentDesktop = std::getenv("XDG_CURRENT_DESKTOP");
-    // A desktop on another X display is not the one this program shows on.
+    // A desktop on another X display is not the one this program shows on;
+    // without any display (a cron job, a console) none is.
     const char* display = std::getenv("DISPLAY");
+    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!waylandDisplay || !*waylandDisplay)) return nullptr;
     return MakeBackend(DetectDesktop(currentDesktop ? currentDesktop : "",
                                      ListOwnProcesses(display && *display ? display : nullptr)));
 }
