@@ -337,7 +337,8 @@ TEST_F(DaltoScrProgramTest, OnAScaledScreenThePreviewFillsItsHostAsAt96Dpi)
 // Full screen, the window covers the screen exactly and every frame has the
 // screen's own size whatever Qt's scaling, also where the scale does not divide
 // the screen's size: a picture of the screen's size, stretched, shows each of
-// its pixels once, in place.
+// its pixels once, in place. The saver placed so still answers the user: it
+// closes when the mouse moves.
 TEST_F(DaltoScrProgramTest, OnAScaledScreenTheFramesHaveTheScreensOwnSize)
 {
     const QSize screenSize(1366, 768);
@@ -371,6 +372,8 @@ TEST_F(DaltoScrProgramTest, OnAScaledScreenTheFramesHaveTheScreensOwnSize)
     for (const TScaledScreen& scale : test_support::ScaledScreens()) {
         SCOPED_TRACE(scale.name);
         probe.SetXftDpi(scale.xftDpi);
+        XWarpPointer(probe.Get(), None, probe.Root(), 0, 0, 0, 0, 300, 300);
+        XSync(probe.Get(), False);
         const auto run = Start({"/s"}, server.DisplayName(), scale.environment);
         ASSERT_TRUE(run->Started());
         QImage shown;
@@ -380,8 +383,11 @@ TEST_F(DaltoScrProgramTest, OnAScaledScreenTheFramesHaveTheScreensOwnSize)
         const Window window = saverWindow();
         ASSERT_NE(window, Window(0)) << "no window named SaverWindow on the screen " << Errors();
         EXPECT_EQ(GeometryText(probe.Geometry(window)), GeometryText(QRect(QPoint(0, 0), screenSize)));
-        run->Kill();
+        XWarpPointer(probe.Get(), None, probe.Root(), 0, 0, 0, 0, 1000, 600);
+        XSync(probe.Get(), False);
+        ASSERT_TRUE(run->WaitForEnd(10s)) << "still running 10 s after the mouse moved";
+        EXPECT_EQ(run->ExitCode(), 0) << Errors();
         ASSERT_TRUE(PollUntil([&] { return saverWindow() == Window(0); }))
-            << "the saver's window stayed 10 s after its program was killed";
+            << "the saver's window stayed 10 s after its program ended";
     }
 }
