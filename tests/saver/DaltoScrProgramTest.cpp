@@ -50,6 +50,21 @@ std::string GeometryText(const QRect& geometry)
            " x " + std::to_string(geometry.height());
 }
 
+// Where shown first differs from expected, as a failure shows it; empty when
+// they are the same.
+std::string FirstDifference(const QImage& shown, const QImage& expected)
+{
+    if (shown.size() != expected.size())
+        return "a picture of " + GeometryText(shown.rect()) + " instead of " + GeometryText(expected.rect());
+    const auto colour = [](QRgb pixel) { return QColor(pixel).name().toStdString(); };
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if (shown.pixel(x, y) != expected.pixel(x, y))
+                return "at " + std::to_string(x) + "," + std::to_string(y) + " " + colour(shown.pixel(x, y)) +
+                       " instead of " + colour(expected.pixel(x, y));
+    return std::string();
+}
+
 class DaltoScrProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -167,10 +182,12 @@ TEST_F(DaltoScrProgramTest, ConfigureStartsTheSettingsProgramOfTheProgramFolder)
         SCOPED_TRACE((c.arguments.empty() ? "no switch" : c.arguments.front()) + " on \"" + c.display + "\"");
         ::unlink(marker.c_str());
         const auto run = Start(c.arguments, c.display);
-        ASSERT_TRUE(run->WaitForEnd(20s));
+        ASSERT_TRUE(run->WaitForEnd(20s)) << "still running after 20 s";
         EXPECT_EQ(run->ExitCode(), 0) << Errors();
         // Started with no arguments.
-        EXPECT_TRUE(PollUntil([&] { return test_support::ReadBytes(marker) == "0\n"; })) << Errors();
+        EXPECT_TRUE(PollUntil([&] { return test_support::ReadBytes(marker) == "0\n"; }))
+            << "the settings program did not start within 10 s, or not without arguments: \""
+            << test_support::ReadBytes(marker) << "\" " << Errors();
     }
 }
 
@@ -182,7 +199,7 @@ TEST_F(DaltoScrProgramTest, ConfigureWithoutTheSettingsProgramFails)
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{{}, {"/c"}}) {
         SCOPED_TRACE(arguments.empty() ? "no switch" : arguments.front());
         const auto run = Start(arguments, server.DisplayName());
-        ASSERT_TRUE(run->WaitForEnd(20s));
+        ASSERT_TRUE(run->WaitForEnd(20s)) << "still running after 20 s";
         EXPECT_EQ(run->ExitCode(), 1);
         const std::string errors = Errors();
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
@@ -204,17 +221,18 @@ TEST_F(DaltoScrProgramTest, ThePreviewLivesInsideItsHostWindowUntilTheHostGoes)
 
     const auto run = Start({"/p", std::to_string(host)}, server.DisplayName());
     ASSERT_TRUE(run->Started());
-    EXPECT_TRUE(PollUntil([&] { return probe.Children(host).size() == 1; })) << Errors();
+    ASSERT_TRUE(PollUntil([&] { return probe.Children(host).size() == 1; }))
+        << "no preview inside the host within 10 s " << Errors();
     // The caption alone, without the program's title.
     const Window preview = probe.Children(host).at(0);
     EXPECT_TRUE(PollUntil([&] { return probe.TextProperty(preview, "_NET_WM_NAME") == "SaverPreview"; }))
-        << probe.TextProperty(preview, "_NET_WM_NAME");
+        << "the caption within 10 s: " << probe.TextProperty(preview, "_NET_WM_NAME");
     EXPECT_EQ(probe.TextProperty(preview, "WM_NAME"), "SaverPreview");
     // The built-in picture: a dark sky at the top, not the host's white.
     EXPECT_TRUE(PollUntil([&] {
         const QImage shown = probe.Read(host);
         return !shown.isNull() && qBlue(shown.pixel(2, 2)) > qRed(shown.pixel(2, 2)) + 40;
-    })) << Errors();
+    })) << "the preview did not show the built-in picture within 10 s " << Errors();
 
     XDestroyWindow(display, host);
     XSync(display, False);
@@ -241,7 +259,7 @@ TEST_F(DaltoScrProgramTest, FullScreenShowsTheSchemeAndClosesWhenTheMouseMovesLe
         const QImage screen = probe.ReadRoot();
         return !screen.isNull() && SameColour(screen.pixel(0, 0), QColor(0, 128, 255)) &&
                SameColour(screen.pixel(319, 239), QColor(0, 128, 255));
-    })) << Errors();
+    })) << "the screen did not show the scheme's picture within 10 s " << Errors();
 
     const auto titled = [&](const char* property, const std::string& title) {
         const std::vector<Window> windows = probe.Children(probe.Root());
@@ -257,7 +275,7 @@ TEST_F(DaltoScrProgramTest, FullScreenShowsTheSchemeAndClosesWhenTheMouseMovesLe
     EXPECT_FALSE(run->WaitForEnd(1s));
     XWarpPointer(probe.Get(), None, probe.Root(), 0, 0, 0, 0, 260, 160);
     XSync(probe.Get(), False);
-    ASSERT_TRUE(run->WaitForEnd(10s)) << "still running";
+    ASSERT_TRUE(run->WaitForEnd(10s)) << "still running 10 s after the mouse moved";
     EXPECT_EQ(run->ExitCode(), 0) << Errors();
     const std::vector<std::string> left = test_support::EndProcessesCarrying(marker);
     EXPECT_TRUE(left.empty()) << left.size() << " left, the first: " << left.front();
@@ -287,7 +305,8 @@ TEST_F(DaltoScrProgramTest, OnAScaledScreenThePreviewFillsItsHostAsAt96Dpi)
             XSync(display, False);
             const auto run = Start({"/p", std::to_string(host)}, server.DisplayName(), scale.environment);
             ASSERT_TRUE(run->Started());
-            ASSERT_TRUE(PollUntil([&] { return probe.Children(host).size() == 1; })) << Errors();
+            ASSERT_TRUE(PollUntil([&] { return probe.Children(host).size() == 1; }))
+                << "no preview inside the host within 10 s " << Errors();
             const Window preview = probe.Children(host).at(0);
             const int right = hostSize.width() - 1, bottom = hostSize.height() - 1;
             if (at96.isNull()) {
@@ -300,9 +319,12 @@ TEST_F(DaltoScrProgramTest, OnAScaledScreenThePreviewFillsItsHostAsAt96Dpi)
                     };
                     const auto white = [&](int x, int y) { return (at96.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF; };
                     return !at96.isNull() && sky(2, 2) && sky(right, 2) && !white(0, bottom) && !white(right, bottom);
-                })) << Errors();
+                })) << "the preview did not fill its host with the built-in picture within 10 s " << Errors();
             } else {
-                EXPECT_TRUE(PollUntil([&] { return probe.Read(host) == at96; }, 5s)) << Errors();
+                QImage shown;
+                EXPECT_TRUE(PollUntil([&] { return (shown = probe.Read(host)) == at96; }, 5s))
+                    << "the preview did not show the picture at 96 dpi within 5 s: " << FirstDifference(shown, at96)
+                    << " " << Errors();
             }
             EXPECT_EQ(GeometryText(probe.Geometry(preview)), GeometryText(QRect(QPoint(0, 0), hostSize)));
             XDestroyWindow(display, host);
@@ -315,7 +337,8 @@ TEST_F(DaltoScrProgramTest, OnAScaledScreenThePreviewFillsItsHostAsAt96Dpi)
 // Full screen, the window covers the screen exactly and every frame has the
 // screen's own size whatever Qt's scaling, also where the scale does not divide
 // the screen's size: a picture of the screen's size, stretched, shows each of
-// its pixels once, in place.
+// its pixels once, in place. The saver placed so still answers the user: it
+// closes when the mouse moves.
 TEST_F(DaltoScrProgramTest, OnAScaledScreenTheFramesHaveTheScreensOwnSize)
 {
     const QSize screenSize(1366, 768);
@@ -349,13 +372,22 @@ TEST_F(DaltoScrProgramTest, OnAScaledScreenTheFramesHaveTheScreensOwnSize)
     for (const TScaledScreen& scale : test_support::ScaledScreens()) {
         SCOPED_TRACE(scale.name);
         probe.SetXftDpi(scale.xftDpi);
+        XWarpPointer(probe.Get(), None, probe.Root(), 0, 0, 0, 0, 300, 300);
+        XSync(probe.Get(), False);
         const auto run = Start({"/s"}, server.DisplayName(), scale.environment);
         ASSERT_TRUE(run->Started());
-        EXPECT_TRUE(PollUntil([&] { return probe.ReadRoot() == checks; }, 5s)) << Errors();
+        QImage shown;
+        EXPECT_TRUE(PollUntil([&] { return (shown = probe.ReadRoot()) == checks; }, 5s))
+            << "the screen did not show the picture pixel for pixel within 5 s: " << FirstDifference(shown, checks)
+            << " " << Errors();
         const Window window = saverWindow();
-        ASSERT_NE(window, Window(0));
+        ASSERT_NE(window, Window(0)) << "no window named SaverWindow on the screen " << Errors();
         EXPECT_EQ(GeometryText(probe.Geometry(window)), GeometryText(QRect(QPoint(0, 0), screenSize)));
-        run->Kill();
-        ASSERT_TRUE(PollUntil([&] { return saverWindow() == Window(0); }));
+        XWarpPointer(probe.Get(), None, probe.Root(), 0, 0, 0, 0, 1000, 600);
+        XSync(probe.Get(), False);
+        ASSERT_TRUE(run->WaitForEnd(10s)) << "still running 10 s after the mouse moved";
+        EXPECT_EQ(run->ExitCode(), 0) << Errors();
+        ASSERT_TRUE(PollUntil([&] { return saverWindow() == Window(0); }))
+            << "the saver's window stayed 10 s after its program ended";
     }
 }

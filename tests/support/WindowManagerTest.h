@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <spawn.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

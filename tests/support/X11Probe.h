@@ -13,7 +13,10 @@
 
 namespace test_support {
 
-// One connection to the display, closed when destroyed.
+// One connection to the display, closed when destroyed. A window that goes away
+// while the probe asks about it (a program ending, or making and dropping
+// windows of its own) reads as absent: Xlib's default handler would end the test
+// process on the error, leaving its X server and programs running.
 class CX11Probe {
 public:
     explicit CX11Probe(const std::string& displayName) : display_(XOpenDisplay(displayName.c_str())) {}
@@ -36,6 +39,7 @@ public:
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         Pixmap pixmap = None;
+        const CErrorTrap trap(display_);
         const Atom property = XInternAtom(display_, name, False);
         if (XGetWindowProperty(display_, Root(), property, 0, 1, False, AnyPropertyType, &type, &format, &count,
                                &after, &data) == Success &&
@@ -53,6 +57,7 @@ public:
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         std::string text;
+        const CErrorTrap trap(display_);
         const Atom property = XInternAtom(display_, name, False);
         if (XGetWindowProperty(display_, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
                                &after, &data) == Success
@@ -75,6 +80,7 @@ public:
     std::vector<std::string> AtomNames(Window window, const char* name) const
     {
         std::vector<std::string> names;
+        const CErrorTrap trap(display_);
         for (const unsigned long atom : ListProperty(window, name, XA_ATOM)) {
             if (char* atomName = XGetAtomName(display_, Atom(atom))) {
                 names.emplace_back(atomName);
@@ -93,6 +99,7 @@ public:
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         std::vector<unsigned long> items;
+        const CErrorTrap trap(display_);
         const Atom property = XInternAtom(display_, name, False);
         if (XGetWindowProperty(display_, window, property, 0, 4096, False, itemType, &type, &format, &count, &after,
                                &data) == Success
@@ -111,6 +118,7 @@ public:
         Window root = None, parent = None, *children = nullptr;
         unsigned count = 0;
         std::vector<Window> result;
+        const CErrorTrap trap(display_);
         if (XQueryTree(display_, window, &root, &parent, &children, &count) && children)
             result.assign(children, children + count);
         if (children) XFree(children);
@@ -130,19 +138,18 @@ public:
     // when it does not exist.
     QRect Geometry(Drawable drawable) const
     {
-        const XErrorHandler previous = XSetErrorHandler(&IgnoreError);
+        const CErrorTrap trap(display_);
         Window root = None;
         int x = 0, y = 0;
         unsigned width = 0, height = 0, border = 0, depth = 0;
         const Status status = XGetGeometry(display_, drawable, &root, &x, &y, &width, &height, &border, &depth);
-        XSync(display_, False);
-        XSetErrorHandler(previous);
         return status ? QRect(x, y, int(width), int(height)) : QRect();
     }
 
     // The drawable's pixels as 0xRRGGBB values in a Format_RGB32 image.
     QImage Read(Drawable drawable) const
     {
+        const CErrorTrap trap(display_);
         Window root = None;
         int x = 0, y = 0;
         unsigned width = 0, height = 0, border = 0, depth = 0;
@@ -223,8 +230,8 @@ public:
         ping.xclient.data.l[0] = long(XInternAtom(display_, "_NET_WM_PING", False));
         ping.xclient.data.l[1] = ++pings_;
         ping.xclient.data.l[2] = long(window);
+        const CErrorTrap trap(display_);
         XSendEvent(display_, window, False, NoEventMask, &ping);
-        XSync(display_, False);
         return pings_;
     }
     // Whether the answer to the ping of that mark came back to the root window.
@@ -238,7 +245,25 @@ public:
     }
 
 private:
-    static int IgnoreError(Display*, XErrorEvent*) { return 0; }
+    // While it lives, errors of requests are ignored; the requests sent by then
+    // have been answered when it ends, so that no late error escapes it.
+    class CErrorTrap {
+    public:
+        explicit CErrorTrap(Display* display) : display_(display), previous_(XSetErrorHandler(&IgnoreError)) {}
+        ~CErrorTrap()
+        {
+            XSync(display_, False);
+            XSetErrorHandler(previous_);
+        }
+        CErrorTrap(const CErrorTrap&) = delete;
+        CErrorTrap& operator=(const CErrorTrap&) = delete;
+
+    private:
+        static int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+        Display* display_;
+        XErrorHandler previous_;
+    };
 
     long pings_ = 0;
     long answered_ = 0;

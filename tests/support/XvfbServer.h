@@ -3,14 +3,16 @@
 #pragma once
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -22,7 +24,10 @@ struct TMonitor {
     int width, height, x, y;
 };
 
-// Runs from construction to destruction; DisplayName() is ":N", or empty without a server.
+// Runs from construction to destruction; DisplayName() is ":N", or empty without a
+// server. The server also ends with the thread that started it: a test process
+// that dies (a crash, Xlib ending it on an error) leaves no server behind holding
+// the test's output open, which ctest waits for, nor programs on its display.
 class CXvfbServer {
 public:
     // The Xvfb program on $PATH, or empty.
@@ -55,7 +60,7 @@ public:
         const std::string fd = std::to_string(fds[1]);
         // -noreset: a server without clients otherwise resets, dropping what a
         // setter left behind and refusing connections for a moment.
-        pid_ = Spawn({program, "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, 2);
+        pid_ = Spawn({program, "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {1, 2});
         ::close(fds[1]);
         if (pid_ <= 0) {
             ::close(fds[0]);
@@ -68,13 +73,26 @@ public:
 
     ~CXvfbServer() { Stop(pid_); }
 
-    // Ends a child this test started, and waits for it; nothing for pid <= 0.
+    // Ends a child this test started, and waits for it; killed when it does
+    // not end within a few seconds of being asked. Nothing for pid <= 0.
     static void Stop(pid_t pid)
     {
         if (pid <= 0) return;
         ::kill(pid, SIGTERM);
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        if (Reaped(pid, std::chrono::seconds(10))) return;
+        ::kill(pid, SIGKILL);
+        Reaped(pid, std::chrono::seconds(10));
+    }
+
+    // Whether the child ended within the limit; it is reaped then.
+    static bool Reaped(pid_t pid, std::chrono::milliseconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            const pid_t ended = ::waitpid(pid, nullptr, WNOHANG);
+            if (ended == pid || (ended < 0 && errno != EINTR)) return true;
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
 
@@ -82,6 +100,7 @@ public:
     CXvfbServer& operator=(const CXvfbServer&) = delete;
 
     const std::string& DisplayName() const { return displayName_; }
+    pid_t Pid() const { return pid_; }
 
     // Cuts the screen into these monitors with xrandr --setmonitor: the first
     // takes the screen's one output, the others none, as xrandr allows on a
@@ -100,18 +119,26 @@ public:
     }
 
 private:
-    // Starts the program (a path) with its output on quietFd thrown away; -1 when it does not start.
-    static pid_t Spawn(std::vector<std::string> args, int quietFd)
+    // Starts the program (a path) with its output on quietFds thrown away, to be
+    // ended with the calling thread; -1 when it cannot be started. Between fork
+    // and exec the child of this threaded process makes system calls only.
+    static pid_t Spawn(std::vector<std::string> args, const std::vector<int>& quietFds)
     {
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(&arg[0]);
         argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, quietFd, "/dev/null", O_WRONLY, 0);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (quiet < 0) return -1;
+        const pid_t parent = ::getpid();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent) ::_exit(127);
+            for (const int fd : quietFds)
+                if (::dup2(quiet, fd) < 0) ::_exit(127);
+            ::execve(argv[0], argv.data(), environ);
+            ::_exit(127);
+        }
+        ::close(quiet);
         return pid;
     }
 
@@ -121,7 +148,7 @@ private:
         if (program.empty()) return false;
         std::vector<std::string> args = {program, "--display", displayName_};
         args.insert(args.end(), arguments.begin(), arguments.end());
-        const pid_t pid = Spawn(args, 1);
+        const pid_t pid = Spawn(args, {1});
         if (pid <= 0) return false;
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
