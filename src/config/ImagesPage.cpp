@@ -51,11 +51,6 @@ using platform::EMsgType;
 constexpr EBeep kQuestionBeep = EBeep::Question;
 constexpr EBeep kAsteriskBeep = EBeep::Asterisk;
 
-// A row listed from the scheme's file keeps here the name the file gives its
-// picture, where that is not the full name the row shows (a name relative to
-// the program folder, as the installed schemes have): the file gets it back.
-constexpr int kSchemeNameRole = Qt::UserRole;
-
 // Each thread checks at least this many pictures: fewer are not worth one.
 constexpr size_t kLookUpsPerThread = 2048;
 // How many names ahead the duplicate check readies its table.
@@ -408,9 +403,8 @@ void TImagesPage::ListViewToImageSet()
         const QTreeWidgetItem* item = view.topLevelItem(row);
         const CImageRec* record = ListViewManager<CImageRec>::RecordOf(item);
         if (record == nullptr || record->ImageFileName.empty()) continue;
-        const QVariant schemeName = item->data(0, kSchemeNameRole);
-        set.AddOwned(new CImageRec(schemeName.isValid() ? schemeName.toByteArray().toStdString()
-                                                        : record->ImageFileName));
+        const std::string& nameInFile = static_cast<const TRecordListItem<CImageRec>*>(item)->NameInFile();
+        set.AddOwned(new CImageRec(nameInFile.empty() ? record->ImageFileName : nameInFile));
     }
 }
 
@@ -451,9 +445,11 @@ void TImagesPage::AddListRows(std::vector<std::string> files, bool distinctFullN
     }
     // With distinctFullNames every file became a row, in order.
     if (!distinctFullNames) schemeNames.clear();
-    ImgListViewMgr->AddItems(std::move(added), [&schemeNames](QTreeWidgetItem& row, size_t index) {
-        if (index < schemeNames.size() && !schemeNames[index].empty())
-            row.setData(0, kSchemeNameRole, QByteArray::fromStdString(schemeNames[index]));
+    // A row listed from the scheme's file keeps the name the file gives its
+    // picture where that is not the full name the row shows (a name relative to
+    // the program folder, as the installed schemes have): the file gets it back.
+    ImgListViewMgr->AddItems(std::move(added), [&schemeNames](TRecordListItem<CImageRec>& row, size_t index) {
+        if (index < schemeNames.size()) row.SetNameInFile(std::move(schemeNames[index]));
     });
     if (duplicates) ShowMessageDlg(kQuestionBeep, EMsgType::Information, kDuplicateImages, EMsgButtons::Ok);
     SelectListRow(*m_ui->ImgListView, ImgListViewMgr->Count() - 1);

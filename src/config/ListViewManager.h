@@ -74,6 +74,11 @@ public:
 
     T* Record() const { return m_record.get(); }
 
+    // The name the record's file gives it where the row shows another (the full
+    // name of one relative to the program folder); empty otherwise.
+    const std::string& NameInFile() const { return m_nameInFile; }
+    void SetNameInFile(std::string name) { m_nameInFile = std::move(name); }
+
     // Tells the view that the record's texts changed.
     void RecordChanged() { emitDataChanged(); }
 
@@ -88,6 +93,7 @@ public:
     {
         auto* copy = new TRecordListItem<T>(m_record ? std::make_unique<T>(*m_record) : nullptr, *m_columnText);
         copy->QTreeWidgetItem::operator=(*this);
+        copy->m_nameInFile = m_nameInFile;
         return copy;
     }
 
@@ -100,6 +106,7 @@ public:
 private:
     std::unique_ptr<T> m_record;
     const ColumnTextFunc* m_columnText;
+    std::string m_nameInFile;
 };
 
 // The view owns the manager (it is the manager's parent): create it with new.
@@ -134,14 +141,15 @@ public:
     // given, readies each new row, with its record's index in records, before
     // the view has it.
     void AddItems(std::vector<std::unique_ptr<T>> records,
-                  const std::function<void(QTreeWidgetItem& row, size_t index)>& prepare = nullptr)
+                  const std::function<void(TRecordListItem<T>& row, size_t index)>& prepare = nullptr)
     {
         QList<QTreeWidgetItem*> items;
         items.reserve(static_cast<qsizetype>(records.size()));
         for (size_t index = 0; index < records.size(); ++index) {
             if (!records[index]) continue;
-            items.append(MakeItem(std::move(records[index])));
-            if (prepare) prepare(*items.back(), index);
+            TRecordListItem<T>* item = MakeItem(std::move(records[index]));
+            if (prepare) prepare(*item, index);
+            items.append(item);
         }
         m_view.addTopLevelItems(items);
     }
@@ -193,7 +201,7 @@ public:
     const CListLayout& Layout() const { return m_layout; }
 
 private:
-    QTreeWidgetItem* MakeItem(std::unique_ptr<T> record)
+    TRecordListItem<T>* MakeItem(std::unique_ptr<T> record)
     {
         auto* item = new TRecordListItem<T>(std::move(record), m_columnText);
         if (m_layout.CheckBoxes) item->setCheckState(0, Qt::Unchecked);
