@@ -176,9 +176,8 @@ bool TCommandLauncherForm::BeginChange()
         m_environment.ChangeLockWait, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     if (!m_changeLock->Held()) {
         const std::string failure = m_changeLock->Failure();
-        const EExitStatus status = m_changeLock->HeldByAnother() ? EExitStatus::Busy : EExitStatus::NotDone;
+        ChangeNotMade(m_changeLock->HeldByAnother() ? EExitStatus::Busy : EExitStatus::NotDone, "");
         m_changeLock.reset();
-        if (m_exitStatus == EExitStatus::Done) m_exitStatus = status;
         Notify(failure + ". The wallpaper change is skipped.");
         return false;
     }
@@ -500,9 +499,9 @@ void TCommandLauncherForm::ChangeNow()
 void TCommandLauncherForm::TellNoPictureChosen(const TPreparedChange& change)
 {
     if (!DaltoOptions.EnableWallpaperChanger) return;
-    if (change.noDesktop) ChangeNotMade(EExitStatus::NotDone, platform::NoDisplayReason());
-    else if (change.notFound) ChangeNotMade(EExitStatus::NotDone, "no picture file of the image scheme was found");
-    else ChangeNotMade(EExitStatus::NotDone, WhySchemeHasNoPicture());
+    ChangeNotMade(EExitStatus::NotDone, change.noDesktop  ? platform::NoDisplayReason()
+                                        : change.notFound ? "no picture file of the image scheme was found"
+                                                          : WhySchemeHasNoPicture());
 }
 
 // Where in a Wayland session no desktop we know took the file, it waits for the

@@ -13,7 +13,6 @@
 #include "platform/gui/ApplicationTitle.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/SingleInstance.h"
-#include "platform/gui/X11ScreenSize.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -132,21 +131,6 @@ EExitStatus RunSettingsMode(std::unique_ptr<CImageSchemeRead> schemeRead)
     return EExitStatus::Done;
 }
 
-// Without any display the program still runs: boxes then print to stderr.
-void UseOffscreenWithoutDisplay()
-{
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    if (set("QT_QPA_PLATFORM") || set("WAYLAND_DISPLAY")) return;
-    // An X display that does not answer (a stale DISPLAY) would abort Qt, and
-    // Qt's fallback tells of it in lines of its own: it is asked first. Should
-    // it go away in between, Qt still falls back.
-    const bool x11 = set("DISPLAY") && platform::X11DisplayAnswers();
-    ::setenv("QT_QPA_PLATFORM", x11 ? "xcb;offscreen" : "offscreen", 1);
-}
-
 } // namespace
 
 void SetSettingsWindowFactory(SettingsWindowFactory factory) { SettingsWindowMaker() = std::move(factory); }
@@ -172,7 +156,8 @@ int RunDaltoCfg(int argc, char** argv)
     // "-platform", ...): the mode goes by the arguments as they were given.
     const std::vector<std::string> arguments = argc > 1 ? std::vector<std::string>(argv + 1, argv + argc)
                                                         : std::vector<std::string>();
-    UseOffscreenWithoutDisplay();
+    // Without any display the program still runs: boxes then print to stderr.
+    platform::UseOffscreenWithoutDisplay();
     platform::ForbidSessionBusAutolaunch();
     // The settings window and a scheduled change read the image scheme while
     // the toolkit starts; the change also starts decoding the picture it will

@@ -109,25 +109,10 @@ bool NeedsDisplay(const TScrCommand& command)
     return command.Mode == smSaver || command.Mode == smPreview || (command.Mode == smConfigure && !command.NoSwitch);
 }
 
-// Without any display the program still configures; the windowed modes then
-// have nothing to show on and end.
-void UseOffscreenWithoutDisplay()
-{
-    const char* platformName = std::getenv("QT_QPA_PLATFORM");
-    if ((platformName && *platformName) || std::getenv("WAYLAND_DISPLAY")) return;
-    // An X display that does not answer (a stale DISPLAY) would abort Qt.
-    ::setenv("QT_QPA_PLATFORM", HasDisplay() ? "xcb;offscreen" : "offscreen", 1);
-}
-
 [[noreturn]] void EndProcessNow()
 {
     std::fflush(nullptr);
     std::_Exit(static_cast<int>(EScrExit::Done));
-}
-
-bool RunsOnARealDisplay()
-{
-    return QGuiApplication::platformName() != "offscreen" && QGuiApplication::platformName() != "minimal";
 }
 
 // Why the preview has no window to go into, or empty when it has one.
@@ -257,19 +242,21 @@ int RunDaltoScr(int argc, char** argv)
         TellUsage(arguments);
         return static_cast<int>(EScrExit::UnknownSwitch);
     }
-    if (NeedsDisplay(command) && !HasDisplay()) {
+    const bool needsDisplay = NeedsDisplay(command);
+    if (needsDisplay && !HasDisplay()) {
         Tell("no display to show on: neither DISPLAY nor WAYLAND_DISPLAY is set.");
         return static_cast<int>(EScrExit::Failed);
     }
-    if (NeedsDisplay(command) && !DisplayAnswers()) {
+    if (needsDisplay && !DisplayAnswers()) {
         Tell(std::string("the display \"") + std::getenv("DISPLAY") + "\" cannot be opened.");
         return static_cast<int>(EScrExit::Failed);
     }
-    UseOffscreenWithoutDisplay();
+    // Without any display the program still configures.
+    platform::UseOffscreenWithoutDisplay();
     platform::ForbidSessionBusAutolaunch();
     QApplication application(argc, argv);
     platform::SetApplicationTitle(kApplicationTitle);
-    if (NeedsDisplay(command) && !RunsOnARealDisplay()) {
+    if (needsDisplay && !platform::HasInteractiveDisplay()) {
         Tell("the display cannot be opened.");
         return static_cast<int>(EScrExit::Failed);
     }

@@ -1,6 +1,7 @@
 #include "platform/gui/Dialogs.h"
 
 #include "platform/Replaceable.h"
+#include "platform/gui/X11ScreenSize.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -313,6 +314,17 @@ bool IDialogs::OpenFiles(const std::string&, const std::string&, const std::stri
 bool IDialogs::BrowseForFolder(const std::string&, std::string&) { return false; }
 bool IDialogs::ChooseColor(TColor&) { return false; }
 bool IDialogs::ChooseFont(TFont&) { return false; }
+
+void UseOffscreenWithoutDisplay()
+{
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (set("QT_QPA_PLATFORM") || set("WAYLAND_DISPLAY")) return;
+    const bool x11 = set("DISPLAY") && X11DisplayAnswers();
+    ::setenv("QT_QPA_PLATFORM", x11 ? "xcb;offscreen" : "offscreen", 1);
+}
 
 bool HasInteractiveDisplay()
 {

@@ -44,6 +44,12 @@ IDialogs& Dialogs();
 // Replaces the dialogs (tests); null restores the default.
 void SetDialogs(IDialogs* dialogs);
 
+// Before the toolkit starts: without a display to use, the toolkit runs off
+// screen (boxes then print to stderr). An X display that does not answer (a
+// stale DISPLAY) would abort Qt, and Qt's fallback tells of it in lines of its
+// own: it is asked first. Should it go away in between, Qt still falls back.
+// A platform the environment names is left as it is.
+void UseOffscreenWithoutDisplay();
 // Whether a box can be shown to a person: a Qt application with a real display.
 bool HasInteractiveDisplay();
 // Why there is none, in words for a line on stderr: no display named, or the
