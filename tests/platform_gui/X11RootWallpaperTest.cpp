@@ -340,6 +340,36 @@ TEST(X11ScreenSizeTest, TheBoxAroundTheMonitorsElseTheScreen)
     EXPECT_FALSE(platform::DefaultX11ScreenSize(width, height));
 }
 
+// The screen AUTO measures: the monitor marked primary, else the first listed,
+// else the whole screen; the box around them all stays the desktop.
+TEST(X11ScreenSizeTest, ThePrimaryMonitorElseTheFirstElseTheScreen)
+{
+    DALTO_SKIP_UNLESS(!CXvfbServer::FindProgram().empty(), "Xvfb is not installed");
+    struct TCase {
+        const char* name;
+        std::vector<TMonitor> monitors;
+        platform::TX11Desktop primary;
+    };
+    const std::vector<TCase> cases = {
+        {"the screen's own monitor", {}, {0, 0, 2000, 1200}},
+        {"none marked", {{800, 600, 100, 100}, {640, 480, 1100, 500}}, {100, 100, 800, 600}},
+        {"the second marked", {{800, 600, 100, 100}, {640, 480, 1100, 500, true}}, {1100, 500, 640, 480}},
+    };
+    for (const TCase& c : cases) {
+        const CXvfbServer server("2000x1200x24");
+        ASSERT_FALSE(server.DisplayName().empty()) << c.name;
+        ASSERT_TRUE(server.SetMonitors(c.monitors)) << c.name;
+        const ScopedEnv display("DISPLAY", server.DisplayName());
+        platform::TX11Desktop primary, desktop;
+        ASSERT_TRUE(platform::DefaultX11PrimaryMonitor(primary)) << c.name;
+        EXPECT_EQ(std::vector<int>({primary.Left, primary.Top, primary.Width, primary.Height}),
+                  std::vector<int>({c.primary.Left, c.primary.Top, c.primary.Width, c.primary.Height}))
+            << c.name;
+        ASSERT_TRUE(platform::DefaultX11Desktop(desktop)) << c.name;
+        EXPECT_EQ(desktop.Width, c.monitors.empty() ? 2000 : 1640) << c.name;
+    }
+}
+
 // A 16-bit screen takes the pixels through its 5-6-5 colour masks.
 TEST(X11RootWallpaperDepthTest, APictureShowsOnA16BitScreen)
 {

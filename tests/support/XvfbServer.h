@@ -22,6 +22,7 @@ namespace test_support {
 
 struct TMonitor {
     int width, height, x, y;
+    bool primary = false;
 };
 
 // Runs from construction to destruction; DisplayName() is ":N", or empty without a
@@ -112,7 +113,8 @@ public:
             const std::string geometry = std::to_string(m.width) + "/" + std::to_string(m.width / 4) + "x" +
                                          std::to_string(m.height) + "/" + std::to_string(m.height / 4) + "+" +
                                          std::to_string(m.x) + "+" + std::to_string(m.y);
-            if (!RunXrandr({"--setmonitor", "M" + std::to_string(i), geometry, i == 0 ? "screen" : "none"}))
+            const std::string name = (m.primary ? "*M" : "M") + std::to_string(i);
+            if (!RunXrandr({"--setmonitor", name, geometry, i == 0 ? "screen" : "none"}))
                 return false;
         }
         return true;
